@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "clips/clip_frame.h"
+#include "platform/video_stream.h"
+
+namespace platform {
+class Surface;
+}
+
+// Plays the first video stream of one clip file by wall-clock time: asked at
+// any moment, it decodes the frame that belongs to the time since its first
+// start. The clip loops.
+class ClipPlayer {
+ public:
+  ClipPlayer();
+  virtual ~ClipPlayer();
+  ClipPlayer(const ClipPlayer&) = delete;
+  ClipPlayer& operator=(const ClipPlayer&) = delete;
+
+  std::unique_ptr<platform::VideoStream> stream;
+  std::unique_ptr<platform::FrameDecoder> frameDecoder;
+  platform::StreamInfo streamInfo{};
+  float startTime = 0.0f;
+  bool started = false;
+
+  int open(const std::string& path);
+  void start();
+  int openAndStart(const std::string& path);
+  int frameAt(uint32_t n, ClipFrame& frame);
+  int currentFrame(ClipFrame& frame);
+
+  // The frame of the present moment into a 16-bit surface (video/convert_current_frame.cpp).
+  int convertCurrentFrame(platform::Surface& surface);
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/bitmap.h"
+
+class ClipPlayer;
+struct Thumbnail;
+
+// One key's assignment in one bank: a clip, an effect or blend-mode key, or a
+// system key.
+class KeySlot {
+ public:
+  KeySlot();
+  virtual ~KeySlot();
+  KeySlot(const KeySlot&) = delete;
+  KeySlot& operator=(const KeySlot&) = delete;
+
+  std::string clipPath;
+  std::unique_ptr<Thumbnail> thumbnail;
+  int32_t value = 0;
+  bool latchMode = false;
+  bool hasClip = false;
+  bool isEffectKey = false;
+  bool isSystemKey = false;
+  bool latched = false;
+  bool playing = false;
+  int32_t layerPos = 0;
+  int32_t effectPos = 0;
+  std::unique_ptr<ClipPlayer> player;
+
+  void setClip(const std::string& path);
+  void makeEffectKey(int32_t effectValue);
+  void makeSystemKey();
+  int getEffectValue(int32_t& out) const;
+
+  // Brings player in line with playing.
+  int updatePlayer();
+
+  // The 32x24 picture of the clip's first frame (clips/key_slot_thumbnail.cpp).
+  int buildThumbnail();
+  int getThumbnail(const platform::BitmapInfoHeader*& info, const uint8_t*& pixels) const;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+
+#include "platform/handles.h"
+#include "platform/keyboard_device.h"
+
+namespace platform {
+class InputSystem;
+class KeyboardDevice;
+}  // namespace platform
+
+// The keyboard during a performance: buffered key changes, read once per
+// frame tick. Exists only while full screen is active (owned by the keymap).
+class KeyboardInput {
+ public:
+  KeyboardInput();
+  virtual ~KeyboardInput();
+  KeyboardInput(const KeyboardInput&) = delete;
+  KeyboardInput& operator=(const KeyboardInput&) = delete;
+
+  std::unique_ptr<platform::InputSystem> directInput;
+  std::unique_ptr<platform::KeyboardDevice> device;
+
+  // 1 when the keyboard is acquired, 0 on the first step that fails.
+  int init(platform::InstanceHandle instance, platform::WindowHandle window);
+  // Number of records delivered (0..capacity).
+  int readEvents(platform::KeyEventRecord* buffer, int capacity);
+};

@@ -1,0 +1,76 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "perform/blend_mode.h"
+#include "perform/constants.h"
+#include "perform/key_slot.h"
+
+class ClipPlayer;
+class KeyboardInput;
+class KeymapHooks;
+
+// The instrument's whole set-up (12 banks of key slots) and its live
+// performance state.
+class Keymap {
+ public:
+  Keymap();
+  virtual ~Keymap();
+  Keymap(const Keymap&) = delete;
+  Keymap& operator=(const Keymap&) = delete;
+
+  using Bank = std::array<std::unique_ptr<KeySlot>, SLOT_TABLE_SIZE>;
+
+  std::unique_ptr<KeyboardInput> keyboard;
+  std::array<Bank, BANK_COUNT> slots;
+  int32_t currentBank = 0;
+  uint32_t layerCount = 0;
+  std::array<uint8_t, KEY_LIST_SIZE> layerList{};
+  uint32_t effectCount = 0;
+  std::array<uint8_t, KEY_LIST_SIZE> effectList{};
+  int32_t blendMode = BLEND_SELF_KEY;
+  std::array<bool, BANK_COUNT> bankUsed{};
+  bool dirty = false;
+  uint8_t level = DEFAULT_LEVEL;
+
+  // Thumbnail builder, repaints and wait cursor; not owned, may be null.
+  KeymapHooks* hooks = nullptr;
+
+  // Presets.
+  int addEffectKey(uint8_t code, int32_t value);
+  int addSystemKey(uint8_t code);
+  // The 13 effect/blend-mode keys, then the 15 system keys, in their order.
+  void installPresets();
+
+  static uint8_t keyCodeForIndex(int index);
+
+  // Editing.
+  int assignClip(uint8_t code, const std::string& path);
+  int autoPlaceClip(const std::string& path);
+  int hasSlot(uint8_t code) const;
+  int moveSlot(uint8_t destination, uint8_t source);
+  int swapSlots(uint8_t codeA, uint8_t codeB);
+  int deleteSlot(uint8_t code);
+  int freeKeyCount() const;
+  int clearBankFlags();
+  int refreshSlot(int bank, uint8_t code);
+  int rebuildThumbnails();
+
+  // The keyboard during a performance (perform/keymap_keyboard.cpp).
+  int openKeyboard();
+  int closeKeyboard();
+  int poll();
+
+  // Key handling.
+  int keyDown(uint8_t code);
+  int keyUp(uint8_t code);
+  int pressKey(uint8_t code);
+  int releaseKey(uint8_t code);
+  int layerPlayers(uint32_t& count, std::array<ClipPlayer*, KEY_LIST_SIZE>& players) const;
+  int effectValues(uint32_t& count, std::array<int32_t, KEY_LIST_SIZE>& values) const;
+
+  // The slot of the current bank at code, or nullptr.
+  KeySlot* slotAt(uint8_t code) const;
+};

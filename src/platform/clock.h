@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// The program clock: whole milliseconds of real time since the program
+// started, as a signed 32-bit count. Tests and the offline renderer install
+// their own clock; with none installed a steady clock is used.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual int32_t nowMs() = 0;
+};
+
+// The clock in force (never null).
+Clock& programClock();
+// Installs a clock (not owned); nullptr restores the steady clock.
+void setProgramClock(Clock* clock);
+
+// A clock that only moves when told to.
+class ManualClock : public Clock {
+ public:
+  int32_t nowMs() override { return ms; }
+  int32_t ms = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The clip layer: the first video stream of a clip file and a decoder that
+// hands out frame n as a packed bitmap (40-byte BitmapInfoHeader followed by
+// the pixel rows). Backed by FFmpeg (platform/ffmpeg) or by in-memory clips
+// for tests (platform/memory).
+
+// The stream header fields the player relies on.
+struct StreamInfo {
+  uint32_t dwScale = 0;
+  uint32_t dwRate = 0;   // frames per second = dwRate / dwScale
+  uint32_t dwLength = 0; // number of frames
+};
+
+class FrameDecoder {
+ public:
+  virtual ~FrameDecoder() = default;
+  // Frame n as a packed bitmap, or nullptr. The memory stays valid until the
+  // next call on this decoder or its destruction. *byteCount (when given)
+  // receives the size of the whole packed bitmap, header included.
+  virtual const uint8_t* getFrame(uint32_t n, size_t* byteCount) = 0;
+};
+
+class VideoStream {
+ public:
+  virtual ~VideoStream() = default;
+  // 1 when the header was read, 0 otherwise.
+  virtual int info(StreamInfo& out) const = 0;
+  // A decoder with the stream's default output format, or nullptr.
+  virtual std::unique_ptr<FrameDecoder> openFrameDecoder() = 0;
+};
+
+class ClipBackend {
+ public:
+  virtual ~ClipBackend() = default;
+  // The first video stream of the file, or nullptr when it cannot be opened.
+  virtual std::unique_ptr<VideoStream> openStream(const std::string& path) = 0;
+};
+
+// The backend in force, or nullptr (every open then fails).
+ClipBackend* clipBackend();
+// Installs a backend (not owned).
+void setClipBackend(ClipBackend* backend);
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "platform/surface.h"
+#include "video/frame_geometry.h"
+
+using LayerSurfaces = std::array<std::unique_ptr<platform::Surface>, SURFACE_SLOTS>;
+using TrailSurfaces = std::array<std::unique_ptr<platform::Surface>, TRAIL_SURFACES>;
