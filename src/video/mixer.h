@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "video/surface_slots.h"
+
+class Keymap;
+class Blender;
+class EffectRack;
+
+// Makes one picture per frame tick from the keymap's layers, blend mode and
+// effects.
+class Mixer {
+ public:
+  Mixer();
+  virtual ~Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  Keymap* keymap = nullptr;  // not owned
+  std::unique_ptr<Blender> blender;
+  std::unique_ptr<EffectRack> effectRack;
+  LayerSurfaces* layerSurfaces = nullptr;  // the application's, not owned
+  TrailSurfaces* trailSurfaces = nullptr;  // the application's, not owned
+  uint32_t resultCount = 0;
+
+  int pollInput();
+  int mixFrame();
+  int applyTrail(platform::Surface& surface);
+};
+
+extern uint32_t g_alternateCounter;
