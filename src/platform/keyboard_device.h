@@ -17,3 +17,18 @@ struct KeyEventRecord {
 static_assert(sizeof(KeyEventRecord) == 16);
 
 }  // namespace platform
+
+namespace platform {
+
+// First declarations; the keyboard layer completes them.
+class InputSystem {
+ public:
+  virtual ~InputSystem() = default;
+};
+
+class KeyboardDevice {
+ public:
+  virtual ~KeyboardDevice() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,4 @@
+#include "files/file_commands.h"
+
+FileCommands::FileCommands() = default;
+FileCommands::~FileCommands() = default;
