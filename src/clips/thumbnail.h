@@ -5,6 +5,8 @@
 
 #include "platform/bitmap.h"
 
+struct ClipFrame;
+
 constexpr int THUMB_WIDTH = 32;
 constexpr int THUMB_HEIGHT = 24;
 constexpr int THUMB_BLOCK = 10;
@@ -24,3 +26,15 @@ struct Thumbnail {
   const uint8_t* pixels() const { return bytes.data() + THUMB_INFO_BYTES; }
   uint8_t* pixels() { return bytes.data() + THUMB_INFO_BYTES; }
 };
+
+// Whether a thumbnail can be made from the frame: 24-bit BGR, bottom row
+// first, with all its rows present. Frames of another size qualify; only
+// their bottom-left 320x240 corner is read.
+bool canThumbnailFrame(const ClipFrame& frame);
+
+// Box-averages the frame into out (header and pixels): each thumbnail pixel
+// is the mean of a 10x10 square of frame pixels, truncated. Where the frame
+// is smaller than 320x240 a square is averaged over the pixels that exist
+// and a square with none is black. 1 when built, 0 (out untouched) when the
+// frame does not qualify.
+int thumbnailFromFrame(const ClipFrame& frame, Thumbnail& out);
