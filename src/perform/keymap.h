@@ -44,7 +44,10 @@ class Keymap {
   // The 13 effect/blend-mode keys, then the 15 system keys, in their order.
   void installPresets();
 
+  // Panel key index 0..39 to its key code; 0 for any other index.
   static uint8_t keyCodeForIndex(int index);
+  // The panel key index of a code, or -1 when the code is not a panel key.
+  static int indexForKeyCode(uint8_t code);
 
   // Editing.
   int assignClip(uint8_t code, const std::string& path);
@@ -70,6 +73,19 @@ class Keymap {
   int releaseKey(uint8_t code);
   int layerPlayers(uint32_t& count, std::array<ClipPlayer*, KEY_LIST_SIZE>& players) const;
   int effectValues(uint32_t& count, std::array<int32_t, KEY_LIST_SIZE>& values) const;
+  // F-key bank switch: stops every listed layer, then makes bank current.
+  void switchBank(int bank);
+  // Caps Lock press and release actions.
+  void latchOn();
+  void latchOff();
+
+  // Brings layer state left over from an earlier performance or from editing
+  // in line before a performance starts: list entries that do not name a
+  // playing slot of the current bank are dropped (the list closes up), and
+  // every playing slot of any bank that the list does not name is stopped.
+  // A consistent state is left as it is. Returns the number of corrections
+  // (entries dropped, positions fixed, slots stopped); 0 when consistent.
+  int reconcileLayers();
 
   // The slot of the current bank at code, or nullptr.
   KeySlot* slotAt(uint8_t code) const;

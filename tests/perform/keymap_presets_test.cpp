@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "perform/keymap.h"
+
+TEST(KeymapPresets, Placeholder) { EXPECT_EQ(Keymap::keyCodeForIndex(0), 2); }
