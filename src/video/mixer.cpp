@@ -1,5 +1,13 @@
 #include "video/mixer.h"
 
+#include <algorithm>
+#include <array>
+
+#include "clips/clip_player.h"
+#include "perform/blend_mode.h"
+#include "perform/constants.h"
+#include "perform/keymap.h"
+#include "platform/surface.h"
 #include "video/blender.h"
 #include "video/effect_rack.h"
 
@@ -10,4 +18,98 @@ Mixer::Mixer() : blender(std::make_unique<Blender>()), effectRack(std::make_uniq
 Mixer::~Mixer() {
   blender.reset();
   effectRack.reset();
+}
+
+int Mixer::pollInput() {
+  if (keymap) keymap->poll();
+  return 1;
+}
+
+namespace {
+
+platform::Surface* layerSurface(LayerSurfaces* surfaces, uint32_t i) {
+  return surfaces ? (*surfaces)[i].get() : nullptr;
+}
+
+// The layer's current frame into its surface; an empty entry or a missing
+// surface leaves the surface as it was.
+void convertInto(ClipPlayer* player, platform::Surface* surface) {
+  if (player && surface) player->convertCurrentFrame(*surface);
+}
+
+}  // namespace
+
+int Mixer::mixFrame() {
+  std::array<ClipPlayer*, KEY_LIST_SIZE> players{};
+  std::array<int32_t, KEY_LIST_SIZE> effects{};
+  uint32_t n = 0;
+  uint32_t m = 0;
+  int32_t mode = BLEND_SELF_KEY;
+  if (keymap) {
+    keymap->layerPlayers(n, players);
+    keymap->effectValues(m, effects);
+    mode = keymap->blendMode;
+  }
+  // Only MAX_LAYERS layer surfaces exist; the keymap never lists more.
+  n = std::min(n, MAX_LAYERS);
+  m = std::min<uint32_t>(m, KEY_LIST_SIZE);
+  if (n == 0) {
+    resultCount = 0;
+    return 1;
+  }
+
+  if (mode == BLEND_ALTERNATE) {
+    if (n == 1) {
+      convertInto(players[0], layerSurface(layerSurfaces, 0));
+    } else {
+      convertInto(players[g_alternateCounter % n], layerSurface(layerSurfaces, n - 1));
+      ++g_alternateCounter;
+    }
+  } else {
+    for (uint32_t i = 0; i < n; ++i) {
+      if (!players[i]) continue;
+      platform::Surface* upper = layerSurface(layerSurfaces, i);
+      convertInto(players[i], upper);
+      if (i == 0 || !upper) continue;
+      platform::Surface* lower = layerSurface(layerSurfaces, i - 1);
+      if (!lower) continue;
+      switch (mode) {
+        case BLEND_CROSSFADE: blender->crossFade(*upper, *lower); break;
+        case BLEND_SELF_KEY: blender->selfKey(*upper, *lower); break;
+        case BLEND_DIFFERENCE: blender->difference(*upper, *lower); break;
+        case BLEND_BLUE_KEY: blender->blueKey(*upper, *lower); break;
+        default: break;  // no operator: the layer stands alone
+      }
+    }
+  }
+
+  if (platform::Surface* top = layerSurface(layerSurfaces, n - 1)) {
+    for (uint32_t j = 0; j < m; ++j) {
+      switch (effects[j]) {
+        case FX_NEGATIVE: effectRack->negative(*top); break;
+        case FX_HFLIP: effectRack->mirrorLeftRight(*top); break;
+        case FX_VFLIP: effectRack->mirrorTopBottom(*top); break;
+        case FX_QUAD: effectRack->quad(*top); break;
+        case FX_STROBE: effectRack->strobe(*top); break;
+        case FX_TRAIL: applyTrail(*top); break;
+        default: break;
+      }
+    }
+  }
+  resultCount = n;
+  return 1;
+}
+
+int Mixer::applyTrail(platform::Surface& surface) {
+  if (!trailSurfaces) return 1;
+  platform::Surface* t0 = (*trailSurfaces)[0].get();
+  platform::Surface* t1 = (*trailSurfaces)[1].get();
+  platform::Surface* t2 = (*trailSurfaces)[2].get();
+  if (!t0 || !t1 || !t2) return 1;
+  blender->copy(*t2, surface);  // this frame's picture from before the trail
+  blender->crossFade(surface, *t1);
+  blender->crossFade(surface, *t0);
+  blender->copy(*t0, *t1);
+  blender->copy(*t1, *t2);
+  return 1;
 }

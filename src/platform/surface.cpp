@@ -1,0 +1,104 @@
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+Surface::Surface(int width, int height, uint32_t greenMask, int pitch)
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pitch_((std::max(pitch, width_ * 2) + 1) & ~1),
+      greenMask_(greenMask),
+      bytes_(std::make_unique<uint8_t[]>(static_cast<size_t>(pitch_) * height_ + 1)) {}
+
+Surface::~Surface() = default;
+
+int Surface::lock(SurfaceLock& out) {
+  if (locked_) return 0;
+  if (failCountdown_ > 0 && --failCountdown_ == 0) {
+    ++failedLocks_;
+    return 0;
+  }
+  locked_ = true;
+  out.pixels = bytes_.get();
+  out.pitch = pitch_;
+  out.greenMask = greenMask_;
+  return 1;
+}
+
+int Surface::unlock() {
+  if (!locked_) return 0;
+  locked_ = false;
+  return 1;
+}
+
+void Surface::failLockAfter(int n) { failCountdown_ = std::max(0, n); }
+
+int Surface::blt(const Surface& source) {
+  if (locked_ || source.locked_ || &source == this) return 0;
+  if (source.width_ == width_ && source.height_ == height_) {
+    for (int y = 0; y < height_; ++y) std::memcpy(rowAt(y), source.rowAt(y), static_cast<size_t>(width_) * 2);
+    return 1;
+  }
+  if (source.width_ == 0 || source.height_ == 0) return 0;
+  if (width_ == source.width_ * 2 && height_ == source.height_ * 2) {
+    // The full-screen fallback: every source pixel becomes a 2x2 block.
+    for (int sy = 0; sy < source.height_; ++sy) {
+      const uint16_t* from = source.rowAt(sy);
+      uint16_t* to = rowAt(sy * 2);
+      for (int sx = 0; sx < source.width_; ++sx) to[2 * sx] = to[2 * sx + 1] = from[sx];
+      std::memcpy(rowAt(sy * 2 + 1), to, static_cast<size_t>(width_) * 2);
+    }
+    return 1;
+  }
+  for (int y = 0; y < height_; ++y) {
+    const uint16_t* from = source.rowAt(static_cast<int>(static_cast<int64_t>(y) * source.height_ / height_));
+    uint16_t* to = rowAt(y);
+    for (int x = 0; x < width_; ++x) to[x] = from[static_cast<int64_t>(x) * source.width_ / width_];
+  }
+  return 1;
+}
+
+int Surface::bltShrinkToQuarter() {
+  if (locked_) return 0;
+  // Reads (2x, 2y) before writing (x, y) in memory order, so the source pixel
+  // is never one already overwritten.
+  const int halfWidth = width_ / 2;
+  const int halfHeight = height_ / 2;
+  for (int y = 0; y < halfHeight; ++y) {
+    const uint16_t* from = rowAt(2 * y);
+    uint16_t* to = rowAt(y);
+    for (int x = 0; x < halfWidth; ++x) to[x] = from[2 * x];
+  }
+  return 1;
+}
+
+int Surface::bltFast(int x, int y, int left, int top, int right, int bottom) {
+  if (locked_) return 0;
+  if (left < 0 || top < 0 || right > width_ || bottom > height_ || left >= right || top >= bottom) return 0;
+  const int w = right - left;
+  const int h = bottom - top;
+  if (x < 0 || y < 0 || x + w > width_ || y + h > height_) return 0;
+  for (int row = 0; row < h; ++row)
+    std::memmove(rowAt(y + row) + x, rowAt(top + row) + left, static_cast<size_t>(w) * 2);
+  return 1;
+}
+
+int Surface::colorFill(uint16_t color) {
+  if (locked_) return 0;
+  for (int y = 0; y < height_; ++y) std::fill_n(rowAt(y), width_, color);
+  return 1;
+}
+
+uint16_t Surface::pixel(int x, int y) const {
+  uint16_t value;
+  std::memcpy(&value, bytes_.get() + static_cast<size_t>(y) * pitch_ + 2 * static_cast<size_t>(x), 2);
+  return value;
+}
+
+void Surface::setPixel(int x, int y, uint16_t value) {
+  std::memcpy(bytes_.get() + static_cast<size_t>(y) * pitch_ + 2 * static_cast<size_t>(x), &value, 2);
+}
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "video/pixel_kernels.h"
+
+const PixelKernels* avx2Kernels() { return nullptr; }

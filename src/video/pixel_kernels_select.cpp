@@ -1,0 +1,6 @@
+#include "video/pixel_kernels.h"
+
+const PixelKernels& activeKernels() {
+  static const PixelKernels& chosen = avx2Kernels() ? *avx2Kernels() : sse2Kernels();
+  return chosen;
+}

@@ -1,0 +1,3 @@
+#include "video/pixel_kernels.h"
+
+const PixelKernels& sse2Kernels() { return scalarKernels(); }
