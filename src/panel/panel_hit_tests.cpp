@@ -1,0 +1,36 @@
+#include "panel/panel.h"
+
+int Panel::hitKeyGrid(int x, int y, int& index) const {
+  if (x < 44 || x > 391 || y < 69 || y > 189) return 0;
+  if ((x - 44) % 35 > 31 || (y - 69) % 32 > 23) return 0;
+  index = 10 * ((y - 69) / 32) + (x - 44) / 35;
+  return 1;
+}
+
+int Panel::hitBankRow(int x, int y, int& bank) const {
+  if (x < 9 || x > 486 || y < 16 || y > 32) return 0;
+  if (x <= 159) {
+    bank = (x - 9) / 38;
+  } else if (x >= 168 && x <= 318) {
+    bank = 4 + (x - 168) / 38;
+  } else if (x >= 336) {
+    bank = 8 + (x - 336) / 38;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int Panel::hitSideButton(int x, int y, int& button) const {
+  button = 0;
+  if (x < 590 || x > 602 || y < 17 || y > 142) return 0;
+  if ((y - 17) % 22 > 14) return 0;
+  button = (y - 17) / 22 + 1;
+  return 1;
+}
+
+void Panel::keyOrigin(int index, int& x, int& y) {
+  const int i = index & 0xFF;
+  x = 44 + 35 * (i % 10);
+  y = 69 + 32 * (i / 10);
+}

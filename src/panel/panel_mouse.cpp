@@ -1,0 +1,117 @@
+#include "app/application.h"
+#include "app/commands.h"
+#include "app/globals.h"
+#include "panel/panel.h"
+#include "perform/keymap.h"
+#include "platform/window.h"
+
+namespace {
+
+uint8_t code(int index) { return Keymap::keyCodeForIndex(index); }
+
+// The menu command of side button 1-6; 0 for the help button, which has none.
+int sideButtonCommand(int button) {
+  switch (button) {
+    case 2:
+      return CMD_SAVE_KEYMAP;
+    case 3:
+      return CMD_OPEN_KEYMAP;
+    case 4:
+      return CMD_EXIT;
+    case 5:
+      return CMD_OPEN_AVI;
+    case 6:
+      return CMD_MOTION;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+int Panel::selectBankAt(int x, int y) {
+  int bank = 0;
+  if (!hitBankRow(x, y, bank) || g_app == nullptr || g_app->keymap == nullptr) return 0;
+  g_app->keymap->currentBank = bank;
+  requestRepaint(44, 69, 391, 192);
+  requestRepaint(9, 16, 45, 51);
+  return 1;
+}
+
+int Panel::onMouseMove(int x, int y) {
+  mouseX = x;
+  mouseY = y;
+  if (dragging) {
+    int index = 0;
+    if (g_mainWindow != nullptr) {
+      g_mainWindow->setCursor(hitKeyGrid(x, y, index) ? platform::CursorShape::Arrow
+                                                      : platform::CursorShape::Delete);
+    }
+    requestRepaint(mouseX - grabX, mouseY - grabY, mouseX - grabX + 32, mouseY - grabY + 24);
+    requestRepaint(prevMouseX - grabX, prevMouseY - grabY, prevMouseX - grabX + 32, prevMouseY - grabY + 24);
+  }
+  prevMouseX = mouseX;
+  prevMouseY = mouseY;
+  return 1;
+}
+
+int Panel::onButtonDown(int x, int y) {
+  if (g_app == nullptr || g_app->keymap == nullptr) return 1;
+  if (!dragging) {
+    selectBankAt(x, y);
+    int index = 0;
+    if (hitKeyGrid(x, y, index) && g_app->keymap->hasSlot(code(index)) == 1) {
+      dragIndex = index;
+      int kx = 0;
+      int ky = 0;
+      keyOrigin(index, kx, ky);
+      grabX = x - kx;
+      grabY = y - ky;
+      dragging = true;
+    }
+  }
+  int button = 0;
+  if (!buttonHeld && hitSideButton(x, y, button)) {
+    pressedButton = button;
+    repaintSideButtons();
+    buttonHeld = true;
+  }
+  return 1;
+}
+
+int Panel::onButtonUp(int x, int y) {
+  if (g_app == nullptr || g_app->keymap == nullptr) return 1;
+  if (dragging) {
+    Keymap& keymap = *g_app->keymap;
+    int target = 0;
+    int bank = 0;
+    if (hitKeyGrid(x, y, target)) {
+      if (keymap.hasSlot(code(target)) == 1) {
+        keymap.swapSlots(code(target), code(dragIndex));
+      } else {
+        keymap.moveSlot(code(target), code(dragIndex));
+      }
+      dragging = false;
+      repaintKey(target);
+      repaintKey(dragIndex);
+      requestRepaint(mouseX - 32, mouseY - 24, mouseX + 32, mouseY + 24);
+    } else if (hitBankRow(x, y, bank)) {
+      // Dropped on an F-key box: the drag goes on and the next release decides.
+    } else {
+      keymap.deleteSlot(code(dragIndex));
+      dragging = false;
+      repaintKey(dragIndex);
+      requestRepaint(mouseX - 32, mouseY - 24, mouseX + 32, mouseY + 24);
+    }
+  }
+  int button = 0;
+  if (buttonHeld && hitSideButton(x, y, button)) {
+    const int pressed = pressedButton;
+    buttonHeld = false;
+    pressedButton = 0;
+    repaintSideButtons();
+    const int command = sideButtonCommand(button);
+    if (pressed == button && command != 0 && g_mainWindow != nullptr) g_mainWindow->postCommand(command);
+  }
+  return 1;
+}

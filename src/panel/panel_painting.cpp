@@ -1,0 +1,121 @@
+#include <string>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "clips/thumbnail.h"
+#include "panel/panel.h"
+#include "perform/keymap.h"
+#include "platform/window.h"
+#include "resources/resources.h"
+
+namespace {
+
+// Key codes of the first key of rows 0-3: 1, Q, A, Z.
+constexpr uint8_t ROW_BASE[4] = {2, 16, 30, 44};
+
+// The part of a thumbnail the panel shows: all but its top row and right column.
+constexpr int THUMB_SHOWN_WIDTH = 31;
+constexpr int THUMB_SHOWN_HEIGHT = 23;
+
+// A row of the skin counted from its bottom row, as the bottom-up copies want it.
+constexpr int rowFromBottom(int top, int height) { return PANEL_HEIGHT - top - height; }
+
+bool thumbnailOf(const Keymap& keymap, int bank, uint8_t code, const platform::BitmapInfoHeader*& info,
+                 const uint8_t*& pixels) {
+  const KeySlot* slot = keymap.slots[bank][code].get();
+  return slot != nullptr && slot->getThumbnail(info, pixels) == 1;
+}
+
+std::string windowTitle(bool dirty) {
+  std::string title = g_windowTitle;
+  if (!g_currentFileName.empty()) title += " - " + g_currentFileName;
+  if (dirty) title += " *";
+  return title;
+}
+
+}  // namespace
+
+int Panel::loadSkin() {
+  skinResource[0] = findResource(SKIN_NORMAL);
+  skinResource[1] = findResource(SKIN_LIT);
+  if (skinResource[0] == nullptr || skinResource[1] == nullptr) return 1;
+
+  for (int i = 0; i < 2; ++i) {
+    const ResourceData* r = skinResource[i];
+    if (r->size < sizeof(platform::BitmapInfoHeader)) return 1;
+    const auto* header = reinterpret_cast<const platform::BitmapInfoHeader*>(r->data);
+    // The header is followed by a full colour table of 2^bits entries.
+    const size_t pixelOffset = 40 + 4 * (size_t(1) << (header->biBitCount & 15));
+    const size_t rowBytes = size_t(platform::bitmapStride(header->biWidth, header->biBitCount));
+    if (header->biBitCount > 8 || r->size < pixelOffset + rowBytes * size_t(PANEL_HEIGHT)) return 1;
+  }
+  for (int i = 0; i < 2; ++i) {
+    skinHeader[i] = reinterpret_cast<const platform::BitmapInfoHeader*>(skinResource[i]->data);
+    skinPixels[i] = skinResource[i]->data + 40 + 4 * (size_t(1) << skinHeader[i]->biBitCount);
+  }
+  return 1;
+}
+
+int Panel::paint(platform::PaintTarget& target) {
+  if (g_app == nullptr || g_app->keymap == nullptr) return 1;
+  const Keymap& keymap = *g_app->keymap;
+  const int bank = keymap.currentBank;
+  const bool bankValid = bank >= 0 && bank < BANK_COUNT;
+
+  if (skinHeader[0] != nullptr && skinHeader[1] != nullptr) {
+    // 1. Background from the normal skin (only its 615 columns exist).
+    platform::setDIBitsToDevice(target, 0, 0, 640, PANEL_HEIGHT, 0, 0, 0, PANEL_HEIGHT, skinPixels[0],
+                                skinHeader[0]);
+    // 2. Key area from the lit skin: its bottom 171 rows.
+    platform::setDIBitsToDevice(target, 9, 69, 577, 171, 9, 0, 0, 171, skinPixels[1], skinHeader[1]);
+    // 3. Bank lights: lit where the bank has been given a clip.
+    const int fkeyRow = rowFromBottom(FKEY_TOP, FKEY_BOX_HEIGHT);
+    for (int i = 0; i < BANK_COUNT; ++i) {
+      const int skin = keymap.bankUsed[i] ? 1 : 0;
+      platform::setDIBitsToDevice(target, bankLightLeft(i), FKEY_TOP, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT,
+                                  bankLightLeft(i), fkeyRow, 0, PANEL_HEIGHT, skinPixels[skin],
+                                  skinHeader[skin]);
+    }
+    // 4. The current bank's lit F-key box as the label.
+    if (bankValid) {
+      platform::setDIBitsToDevice(target, 9, 35, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(bank), fkeyRow,
+                                  0, PANEL_HEIGHT, skinPixels[1], skinHeader[1]);
+    }
+  }
+
+  // 5. Thumbnails, one pixel inside each key outline. A bank outside the
+  // table has no slots to show.
+  if (bankValid) {
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < KEY_COLUMNS; ++c) {
+        const platform::BitmapInfoHeader* info = nullptr;
+        const uint8_t* pixels = nullptr;
+        if (!thumbnailOf(keymap, bank, uint8_t(ROW_BASE[r] + c), info, pixels)) continue;
+        platform::setDIBitsToDevice(target, KEY_GRID_LEFT + 1 + KEY_PITCH_X * c, KEY_GRID_TOP + 1 + KEY_PITCH_Y * r,
+                                    THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0, 0, THUMB_SHOWN_HEIGHT, pixels,
+                                    info);
+      }
+    }
+  }
+
+  // 6. The dragged thumbnail lightens what lies under it.
+  if (dragging && bankValid) {
+    const platform::BitmapInfoHeader* info = nullptr;
+    const uint8_t* pixels = nullptr;
+    if (thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(dragIndex), info, pixels)) {
+      platform::stretchDIBits(target, mouseX - grabX, mouseY - grabY, THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0,
+                              THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, pixels, info, platform::RasterOp::Or);
+    }
+  }
+
+  // 7. The side button being pressed.
+  if (pressedButton != 0 && skinHeader[1] != nullptr) {
+    const int n = pressedButton;
+    platform::setDIBitsToDevice(target, 585, 22 * n - 7, 20, 20, 585, 227 - 22 * n, 0, PANEL_HEIGHT, skinPixels[1],
+                                skinHeader[1]);
+  }
+
+  // 8. The title; a long file name is shown whole.
+  if (g_mainWindow != nullptr) g_mainWindow->setTitle(windowTitle(keymap.dirty));
+  return 1;
+}

@@ -1,0 +1,62 @@
+#include "platform/memory/memory_canvas.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace platform {
+
+MemoryCanvas::MemoryCanvas(int width, int height, uint32_t fill)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * height_, fill) {}
+
+bool MemoryCanvas::visible(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  if (clip_.empty()) return true;
+  return std::any_of(clip_.begin(), clip_.end(),
+                     [&](const Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; });
+}
+
+void MemoryCanvas::drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
+                              RasterOp op) {
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) {
+      const int px = x + col;
+      const int py = y + row;
+      if (!visible(px, py)) continue;
+      const uint32_t src = pixels[size_t(row) * rowPitch + col] & 0xFFFFFF;
+      uint32_t& dst = pixels_[size_t(py) * width_ + px];
+      dst = op == RasterOp::Or ? (dst | src) : src;
+    }
+  }
+}
+
+uint32_t MemoryCanvas::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[size_t(y) * width_ + x];
+}
+
+void MemoryCanvas::setPixel(int x, int y, uint32_t rgb) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[size_t(y) * width_ + x] = rgb & 0xFFFFFF;
+}
+
+void MemoryCanvas::fill(uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), rgb & 0xFFFFFF); }
+
+bool MemoryCanvas::savePpm(const std::string& path) const {
+  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return false;
+  std::fprintf(f.get(), "P6\n%d %d\n255\n", width_, height_);
+  std::vector<uint8_t> row(size_t(width_) * 3);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const uint32_t p = pixels_[size_t(y) * width_ + x];
+      row[3 * x] = uint8_t(p >> 16);
+      row[3 * x + 1] = uint8_t(p >> 8);
+      row[3 * x + 2] = uint8_t(p);
+    }
+    if (std::fwrite(row.data(), 1, row.size(), f.get()) != row.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace platform
