@@ -1,18 +1,47 @@
 #include "app/application.h"
 
+#include "app/commands.h"
+#include "app/editor_hooks.h"
+#include "app/globals.h"
+#include "app/has_mmx.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
+#include "platform/message_box.h"
 #include "platform/surface.h"
+#include "platform/window.h"
 #include "video/mixer.h"
 
 Application::Application() = default;
 
 Application::~Application() {
+  if (g_mainWindow) g_mainWindow->acceptDrops(false);
   keymap.reset();
   mixer.reset();
   fileCommands.reset();
   panel.reset();
   releaseDisplay();
+}
+
+int Application::initialize() {
+  if (!hasMmx()) {
+    platform::MessageBoxRequest request;
+    request.owner = g_mainWindow;
+    request.text = "MMX使用できません.終了します.";
+    request.caption = "MMX未対応";
+    request.buttons = platform::MessageButtons::Ok;
+    request.icon = platform::MessageIcon::Warning;
+    platform::showMessageBox(request);
+    if (g_mainWindow) g_mainWindow->postCommand(CMD_EXIT);
+    return 0;
+  }
+  keymap = std::make_unique<Keymap>();
+  // The presets come before anything else exists.
+  keymap->installPresets();
+  keymap->hooks = &editorHooks();
+  fileCommands = std::make_unique<FileCommands>();
+  panel = std::make_unique<Panel>();
+  panel->loadSkin();
+  return 1;
 }

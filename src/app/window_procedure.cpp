@@ -1,0 +1,130 @@
+#include "app/window_procedure.h"
+
+#include "app/application.h"
+#include "app/commands.h"
+#include "app/globals.h"
+#include "app/window_switch.h"
+#include "files/file_commands.h"
+#include "panel/panel.h"
+#include "perform/keymap.h"
+#include "platform/window.h"
+#include "platform/window_system.h"
+
+namespace {
+
+bool inFullScreen() { return g_app && g_app->fullScreen; }
+
+// Exit and the editor window's close: ask to save, then end the program.
+void closeEditor(platform::WindowHandle window) {
+  // A start without the processor's features has nothing that could be unsaved.
+  if (!g_app || !g_app->keymap || !g_app->fileCommands) {
+    destroyWindow(window);
+    return;
+  }
+  if (g_app->fileCommands->confirmExit()) destroyWindow(window);
+}
+
+int runCommand(platform::WindowHandle window, int command) {
+  switch (command) {
+    case CMD_ABOUT:
+      if (auto* system = platform::windowSystem()) system->runAboutBox(window);
+      return MESSAGE_HANDLED;
+    case CMD_EXIT:
+      closeEditor(window);
+      return MESSAGE_HANDLED;
+    case CMD_OPEN_KEYMAP:
+      if (g_app && g_app->fileCommands && g_app->keymap) {
+        g_app->fileCommands->openKeymap();
+        // Also after a cancelled dialog.
+        if (g_app && g_app->keymap) g_app->keymap->rebuildThumbnails();
+      }
+      return MESSAGE_HANDLED;
+    case CMD_OPEN_AVI:
+      if (g_app && g_app->fileCommands) g_app->fileCommands->openClips();
+      return MESSAGE_HANDLED;
+    case CMD_NEW_KEYMAP:
+      if (g_app && g_app->fileCommands) g_app->fileCommands->newKeymap();
+      return MESSAGE_HANDLED;
+    case CMD_SAVE_KEYMAP:
+      if (g_app && g_app->fileCommands) g_app->fileCommands->saveKeymap();
+      return MESSAGE_HANDLED;
+    case CMD_MOTION:
+      enterFullScreenSequence();
+      return MESSAGE_HANDLED;
+    default:
+      return MESSAGE_DEFAULT;
+  }
+}
+
+int selectBankByKey(uint32_t virtualKey) {
+  if (!g_app || inFullScreen() || !g_app->keymap) return MESSAGE_HANDLED;
+  // F10 to F12 select nothing in the editor.
+  if (virtualKey < VK_F1 || virtualKey > VK_F9) return MESSAGE_HANDLED;
+  g_app->keymap->currentBank = static_cast<int32_t>(virtualKey - VK_F1);
+  if (g_app->panel) {
+    g_app->panel->requestRepaint(44, 69, 391, 192);
+    g_app->panel->requestRepaint(9, 16, 45, 51);
+  }
+  return MESSAGE_HANDLED;
+}
+
+int forwardMouse(WindowMessage message, uint32_t lParam) {
+  if (!g_app || inFullScreen() || !g_app->panel) return MESSAGE_HANDLED;
+  const int x = static_cast<int>(lParam & 0xFFFF);
+  const int y = static_cast<int>(lParam >> 16 & 0xFFFF);
+  Panel& panel = *g_app->panel;
+  if (message == WM_MOUSEMOVE) {
+    panel.onMouseMove(x, y);
+  } else if (message == WM_LBUTTONDOWN) {
+    panel.onButtonDown(x, y);
+  } else {
+    panel.onButtonUp(x, y);
+  }
+  return MESSAGE_HANDLED;
+}
+
+}  // namespace
+
+int MainWindowProc(platform::WindowHandle window, WindowMessage message, const MessageParams& params) {
+  switch (message) {
+    case WM_DESTROY:
+      if (g_switchingWindows) return MESSAGE_HANDLED;
+      g_app.reset();
+      if (auto* system = platform::windowSystem()) system->postQuit(0);
+      return MESSAGE_HANDLED;
+
+    case WM_PAINT:
+      if (!g_app || inFullScreen() || !g_app->panel || !g_app->keymap || !params.paintTarget)
+        return MESSAGE_PAINT_PENDING;
+      g_app->panel->paint(*params.paintTarget);
+      return MESSAGE_HANDLED;
+
+    case WM_CLOSE:
+      if (inFullScreen()) {
+        leaveFullScreenSequence();
+      } else {
+        closeEditor(window);
+      }
+      return MESSAGE_HANDLED;
+
+    case WM_SETCURSOR:
+      if (window) window->setCursor(inFullScreen() ? platform::CursorShape::Hidden : platform::CursorShape::Arrow);
+      return MESSAGE_HANDLED;
+
+    case WM_KEYDOWN:
+      return selectBankByKey(params.wParam);
+
+    case WM_COMMAND:
+      return runCommand(window, static_cast<int>(params.wParam & 0xFFFF));
+
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return forwardMouse(message, params.lParam);
+
+    case WM_DROPFILES:
+      if (g_app && g_app->fileCommands && params.droppedFiles) g_app->fileCommands->dropFiles(*params.droppedFiles);
+      return MESSAGE_HANDLED;
+  }
+  return MESSAGE_DEFAULT;
+}

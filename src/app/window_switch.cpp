@@ -1,0 +1,49 @@
+#include "app/window_switch.h"
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "app/window_procedure.h"
+#include "panel/panel.h"
+#include "platform/window.h"
+#include "platform/window_system.h"
+
+namespace {
+void unregisterClass() {
+  if (auto* system = platform::windowSystem()) system->unregisterClass();
+}
+}  // namespace
+
+void enterFullScreenSequence() {
+  if (!g_app) return;
+  g_switchingWindows = 1;
+  destroyWindow(g_mainWindow);
+  unregisterClass();
+  registerFullScreenClass(g_instance);
+  createFullScreenWindow(g_instance);
+  if (g_mainWindow) g_mainWindow->acceptDrops(false);
+  g_app->enterFullScreen();
+  g_switchingWindows = 0;
+
+  // The display has already said why it could not take the screen; with no
+  // picture and nothing inviting a close, the editor comes back at once.
+  if (g_app && !g_app->fullScreen) leaveFullScreenSequence();
+}
+
+void leaveFullScreenSequence() {
+  if (!g_app) return;
+  g_switchingWindows = 1;
+  g_app->leaveFullScreen();
+  destroyWindow(g_mainWindow);
+  unregisterClass();
+  registerEditorClass(g_instance);
+  const int created = createEditorWindow(g_instance, g_showCommand);
+  if (g_mainWindow) g_mainWindow->acceptDrops(true);
+  if (g_app->panel) g_app->panel->repaintAll();
+  g_switchingWindows = 0;
+
+  if (!created) {
+    // No window is left to edit in or to quit from: end the program.
+    g_app.reset();
+    if (auto* system = platform::windowSystem()) system->postQuit(1);
+  }
+}
