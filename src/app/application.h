@@ -6,6 +6,7 @@
 
 namespace platform {
 class Display;
+class PrimarySurface;
 class Surface;
 }  // namespace platform
 class Mixer;
@@ -22,8 +23,8 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   // Display side (app/application_display.cpp).
-  std::unique_ptr<platform::Surface> primarySurface;
-  std::unique_ptr<platform::Surface> backBuffer;
+  std::unique_ptr<platform::PrimarySurface> primarySurface;  // the flip chain
+  platform::Surface* backBuffer = nullptr;  // attached to primarySurface, which owns it
   std::unique_ptr<platform::Display> directDraw;
   platform::Display* directDraw2 = nullptr;  // the same object, used after creation
   std::array<std::unique_ptr<platform::Surface>, SURFACE_SLOTS> layerSurfaces;

@@ -4,13 +4,9 @@
 #include "platform/handles.h"
 #include "platform/keyboard_device.h"
 
-namespace platform {
-class InputSystem;
-class KeyboardDevice;
-}  // namespace platform
-
 // The keyboard during a performance: buffered key changes, read once per
 // frame tick. Exists only while full screen is active (owned by the keymap).
+// The device comes from the input backend in force (platform::inputBackend).
 class KeyboardInput {
  public:
   KeyboardInput();
@@ -21,8 +17,10 @@ class KeyboardInput {
   std::unique_ptr<platform::InputSystem> directInput;
   std::unique_ptr<platform::KeyboardDevice> device;
 
-  // 1 when the keyboard is acquired, 0 on the first step that fails.
+  // 1 when the keyboard is acquired, 0 on the first step that fails. What was
+  // created before a failure stays in place.
   int init(platform::InstanceHandle instance, platform::WindowHandle window);
-  // Number of records delivered (0..capacity).
+  // Number of records delivered (0..capacity). A failed read tries to acquire
+  // the device again and delivers nothing.
   int readEvents(platform::KeyEventRecord* buffer, int capacity);
 };
