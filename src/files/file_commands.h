@@ -1,9 +1,32 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/file_dialogs.h"
+
+class Keymap;
+class KeymapSource;
+
+// The magic that starts every keymap file (no terminating NUL).
+constexpr char KMP_MAGIC[] = "VLXKEY_v01";
+constexpr size_t KMP_MAGIC_SIZE = 10;
+// The longest path an entry may carry, its NUL included (the system's limit).
+constexpr uint32_t KMP_MAX_PATH_BYTES = 4096;
+// Dropped files handled at once: one per panel key of all banks.
+constexpr size_t MAX_DROPPED_FILES = 480;
+
+// Results of writing a keymap file when the caller needs to know more than
+// whether it worked.
+enum class KeymapWrite {
+  WRITTEN,      // the file holds the whole keymap
+  NOT_CREATED,  // the file could not be created (it may exist); nothing changed
+  FAILED,       // writing failed part-way (a full disk); no file was left behind
+};
 
 // Everything the editor does with files: New, Open, Save, Open AVI, dropped
 // files and the save prompt on exit; also the .kmp reader and writer and the
-// clip acceptance test.
+// clip acceptance test. Works on the keymap of g_app.
 class FileCommands {
  public:
   FileCommands();
@@ -11,7 +34,54 @@ class FileCommands {
   FileCommands(const FileCommands&) = delete;
   FileCommands& operator=(const FileCommands&) = delete;
 
+  // The one record all file dialogs share; each set-up fills all of it.
+  platform::FileDialogRecord dialog;
+
+  // Keymap files (files/keymap_reader.cpp, files/keymap_writer.cpp).
+  // Adds the file's assignments to the keymap; 0 only when it cannot be opened.
+  int readKeymapFile(const std::string& path);
+  // The same for bytes already at hand; always 1.
+  int readKeymapData(KeymapSource& file);
+  // count entry records into the current bank; always 1 (a fault shows in
+  // file.failed(), and what came before it stays assigned).
+  int readBankEntries(KeymapSource& file, int count);
+  // 1 when a new file was written; 0 when it could not be created (an
+  // existing file is never replaced) or writing failed.
+  int writeKeymapFile(const std::string& path);
+  KeymapWrite writeNewKeymapFile(const std::string& path);
+  // Writes the keymap beside path and then puts it in path's place in one
+  // step, so the old file stays as it was until the new one is complete.
+  KeymapWrite replaceKeymapFile(const std::string& path);
+  // The whole file as the writer writes it; walks the banks (bank 0 current
+  // afterwards).
+  std::vector<uint8_t> encodeKeymap();
+
+  // Dialogs (files/file_dialogs.cpp).
+  int setupOpenKeymapDialog();
+  int setupOpenClipsDialog();
+  int setupSaveKeymapDialog();
+  // Shows the dialog as set up, owned by g_mainWindow; non-zero when confirmed.
+  int runOpenDialog(platform::FileSelection& selection);
+  int runSaveDialog(platform::FileSelection& selection);
+
+  // Commands (files/file_commands.cpp, files/clip_commands.cpp).
+  int newKeymap();
+  int openKeymap();
+  int saveKeymap();
+  int openClips();
+  // The local paths of one drop, in drop order.
+  int dropFiles(const std::vector<std::string>& paths);
+  int confirmExit();
+
   // The clip acceptance test (clips/validate_clip.cpp): 1 when frame 0 of the
   // clip decodes at 24 bits, 320x240, bottom row first. Uses no state.
   int validateClip(const std::string& path);
+
+ private:
+  enum class SaveResult { SAVED, CANCELLED, FAILED };
+  SaveResult saveWithDialog();
+  Keymap* keymap() const;
+  void repaintAll() const;
+  // The acceptance test, then the first free key or the clip-error box.
+  void addClip(const std::string& path);
 };

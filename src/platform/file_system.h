@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Plain files by path; paths are the file system's own bytes. An open File
+// is closed with the object. Nothing here retries or reports beyond its result.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // An existing regular file for reading; not open when it cannot be opened
+  // or is not a regular file (a folder, a device, a pipe).
+  static File openRead(const std::string& path);
+  // A new file for writing; not open when the path exists already or the file
+  // cannot be created. Never touches an existing file.
+  static File createNew(const std::string& path);
+  // A new file with a name of its own in the folder of path, for writing; its
+  // name goes to tempPath. Permissions those of the file at path, or of a new
+  // file when there is none.
+  static File createTemporaryBeside(const std::string& path, std::string& tempPath);
+
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Up to count bytes; fewer only at the end of the file, 0 at its end or on
+  // an error.
+  size_t read(void* out, size_t count);
+  // All count bytes, or false (a full disk, a file too large, an I/O error).
+  bool writeAll(const void* data, size_t count);
+  // The data on the storage device, or false.
+  bool sync();
+  // Closes; false when the system reports an error of the last writes.
+  bool close();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+bool fileExists(const std::string& path);
+// Removes a file (not a folder); true when it is gone.
+bool removeFile(const std::string& path);
+// Replaces to (if it exists) by from in one step; both in one file system.
+bool replaceFile(const std::string& from, const std::string& to);
+// Flushes the folder holding path, so that a rename in it survives a crash.
+bool syncFolderOf(const std::string& path);
+
+}  // namespace platform
