@@ -9,12 +9,15 @@
 // that still play go on; nothing is left playing that no key could stop.
 int Keymap::reconcileLayers() {
   int corrections = 0;
+  uint32_t listed = 0;
   std::array<uint8_t, KEY_LIST_SIZE> kept{};
   std::array<const KeySlot*, MAX_LAYERS> keptSlots{};
   uint32_t keptCount = 0;
 
-  for (uint8_t code : layerList) {
+  for (uint32_t position = 0; position < layerList.size(); ++position) {
+    const uint8_t code = layerList[position];
     if (code == 0) continue;
+    ++listed;
     KeySlot* slot = slotAt(code);
     bool named = false;
     for (uint32_t i = 0; i < keptCount; ++i) named = named || keptSlots[i] == slot;
@@ -22,7 +25,7 @@ int Keymap::reconcileLayers() {
       ++corrections;
       continue;
     }
-    if (slot->layerPos != static_cast<int32_t>(keptCount)) {
+    if (position != keptCount || slot->layerPos != static_cast<int32_t>(keptCount)) {
       slot->layerPos = static_cast<int32_t>(keptCount);
       ++corrections;
     }
@@ -30,7 +33,7 @@ int Keymap::reconcileLayers() {
     keptSlots[keptCount] = slot;
     ++keptCount;
   }
-  if (keptCount != layerCount) ++corrections;
+  if (listed != layerCount) ++corrections;
   layerList = kept;
   layerCount = keptCount;
 
