@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video_stream.h"
+
+namespace platform {
+
+// A packed bitmap (40-byte header, then the rows) of the given size and bit
+// count; pixels holds the rows as stored, padded to 4 bytes (it is resized
+// to fit). A negative height means top row first.
+std::vector<uint8_t> packBitmap(int32_t width, int32_t height, uint16_t bitCount, std::vector<uint8_t> pixels = {});
+
+// Clips held in memory, for tests that need players without media files:
+// each path gets a stream header and either a list of packed frames or a
+// function making frame n (an empty result means "no frame"). Counts opens
+// and decodes per path. Streams and decoders keep their clip alive, so a
+// clip may be replaced or removed while players use it.
+class MemoryClips : public ClipBackend {
+ public:
+  using FrameMaker = std::function<std::vector<uint8_t>(uint32_t n)>;
+
+  void addClip(const std::string& path, const StreamInfo& info, std::vector<std::vector<uint8_t>> frames);
+  void addClip(const std::string& path, const StreamInfo& info, FrameMaker maker);
+  void removeClip(const std::string& path);
+
+  std::unique_ptr<VideoStream> openStream(const std::string& path) override;
+
+  int openCount(const std::string& path) const;
+  int decodeCount(const std::string& path) const;  // frames handed out, repeats of the same n excluded
+
+  struct Clip {
+    StreamInfo info;
+    std::vector<std::vector<uint8_t>> frames;
+    FrameMaker maker;
+    int opens = 0;
+    int decodes = 0;
+  };
+
+ private:
+  std::map<std::string, std::shared_ptr<Clip>> clips_;
+};
+
+}  // namespace platform
