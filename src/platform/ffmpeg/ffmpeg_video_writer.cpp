@@ -1,0 +1,208 @@
+#include "platform/ffmpeg/ffmpeg_video_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform {
+
+namespace {
+
+std::string ffmpegError(const char* what, int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return std::string(what) + ": " + text;
+}
+
+}  // namespace
+
+struct FfmpegVideoWriter::State {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* encoder = nullptr;
+  AVStream* stream = nullptr;
+  AVFrame* frame = nullptr;
+  AVPacket* packet = nullptr;
+  SwsContext* scaler = nullptr;
+  int width = 0;
+  int height = 0;
+  int64_t nextPts = 0;
+  bool headerWritten = false;
+  bool finished = false;
+
+  ~State() {
+    if (format && headerWritten && !finished) av_write_trailer(format);
+    sws_freeContext(scaler);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&encoder);
+    if (format) {
+      if (!(format->oformat->flags & AVFMT_NOFILE)) avio_closep(&format->pb);
+      avformat_free_context(format);
+    }
+  }
+
+  // Sends one picture (or nullptr to drain) and writes every packet that
+  // comes out.
+  bool encode(AVFrame* picture, std::string& error) {
+    int result = avcodec_send_frame(encoder, picture);
+    if (result < 0) {
+      error = ffmpegError("encoding failed", result);
+      return false;
+    }
+    for (;;) {
+      result = avcodec_receive_packet(encoder, packet);
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
+      if (result < 0) {
+        error = ffmpegError("encoding failed", result);
+        return false;
+      }
+      av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+      packet->stream_index = stream->index;
+      result = av_interleaved_write_frame(format, packet);
+      if (result < 0) {
+        error = ffmpegError("writing failed", result);
+        return false;
+      }
+    }
+  }
+};
+
+FfmpegVideoWriter::FfmpegVideoWriter() = default;
+FfmpegVideoWriter::~FfmpegVideoWriter() = default;
+
+bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& formatName, int width, int height,
+                             int fps, std::string& error) {
+  state_ = std::make_unique<State>();
+  State& s = *state_;
+  s.width = width;
+  s.height = height;
+  const AVOutputFormat* container = av_guess_format(nullptr, formatName.c_str(), nullptr);
+  if (!container) {
+    error = "the file name's extension names no video container (try .mkv or .avi)";
+    return false;
+  }
+  AVCodecID codecId = AV_CODEC_ID_FFV1;
+  if (avformat_query_codec(container, AV_CODEC_ID_FFV1, FF_COMPLIANCE_NORMAL) != 1) codecId = container->video_codec;
+  const AVCodec* codec = codecId == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(codecId);
+  if (!codec) {
+    error = std::string("no video encoder for the ") + container->name + " container";
+    return false;
+  }
+  int result = avformat_alloc_output_context2(&s.format, container, nullptr, outputPath.c_str());
+  if (result < 0 || !s.format) {
+    error = ffmpegError("cannot set up the container", result);
+    return false;
+  }
+  s.stream = avformat_new_stream(s.format, nullptr);
+  s.encoder = avcodec_alloc_context3(codec);
+  s.frame = av_frame_alloc();
+  s.packet = av_packet_alloc();
+  if (!s.stream || !s.encoder || !s.frame || !s.packet) {
+    error = "out of memory";
+    return false;
+  }
+  s.encoder->width = width;
+  s.encoder->height = height;
+  s.encoder->time_base = AVRational{1, fps};
+  s.encoder->framerate = AVRational{fps, 1};
+  s.encoder->sample_aspect_ratio = AVRational{1, 1};
+  s.encoder->pix_fmt = codec->pix_fmts ? avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_RGB24, 0, nullptr)
+                                       : AV_PIX_FMT_RGB24;
+  if (codecId == AV_CODEC_ID_FFV1) s.encoder->level = 3;
+  if (container->flags & AVFMT_GLOBALHEADER) s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  result = avcodec_open2(s.encoder, codec, nullptr);
+  if (result < 0) {
+    error = ffmpegError((std::string("cannot open the ") + codec->name + " encoder").c_str(), result);
+    return false;
+  }
+  result = avcodec_parameters_from_context(s.stream->codecpar, s.encoder);
+  if (result < 0) {
+    error = ffmpegError("cannot set up the stream", result);
+    return false;
+  }
+  s.stream->time_base = s.encoder->time_base;
+  s.stream->avg_frame_rate = s.encoder->framerate;
+  if (!(container->flags & AVFMT_NOFILE)) {
+    result = avio_open(&s.format->pb, outputPath.c_str(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+      error = ffmpegError("cannot create the file", result);
+      return false;
+    }
+  }
+  result = avformat_write_header(s.format, nullptr);
+  if (result < 0) {
+    error = ffmpegError("cannot write the header", result);
+    return false;
+  }
+  s.headerWritten = true;
+  s.frame->format = s.encoder->pix_fmt;
+  s.frame->width = width;
+  s.frame->height = height;
+  result = av_frame_get_buffer(s.frame, 0);
+  if (result < 0) {
+    error = ffmpegError("out of memory", result);
+    return false;
+  }
+  s.scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, s.encoder->pix_fmt,
+                            SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                            nullptr, nullptr, nullptr);
+  if (!s.scaler) {
+    error = "cannot convert pictures for the encoder";
+    return false;
+  }
+  return true;
+}
+
+bool FfmpegVideoWriter::writeFrame(const uint8_t* rgb, std::string& error) {
+  if (!state_ || !state_->scaler || state_->finished) {
+    error = "the video file is not open";
+    return false;
+  }
+  State& s = *state_;
+  int result = av_frame_make_writable(s.frame);
+  if (result < 0) {
+    error = ffmpegError("out of memory", result);
+    return false;
+  }
+  const uint8_t* source[1] = {rgb};
+  const int sourceStride[1] = {s.width * 3};
+  sws_scale(s.scaler, source, sourceStride, 0, s.height, s.frame->data, s.frame->linesize);
+  s.frame->pts = s.nextPts++;
+  return s.encode(s.frame, error);
+}
+
+bool FfmpegVideoWriter::finish(std::string& error) {
+  if (!state_ || !state_->headerWritten || state_->finished) {
+    error = "the video file is not open";
+    return false;
+  }
+  State& s = *state_;
+  bool ok = s.encode(nullptr, error);
+  s.finished = true;
+  int result = av_write_trailer(s.format);
+  if (ok && result < 0) {
+    error = ffmpegError("cannot finish the file", result);
+    ok = false;
+  }
+  if (!(s.format->oformat->flags & AVFMT_NOFILE)) {
+    if (ok && s.format->pb && s.format->pb->error < 0) {
+      error = ffmpegError("writing failed", s.format->pb->error);
+      ok = false;
+    }
+    result = avio_closep(&s.format->pb);
+    if (ok && result < 0) {
+      error = ffmpegError("cannot close the file", result);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+std::string FfmpegVideoWriter::codecName() const {
+  return state_ && state_->encoder && state_->encoder->codec ? state_->encoder->codec->name : "";
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#include "atomic_output_file.h"
+
+AtomicOutputFile::~AtomicOutputFile() {
+  file_.close();
+  if (!temporaryPath_.empty() && !committed_) platform::removeFile(temporaryPath_);
+}
+
+bool AtomicOutputFile::create(const std::string& destination, std::string& error) {
+  destination_ = destination;
+  file_ = platform::File::createTemporaryBeside(destination, temporaryPath_);
+  if (!file_.isOpen()) {
+    error = destination + ": cannot create a file in that folder";
+    return false;
+  }
+  return true;
+}
+
+void AtomicOutputFile::closeFile() { file_.close(); }
+
+bool AtomicOutputFile::writeAll(const void* data, size_t size, std::string& error) {
+  if (!file_.writeAll(data, size)) {
+    error = destination_ + ": writing failed (disk full?)";
+    return false;
+  }
+  return true;
+}
+
+bool AtomicOutputFile::commit(std::string& error) {
+  if (file_.isOpen()) {
+    bool ok = file_.sync();
+    ok = file_.close() && ok;
+    if (!ok) {
+      error = destination_ + ": writing failed (disk full?)";
+      return false;
+    }
+  } else {
+    platform::File reopened = platform::File::openRead(temporaryPath_);
+    if (!reopened.isOpen() || !reopened.sync()) {
+      error = destination_ + ": cannot flush the file to disk";
+      return false;
+    }
+  }
+  if (!platform::replaceFile(temporaryPath_, destination_)) {
+    error = destination_ + ": cannot put the new file in place";
+    return false;
+  }
+  platform::syncFolderOf(destination_);
+  committed_ = true;
+  return true;
+}

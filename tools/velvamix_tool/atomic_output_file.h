@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "platform/file_system.h"
+
+// A file written under a temporary name beside its destination and put in
+// its place only when commit() says it is complete, so a failed or
+// interrupted write never destroys what the destination held.
+class AtomicOutputFile {
+ public:
+  AtomicOutputFile() = default;
+  virtual ~AtomicOutputFile();  // removes the temporary file unless committed
+  AtomicOutputFile(const AtomicOutputFile&) = delete;
+  AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+  // Creates the temporary file. false and error set when it cannot be made.
+  bool create(const std::string& destination, std::string& error);
+  const std::string& temporaryPath() const { return temporaryPath_; }
+  const std::string& destination() const { return destination_; }
+  // For writers that reopen the temporary path themselves.
+  void closeFile();
+
+  // Writes all bytes; false and error on a failed write.
+  bool writeAll(const void* data, size_t size, std::string& error);
+  // Flushes to the device and puts the file in the destination's place.
+  bool commit(std::string& error);
+
+ private:
+  std::string destination_;
+  std::string temporaryPath_;
+  platform::File file_;
+  bool committed_ = false;
+};

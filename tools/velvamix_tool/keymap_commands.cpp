@@ -1,0 +1,194 @@
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "clip_diagnosis.h"
+#include "dik_names.h"
+#include "files/file_commands.h"
+#include "keymap_listing.h"
+#include "perform/keymap.h"
+#include "platform/file_system.h"
+#include "tool_commands.h"
+#include "tool_environment.h"
+#include "usage.h"
+
+namespace {
+
+std::optional<int> parseSmallNumber(std::string_view text, int limit) {
+  int value = 0;
+  auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || status != std::errc() || end != text.data() + text.size() || value < 0 || value > limit)
+    return std::nullopt;
+  return value;
+}
+
+struct KeyPlace {
+  int bank;
+  int index;
+};
+
+// "BANK:KEY" with KEY a panel key index or the name of a panel key.
+KeyPlace parsePlace(const std::string& text) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) throw UsageError("keymap make", "--at wants BANK:KEY, got \"" + text + "\"");
+  std::optional<int> bank = parseSmallNumber(std::string_view(text).substr(0, colon), BANK_COUNT - 1);
+  if (!bank) throw UsageError("keymap make", "bank in \"" + text + "\" is not 0..11");
+  std::string_view key = std::string_view(text).substr(colon + 1);
+  std::optional<int> index = parseSmallNumber(key, KEYS_PER_BANK - 1);
+  if (!index) {
+    std::optional<uint8_t> code = dikCodeForName(key);
+    int fromName = code ? Keymap::indexForKeyCode(*code) : -1;
+    if (fromName < 0)
+      throw UsageError("keymap make", "key in \"" + text + "\" is neither 0..39 nor one of the 40 clip keys");
+    index = fromName;
+  }
+  return {*bank, *index};
+}
+
+// Paths go into the file as the editor's file dialog gives them: absolute.
+std::string storedPath(const std::string& path) {
+  if (path.empty()) throw UsageError("keymap make", "empty clip path");
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  std::string stored = error ? path : absolute.lexically_normal().string();
+  if (stored.size() + 1 > KMP_MAX_PATH_BYTES) throw UsageError("keymap make", "clip path too long: " + path);
+  return stored;
+}
+
+int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      out << usageText("keymap show");
+      return 0;
+    }
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("keymap show", "unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.empty()) throw UsageError("keymap show", "no keymap file given");
+  if (files.size() > 1) throw UsageError("keymap show", "unexpected argument " + files[1]);
+  KeymapListing listing;
+  switch (listKeymapFile(files[0], listing)) {
+    case KeymapListResult::CANNOT_OPEN:
+      err << "velvamix-tool keymap show: " << files[0] << ": cannot be read\n";
+      return 1;
+    case KeymapListResult::NOT_A_KEYMAP:
+      err << "velvamix-tool keymap show: " << files[0] << ": not a keymap file (it does not start with "
+          << std::string(KMP_MAGIC, KMP_MAGIC_SIZE) << ")\n";
+      return 1;
+    case KeymapListResult::LISTED:
+      break;
+  }
+  for (const KeymapFileEntry& entry : listing.entries) out << entry.bank << ' ' << entry.index << ' ' << entry.path << '\n';
+  out.flush();
+  if (!listing.damage.empty()) {
+    err << "velvamix-tool keymap show: " << files[0] << ": damaged: " << listing.damage
+        << "; the editor loads only the entries before it\n";
+    return 1;
+  }
+  return 0;
+}
+
+int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string output;
+  std::vector<std::pair<KeyPlace, std::string>> placed;
+  std::vector<std::string> clips;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      out << usageText("keymap make");
+      return 0;
+    }
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && (arg == "--at" || arg.rfind("--at=", 0) == 0)) {
+      std::string place;
+      if (arg == "--at") {
+        if (i + 1 >= args.size()) throw UsageError("keymap make", "--at needs BANK:KEY and a clip path");
+        place = args[++i];
+      } else {
+        place = arg.substr(5);
+      }
+      if (i + 1 >= args.size()) throw UsageError("keymap make", "--at " + place + " needs a clip path");
+      placed.emplace_back(parsePlace(place), args[++i]);
+      continue;
+    }
+    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') throw UsageError("keymap make", "unknown option " + arg);
+    if (output.empty())
+      output = arg;
+    else
+      clips.push_back(arg);
+  }
+  if (output.empty()) throw UsageError("keymap make", "no output file given");
+  std::set<std::pair<int, int>> taken;
+  for (const auto& [place, path] : placed)
+    if (!taken.insert({place.bank, place.index}).second)
+      throw UsageError("keymap make", "key " + std::to_string(place.bank) + ":" + std::to_string(place.index) +
+                                          " given twice");
+  if (platform::fileExists(output)) {
+    err << "velvamix-tool keymap make: " << output << " exists; a keymap file is never replaced\n";
+    return 1;
+  }
+
+  ToolEnvironment environment(&toolClipBackend());
+  Keymap& keymap = *g_app->keymap;
+  FileCommands& files = *g_app->fileCommands;
+  // Explicit places first, so that the clips placed automatically go round them.
+  for (const auto& [place, path] : placed) {
+    keymap.currentBank = place.bank;
+    keymap.assignClip(Keymap::keyCodeForIndex(place.index), storedPath(path));
+  }
+  keymap.currentBank = 0;
+  bool allPlaced = true;
+  for (const std::string& clip : clips) {
+    std::string path = storedPath(clip);
+    ClipVerdict verdict = judgeClip(files, path);
+    if (!verdict.accepted) {
+      err << "rejected " << clip << ": " << describeRejection(verdict) << '\n';
+      allPlaced = false;
+      continue;
+    }
+    if (!keymap.autoPlaceClip(path)) {
+      err << "no free key for " << clip << '\n';
+      allPlaced = false;
+    }
+  }
+  switch (files.writeNewKeymapFile(output)) {
+    case KeymapWrite::WRITTEN:
+      break;
+    case KeymapWrite::NOT_CREATED:
+      err << "velvamix-tool keymap make: " << output << ": cannot be created (it exists, or the folder is not writable)\n";
+      return 1;
+    case KeymapWrite::FAILED:
+      err << "velvamix-tool keymap make: " << output << ": writing failed (disk full?); no file was left\n";
+      return 1;
+  }
+  return allPlaced ? 0 : 1;
+}
+
+}  // namespace
+
+int runKeymapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) throw UsageError("keymap", "needs 'show' or 'make'");
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "show") return runShow(rest, out, err);
+  if (args[0] == "make") return runMake(rest, out, err);
+  if (args[0] == "--help" || args[0] == "-h") {
+    out << usageText("keymap");
+    return 0;
+  }
+  throw UsageError("keymap", "unknown keymap command \"" + args[0] + "\" (show or make)");
+}

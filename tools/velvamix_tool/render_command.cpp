@@ -1,0 +1,142 @@
+#include <charconv>
+#include <climits>
+#include <fstream>
+#include <optional>
+
+#include "command_line.h"
+#include "event_script.h"
+#include "performance_renderer.h"
+#include "platform/surface.h"
+#include "progress_bar.h"
+#include "raw_picture_writer.h"
+#include "tool_commands.h"
+#include "usage.h"
+#include "video_picture_writer.h"
+
+namespace {
+
+constexpr int MAX_FPS = 1000;
+
+uint64_t parseCount(const std::string& option, const std::string& text, uint64_t low, uint64_t high) {
+  uint64_t value = 0;
+  auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || status != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    throw UsageError("render", "--" + option + " wants a whole number from " + std::to_string(low) + " to " +
+                                   std::to_string(high) + ", got \"" + text + "\"");
+  return value;
+}
+
+struct RenderRequest {
+  std::string keymap;
+  std::string events;
+  uint32_t frames = 0;
+  int fps = 60;
+  uint32_t greenMask = platform::GREEN_MASK_565;
+  std::string raw;
+  std::string video;
+};
+
+RenderRequest readRequest(const CommandLine& line) {
+  if (!line.positional.empty()) throw UsageError("render", "unexpected argument " + line.positional[0]);
+  RenderRequest request;
+  bool present = false;
+  request.keymap = singleOption("render", line, "keymap", &present);
+  if (!present) throw UsageError("render", "--keymap FILE.kmp is required");
+  request.events = singleOption("render", line, "events", &present);
+  if (!present) throw UsageError("render", "--events FILE is required");
+  std::string frames = singleOption("render", line, "frames", &present);
+  if (!present) throw UsageError("render", "--frames N is required");
+  std::string fps = singleOption("render", line, "fps", &present);
+  if (present) request.fps = static_cast<int>(parseCount("fps", fps, 1, MAX_FPS));
+  // The program clock is a signed 32-bit count of milliseconds.
+  uint64_t maxFrames = static_cast<uint64_t>(INT32_MAX) * static_cast<uint64_t>(request.fps) / 1000;
+  request.frames = static_cast<uint32_t>(parseCount("frames", frames, 1, std::min<uint64_t>(maxFrames, UINT32_MAX)));
+  std::string format = singleOption("render", line, "format", &present);
+  if (present) {
+    if (format == "rgb565")
+      request.greenMask = platform::GREEN_MASK_565;
+    else if (format == "rgb555")
+      request.greenMask = platform::GREEN_MASK_555;
+    else
+      throw UsageError("render", "--format is rgb565 or rgb555, not \"" + format + "\"");
+  }
+  bool haveRaw = false;
+  bool haveVideo = false;
+  request.raw = singleOption("render", line, "raw", &haveRaw);
+  request.video = singleOption("render", line, "video", &haveVideo);
+  if (!haveRaw && !haveVideo) throw UsageError("render", "give --raw OUT or --video OUT (or both)");
+  if ((haveRaw && request.raw.empty()) || (haveVideo && request.video.empty()))
+    throw UsageError("render", "empty output file name");
+  if (haveRaw && haveVideo && request.raw == request.video)
+    throw UsageError("render", "--raw and --video name the same file");
+  return request;
+}
+
+}  // namespace
+
+int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line = parseCommandLine("render", args, {"keymap", "events", "frames", "fps", "format", "raw", "video"});
+  if (line.help) {
+    out << usageText("render");
+    return 0;
+  }
+  RenderRequest request = readRequest(line);
+
+  EventScript script;
+  {
+    std::ifstream events(request.events);
+    if (!events) {
+      err << "velvamix-tool render: " << request.events << ": cannot be read\n";
+      return 1;
+    }
+    std::string error;
+    if (!parseEventScript(events, script, error)) {
+      err << "velvamix-tool render: " << request.events << ": " << error << '\n';
+      return 1;
+    }
+  }
+
+  std::string error;
+  PerformanceRenderer renderer(&toolClipBackend(), request.greenMask, request.fps);
+  if (!renderer.start(request.keymap, error)) {
+    err << "velvamix-tool render: " << error << '\n';
+    return 1;
+  }
+  std::optional<RawPictureWriter> raw;
+  std::optional<VideoPictureWriter> video;
+  if (!request.raw.empty()) {
+    raw.emplace();
+    if (!raw->open(request.raw, error)) {
+      err << "velvamix-tool render: " << error << '\n';
+      return 1;
+    }
+  }
+  if (!request.video.empty()) {
+    video.emplace();
+    if (!video->open(request.video, request.fps, error)) {
+      err << "velvamix-tool render: " << error << '\n';
+      return 1;
+    }
+  }
+
+  ProgressBar progress(err, request.frames, standardErrorIsTerminal());
+  for (uint32_t k = 0; k < request.frames; ++k) {
+    EventScript::Range range = script.frameRange(k);
+    const ScriptedKeyEvent* events = script.events.data();
+    if (!renderer.tick(k, events + range.first, events + range.last, error) ||
+        (raw && !raw->write(renderer.picture().data(), error)) ||
+        (video && !video->write(renderer.picture().data(), renderer.greenMask(), error))) {
+      progress.finish();
+      err << "velvamix-tool render: " << error << '\n';
+      return 1;
+    }
+    progress.update(k + 1);
+  }
+  if ((raw && !raw->finish(error)) || (video && !video->finish(error))) {
+    progress.finish();
+    err << "velvamix-tool render: " << error << '\n';
+    return 1;
+  }
+  progress.finish();
+  return 0;
+}

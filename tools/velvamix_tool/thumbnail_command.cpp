@@ -1,0 +1,43 @@
+#include "app/application.h"
+#include "app/globals.h"
+#include "atomic_output_file.h"
+#include "bmp_file.h"
+#include "clip_diagnosis.h"
+#include "clips/thumbnail.h"
+#include "command_line.h"
+#include "files/file_commands.h"
+#include "perform/key_slot.h"
+#include "tool_commands.h"
+#include "tool_environment.h"
+#include "usage.h"
+
+int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line = parseCommandLine("thumbnail", args, {});
+  if (line.help) {
+    out << usageText("thumbnail");
+    return 0;
+  }
+  if (line.positional.size() < 2) throw UsageError("thumbnail", "needs a clip and an output file");
+  if (line.positional.size() > 2) throw UsageError("thumbnail", "unexpected argument " + line.positional[2]);
+  const std::string& clip = line.positional[0];
+  const std::string& output = line.positional[1];
+
+  ToolEnvironment environment(&toolClipBackend());
+  // The very slot an editor key would hold.
+  KeySlot slot;
+  slot.setClip(clip);
+  if (!slot.buildThumbnail() || !slot.thumbnail) {
+    ClipVerdict verdict = judgeClip(*g_app->fileCommands, clip);
+    err << "velvamix-tool thumbnail: " << clip << ": no thumbnail: "
+        << (verdict.accepted ? std::string("frame 0 cannot be read") : describeRejection(verdict)) << '\n';
+    return 1;
+  }
+  std::vector<uint8_t> bytes = thumbnailBmpFile(*slot.thumbnail);
+  AtomicOutputFile file;
+  std::string error;
+  if (!file.create(output, error) || !file.writeAll(bytes.data(), bytes.size(), error) || !file.commit(error)) {
+    err << "velvamix-tool thumbnail: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}

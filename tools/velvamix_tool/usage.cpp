@@ -1,0 +1,108 @@
+#include "usage.h"
+
+namespace {
+
+constexpr std::string_view TOOL_USAGE =
+    "usage: velvamix-tool COMMAND [ARGS...]\n"
+    "\n"
+    "Prepares and renders Velvamix performances without a display.\n"
+    "\n"
+    "commands:\n"
+    "  check CLIP...                   tell which clips the instrument accepts\n"
+    "  thumbnail CLIP OUT.bmp          write a clip's 32x24 key thumbnail\n"
+    "  keymap show FILE.kmp            list the clips of a keymap file\n"
+    "  keymap make OUT.kmp [...]       make a new keymap file\n"
+    "  render --keymap FILE.kmp ...    play a scripted performance into pictures\n"
+    "\n"
+    "Run 'velvamix-tool COMMAND --help' for the arguments of a command.\n"
+    "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+
+constexpr std::string_view CHECK_USAGE =
+    "usage: velvamix-tool check CLIP...\n"
+    "\n"
+    "Puts each clip through the instrument's acceptance test (frame 0 must\n"
+    "decode at 24 bits per pixel, 320x240, bottom row first) and prints one\n"
+    "line per file:\n"
+    "  accepted PATH\n"
+    "  rejected PATH: REASON   (cannot open, no frame 0, bit count, width, height)\n"
+    "\n"
+    "Exit status: 0 when every clip is accepted, 1 otherwise.\n";
+
+constexpr std::string_view THUMBNAIL_USAGE =
+    "usage: velvamix-tool thumbnail CLIP OUT.bmp\n"
+    "\n"
+    "Writes the 32x24 thumbnail the editor shows on the clip's key as a 24-bit\n"
+    "BMP file. OUT.bmp is replaced only once the new picture is completely\n"
+    "written.\n";
+
+constexpr std::string_view KEYMAP_USAGE =
+    "usage: velvamix-tool keymap show FILE.kmp\n"
+    "       velvamix-tool keymap make OUT.kmp [--at BANK:KEY PATH]... [PATH]...\n"
+    "\n"
+    "Run 'velvamix-tool keymap show --help' or 'velvamix-tool keymap make --help'.\n";
+
+constexpr std::string_view KEYMAP_SHOW_USAGE =
+    "usage: velvamix-tool keymap show FILE.kmp\n"
+    "\n"
+    "Prints one line per entry of the file, in file order:\n"
+    "  BANK INDEX PATH\n"
+    "BANK is 0..11 (F1..F12), INDEX the stored key index (0..9 the keys 1..0,\n"
+    "10..19 Q..P, 20..29 A..;, 30..39 Z../).\n"
+    "\n"
+    "Exit status 1 when the file cannot be read or is not a keymap file.\n";
+
+constexpr std::string_view KEYMAP_MAKE_USAGE =
+    "usage: velvamix-tool keymap make OUT.kmp [--at BANK:KEY PATH]... [PATH]...\n"
+    "\n"
+    "Makes a new keymap file. Each --at puts the clip PATH on that key as it\n"
+    "is, without testing it: BANK is 0..11, KEY a key index 0..39 or the name\n"
+    "of one of the 40 clip keys (1..0, Q..P, A..SEMICOLON, Z..SLASH). Then each\n"
+    "plain PATH is put through the acceptance test, as the editor's Open AVI\n"
+    "does, and placed on the first free key (banks 0..11, keys 1..0, Q..P,\n"
+    "A..;, Z../); a rejected clip is reported and skipped. Paths are stored\n"
+    "absolute.\n"
+    "\n"
+    "OUT.kmp is never replaced: the command fails when it exists.\n"
+    "Exit status: 0 when every clip was placed, 1 when a clip was rejected or\n"
+    "found no free key (the file is written all the same) or the file could\n"
+    "not be written.\n";
+
+constexpr std::string_view RENDER_USAGE =
+    "usage: velvamix-tool render --keymap FILE.kmp --events FILE --frames N\n"
+    "                            [--fps F] [--format rgb565|rgb555]\n"
+    "                            [--raw OUT] [--video OUT]\n"
+    "\n"
+    "Plays a scripted performance without a display, frame tick by frame tick,\n"
+    "exactly as the instrument would in full screen.\n"
+    "\n"
+    "  --keymap FILE.kmp   the keymap, loaded as the editor's Open loads it\n"
+    "  --events FILE       the key changes, one a line: 'FRAME down KEY' or\n"
+    "                      'FRAME up KEY'; '#' starts a comment. KEY is a DIK\n"
+    "                      name without DIK_ (Q, LCONTROL, F1, SPACE, 1, ...) or\n"
+    "                      a code 0..255 in decimal (10 and up) or hex (0x1D).\n"
+    "                      The events of frame k reach the keyboard before tick\n"
+    "                      k; more than 20 in one frame overflow its buffer.\n"
+    "  --frames N          number of frame ticks (k = 0 .. N-1)\n"
+    "  --fps F             ticks per second, 1..1000 (default 60): tick k runs at\n"
+    "                      floor(k*1000/F) ms of the program clock\n"
+    "  --format FMT        pixel format of the display, rgb565 (default) or rgb555\n"
+    "  --raw OUT           the N pictures back to back, 320x240 16-bit\n"
+    "                      little-endian pixels, top row first, as mixed\n"
+    "  --video OUT         the pictures as a video file; lossless FFV1 unless the\n"
+    "                      file's container cannot hold it (then its default\n"
+    "                      codec, e.g. H.264 for .mp4)\n"
+    "\n"
+    "At least one of --raw and --video is needed. Output files are replaced only\n"
+    "once completely written. A progress bar shows on a terminal.\n";
+
+}  // namespace
+
+std::string_view usageText(std::string_view subcommand) {
+  if (subcommand == "check") return CHECK_USAGE;
+  if (subcommand == "thumbnail") return THUMBNAIL_USAGE;
+  if (subcommand == "keymap") return KEYMAP_USAGE;
+  if (subcommand == "keymap show") return KEYMAP_SHOW_USAGE;
+  if (subcommand == "keymap make") return KEYMAP_MAKE_USAGE;
+  if (subcommand == "render") return RENDER_USAGE;
+  return TOOL_USAGE;
+}

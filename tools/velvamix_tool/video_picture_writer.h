@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "atomic_output_file.h"
+
+namespace platform {
+class FfmpegVideoWriter;
+}
+
+// The --video output: every picture widened to 8 bits per channel and handed
+// to the encoder. The destination is replaced at finish.
+class VideoPictureWriter {
+ public:
+  VideoPictureWriter();
+  virtual ~VideoPictureWriter();
+
+  bool open(const std::string& path, int fps, std::string& error);
+  // pixels: 320x240 values, top row first, in the format of greenMask.
+  bool write(const uint16_t* pixels, uint32_t greenMask, std::string& error);
+  bool finish(std::string& error);
+  // The codec chosen by open ("ffv1", "h264", ...).
+  std::string codecName() const;
+
+ private:
+  AtomicOutputFile file_;
+  std::unique_ptr<platform::FfmpegVideoWriter> encoder_;
+  std::vector<uint8_t> rgb_;
+};
