@@ -432,3 +432,14 @@ TEST_F(KeyHandlingTest, PerFrameQueriesSkipWhatTheyCannotName) {
   EXPECT_EQ(values[0], FX_QUAD);
   EXPECT_EQ(values[1], -1);
 }
+
+TEST_F(KeyHandlingTest, KindFlagsAreTriedOneAfterTheOther) {
+  // A slot that is both a clip and an effect key does both.
+  slot(DIK_Q)->makeEffectKey(FX_HFLIP);
+  down(DIK_Q);
+  EXPECT_EQ(layers(), (Codes{DIK_Q}));
+  EXPECT_EQ(effects(), (Codes{DIK_Q}));
+  up(DIK_Q);
+  EXPECT_EQ(keymap.layerCount, 0u);
+  EXPECT_EQ(keymap.effectCount, 0u);
+}
