@@ -1,0 +1,236 @@
+#include <string>
+#include <vector>
+
+#include "files/keymap_source.h"
+#include "files_fixture.h"
+#include "kmp_bytes.h"
+
+namespace {
+
+using KeymapFormatTest = FilesTest;
+
+const std::vector<uint8_t> EMPTY_FILE = {
+    'V', 'L', 'X', 'K', 'E', 'Y', '_', 'v', '0', '1',  //
+    0x00, 0, 0x01, 0, 0x02, 0, 0x03, 0, 0x04, 0, 0x05, 0,
+    0x06, 0, 0x07, 0, 0x08, 0, 0x09, 0, 0x0A, 0, 0x0B, 0};
+
+const std::vector<uint8_t> ONE_CLIP_FILE = {
+    'V', 'L', 'X', 'K', 'E', 'Y', '_', 'v', '0', '1',  //
+    0x00, 0, 0x01, 0, 0x02, 1,                          //
+    0x0A, 0, 0, 0, 0, 9, 0, 0, 0, 'C', ':', '\\', 'a', '.', 'a', 'v', 'i', 0,
+    0x03, 0, 0x04, 0, 0x05, 0, 0x06, 0, 0x07, 0, 0x08, 0, 0x09, 0, 0x0A, 0, 0x0B, 0};
+
+TEST_F(KeymapFormatTest, EmptyKeymapIsThe34ByteFileAndReadsBackAsNothing) {
+  ASSERT_EQ(files().writeKeymapFile(path("empty.kmp")), 1);
+  EXPECT_EQ(readBytes(path("empty.kmp")), EMPTY_FILE);
+  EXPECT_EQ(EMPTY_FILE.size(), 34u);
+
+  EXPECT_EQ(files().readKeymapFile(path("empty.kmp")), 1);
+  EXPECT_EQ(clipCount(), 0);
+  EXPECT_EQ(keymap().currentBank, 0);
+}
+
+TEST_F(KeymapFormatTest, OneClipOnQOfBank2IsThe52ByteFile) {
+  keymap().currentBank = 2;
+  keymap().assignClip(16, "C:\\a.avi");
+  keymap().currentBank = 7;
+  keymap().dirty = true;
+
+  ASSERT_EQ(files().writeKeymapFile(path("one.kmp")), 1);
+  EXPECT_EQ(readBytes(path("one.kmp")), ONE_CLIP_FILE);
+  EXPECT_EQ(ONE_CLIP_FILE.size(), 52u);
+  EXPECT_EQ(keymap().currentBank, 0);
+  EXPECT_FALSE(keymap().dirty);
+
+  g_app->keymap = std::make_unique<Keymap>();
+  EXPECT_EQ(files().readKeymapFile(path("one.kmp")), 1);
+  EXPECT_EQ(clipAt(2, 16), "C:\\a.avi");
+  EXPECT_EQ(clipCount(), 1);
+  EXPECT_TRUE(keymap().bankUsed[2]);
+}
+
+TEST_F(KeymapFormatTest, WriteNewReadPutsEveryClipBackWhereItWas) {
+  // Paths are bytes: a long one, one that is not UTF-8, one with spaces.
+  const std::string longPath = "/clips/" + std::string(600, 'x') + ".avi";
+  const std::string rawPath = std::string("/clips/\xE9t\xE9\xFF.avi");
+  keymap().assignClip(2, "/clips/one.avi");
+  keymap().assignClip(53, longPath);
+  keymap().currentBank = 11;
+  keymap().assignClip(30, rawPath);
+  keymap().assignClip(44, "/my clips/two words.avi");
+  keymap().dirty = true;
+  ASSERT_EQ(files().writeKeymapFile(path("set.kmp")), 1);
+
+  ASSERT_EQ(files().newKeymap(), 1);
+  ASSERT_EQ(clipCount(), 0);
+  keymap().currentBank = 4;
+  keymap().dirty = true;
+  ASSERT_EQ(files().readKeymapFile(path("set.kmp")), 1);
+  EXPECT_EQ(clipAt(0, 2), "/clips/one.avi");
+  EXPECT_EQ(clipAt(0, 53), longPath);
+  EXPECT_EQ(clipAt(11, 30), rawPath);
+  EXPECT_EQ(clipAt(11, 44), "/my clips/two words.avi");
+  EXPECT_EQ(clipCount(), 4);
+  EXPECT_EQ(keymap().currentBank, 0);
+  EXPECT_TRUE(keymap().dirty);  // reading leaves it alone
+  // The presets are not part of the file and are still there.
+  EXPECT_TRUE(keymap().slots[5][29] && keymap().slots[5][29]->isEffectKey);
+}
+
+TEST_F(KeymapFormatTest, ReaderTakesWhatTheWriterNeverWrites) {
+  using namespace std::string_literals;
+  KmpBytes file;
+  // Bank numbers are ignored: every record says 5.
+  file.bank(5, 4)
+      .entry(0, "/a.avi", 0xDEADBEEF)  // reserved holds anything
+      .entry(40, "/forty.avi")         // no panel key: code 0
+      .entry(0, "/later.avi")          // the same key again: the later wins
+      .entry(39, "/cut\0tail.avi"s);   // the path ends at its first NUL
+  file.bank(5, 0).bank(5, 0).bank(5, 1).entry(255, "/bank3.avi");
+  for (int b = 4; b < 12; ++b) file.bank(5, 0);
+  writeBytes(path("odd.kmp"), file.bytes);
+
+  keymap().currentBank = 9;
+  ASSERT_EQ(files().readKeymapFile(path("odd.kmp")), 1);
+  EXPECT_EQ(clipAt(0, 2), "/later.avi");
+  EXPECT_EQ(clipAt(0, 0), "/forty.avi");
+  EXPECT_EQ(clipAt(0, 53), "/cut");
+  EXPECT_EQ(clipAt(3, 0), "/bank3.avi");
+  EXPECT_EQ(keymap().currentBank, 0);
+
+  // The next write leaves out what no panel key holds.
+  keymap().dirty = true;
+  ASSERT_EQ(files().writeKeymapFile(path("again.kmp")), 1);
+  g_app->keymap = std::make_unique<Keymap>();
+  ASSERT_EQ(files().readKeymapFile(path("again.kmp")), 1);
+  EXPECT_EQ(clipAt(0, 0), "");
+  EXPECT_EQ(clipAt(3, 0), "");
+  EXPECT_EQ(clipAt(0, 2), "/later.avi");
+  EXPECT_EQ(clipCount(), 2);
+}
+
+TEST_F(KeymapFormatTest, FilesThatAreNoKeymapLoadNothing) {
+  keymap().assignClip(2, "/kept.avi");
+  keymap().currentBank = 6;
+  writeBytes(path("text.kmp"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
+  writeBytes(path("short.kmp"), {'V', 'L', 'X'});
+  writeBytes(path("zero.kmp"), {});
+  for (const char* name : {"text.kmp", "short.kmp", "zero.kmp"}) {
+    SCOPED_TRACE(name);
+    keymap().currentBank = 6;
+    EXPECT_EQ(files().readKeymapFile(path(name)), 1);
+    EXPECT_EQ(keymap().currentBank, 0);
+    EXPECT_EQ(clipCount(), 1);
+  }
+  std::filesystem::create_directory(path("folder.kmp"));
+  for (const char* name : {"missing.kmp", "folder.kmp"}) {
+    SCOPED_TRACE(name);
+    keymap().currentBank = 6;
+    EXPECT_EQ(files().readKeymapFile(path(name)), 0);
+    EXPECT_EQ(keymap().currentBank, 6);
+    EXPECT_EQ(clipCount(), 1);
+  }
+}
+
+// A damaged entry ends the reading: what came before it stays, the rest of
+// the keymap (here bank 5's key A) keeps what it held.
+TEST_F(KeymapFormatTest, DamagedEntryEndsTheReadingAndKeepsWhatCameBefore) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> tail;  // the third entry of bank 1, damaged
+  };
+  auto head = [](uint8_t index, uint32_t length) {
+    KmpBytes b;
+    b.bytes.clear();
+    b.bytes.push_back(index);
+    b.u32(0).u32(length);
+    return b.bytes;
+  };
+  auto join = [](std::vector<uint8_t> a, const std::string& text) {
+    a.insert(a.end(), text.begin(), text.end());
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {"length 0", join(head(2, 0), "/next.avi")},
+      {"length 2^32-1", join(head(2, 0xFFFFFFFFu), std::string(64, 'x'))},
+      {"length past the path limit", join(head(2, KMP_MAX_PATH_BYTES + 1), std::string(5000, 'x') + '\0')},
+      {"length past the end", join(head(2, 100), std::string("/short.avi") + '\0')},
+      {"no NUL in the path", join(head(2, 6), "/x.avi")},
+      {"ends inside the length", {2, 0, 0, 0, 0, 9, 0}},
+      {"ends after the key index", {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_app->keymap = std::make_unique<Keymap>();
+    keymap().currentBank = 5;
+    keymap().assignClip(30, "/bank5-before.avi");
+    KmpBytes file;
+    file.bank(0, 1).entry(0, "/b0.avi").bank(1, 3).entry(0, "/b1-first.avi").entry(1, "/b1-second.avi");
+    file.bytes.insert(file.bytes.end(), c.tail.begin(), c.tail.end());
+    // What follows the damage would otherwise put a clip on bank 5's key A.
+    for (int b = 2; b < 12; ++b) file.bank(static_cast<uint8_t>(b), b == 5 ? 1 : 0);
+    file.entry(20, "/bank5-from-file.avi");
+    writeBytes(path("bad.kmp"), file.bytes);
+
+    EXPECT_EQ(files().readKeymapFile(path("bad.kmp")), 1);
+    EXPECT_EQ(clipAt(0, 2), "/b0.avi");
+    EXPECT_EQ(clipAt(1, 2), "/b1-first.avi");
+    EXPECT_EQ(clipAt(1, 3), "/b1-second.avi");
+    EXPECT_EQ(clipAt(1, 4), "");
+    EXPECT_EQ(clipAt(5, 30), "/bank5-before.avi");
+    EXPECT_EQ(clipCount(), 4);
+    EXPECT_EQ(keymap().currentBank, 0);
+  }
+}
+
+TEST_F(KeymapFormatTest, EveryCutOfAFileReadsSafelyAndLoadsAPrefix) {
+  KmpBytes file;
+  file.bank(0, 2).entry(0, "/a.avi").entry(1, "/b.avi").bank(1, 1).entry(5, "/c.avi").emptyBanks(2);
+  const std::vector<std::string> inOrder = {"/a.avi", "/b.avi", "/c.avi"};
+  for (size_t size = 0; size <= file.bytes.size(); ++size) {
+    SCOPED_TRACE(size);
+    g_app->keymap = std::make_unique<Keymap>();
+    KeymapSource source(file.bytes.data(), size);
+    EXPECT_EQ(files().readKeymapData(source), 1);
+    const std::vector<std::string> loaded = {clipAt(0, 2), clipAt(0, 3), clipAt(1, 7)};
+    // Loaded entries are a prefix of the file's.
+    bool gap = false;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+      if (loaded[i].empty()) {
+        gap = true;
+      } else {
+        EXPECT_FALSE(gap) << "entry " << i << " loaded after a missing one";
+        EXPECT_EQ(loaded[i], inOrder[i]);
+      }
+    }
+  }
+}
+
+TEST_F(KeymapFormatTest, WritingOntoAnExistingFileChangesNothing) {
+  writeBytes(path("old.kmp"), {'o', 'l', 'd'});
+  keymap().assignClip(2, "/a.avi");
+  keymap().currentBank = 7;
+  keymap().dirty = true;
+  EXPECT_EQ(files().writeKeymapFile(path("old.kmp")), 0);
+  EXPECT_EQ(readBytes(path("old.kmp")), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(keymap().currentBank, 7);
+  EXPECT_TRUE(keymap().dirty);
+  EXPECT_EQ(files().writeKeymapFile(path("no-such-folder/new.kmp")), 0);
+  EXPECT_EQ(files().writeKeymapFile(""), 0);
+}
+
+TEST_F(KeymapFormatTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
+  writeBytes(path("old.kmp"), {'o', 'l', 'd'});
+  std::filesystem::permissions(path("old.kmp"), std::filesystem::perms(0640));
+  keymap().assignClip(2, "/a.avi");
+  keymap().dirty = true;
+  EXPECT_EQ(files().replaceKeymapFile(path("old.kmp")), KeymapWrite::WRITTEN);
+  EXPECT_FALSE(keymap().dirty);
+  g_app->keymap = std::make_unique<Keymap>();
+  ASSERT_EQ(files().readKeymapFile(path("old.kmp")), 1);
+  EXPECT_EQ(clipAt(0, 2), "/a.avi");
+  EXPECT_EQ(std::filesystem::status(path("old.kmp")).permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+}  // namespace
