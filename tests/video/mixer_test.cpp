@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clips/clip_player.h"
+#include "perform/key_slot.h"
+#include "platform/clock.h"
+#include "platform/memory/memory_clips.h"
+#include "video/effect_rack.h"
+#include "video/mixer.h"
+#include "video_test_support.h"
+
+using platform::GREEN_MASK_555;
+using platform::GREEN_MASK_565;
+using namespace video_test;
+
+namespace {
+
+constexpr size_t FRAME_BYTES = 960 * 240;
+
+struct Bgr {
+  uint8_t b, g, r;
+};
+
+// Source colours and what they become in RGB565.
+constexpr Bgr UPPER = {0x00, 0x80, 0xF8};      // 0xFC00 (r31 g32 b0)
+constexpr Bgr LOWER = {0xF8, 0xFC, 0x00};      // 0x07FF (r0 g63 b31)
+constexpr Bgr BLUEISH = {0xF0, 0x30, 0x20};    // 0x219E (r4 g12 b30)
+constexpr Bgr WHITE = {0xFF, 0xFF, 0xFF};      // 0xFFFF
+constexpr Bgr GREY = {0x80, 0x80, 0x80};       // 0x8410
+
+std::vector<uint8_t> solidFrame(Bgr c) {
+  std::vector<uint8_t> rows(FRAME_BYTES);
+  for (size_t i = 0; i < FRAME_BYTES; i += 3) {
+    rows[i] = c.b;
+    rows[i + 1] = c.g;
+    rows[i + 2] = c.r;
+  }
+  return platform::packBitmap(320, 240, 24, std::move(rows));
+}
+
+// Left half a, right half b, in every row.
+std::vector<uint8_t> halvesFrame(Bgr a, Bgr b) {
+  std::vector<uint8_t> rows(FRAME_BYTES);
+  for (size_t row = 0; row < 240; ++row)
+    for (size_t x = 0; x < 320; ++x) {
+      const Bgr c = x < 160 ? a : b;
+      uint8_t* at = &rows[row * 960 + 3 * x];
+      at[0] = c.b;
+      at[1] = c.g;
+      at[2] = c.r;
+    }
+  return platform::packBitmap(320, 240, 24, std::move(rows));
+}
+
+class MixerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setClipBackend(&clips_);
+    platform::setProgramClock(&clock_);
+    clips_.addClip("upper", info_, {solidFrame(UPPER)});
+    clips_.addClip("lower", info_, {solidFrame(LOWER)});
+    clips_.addClip("blueish", info_, {solidFrame(BLUEISH)});
+    clips_.addClip("white", info_, {solidFrame(WHITE)});
+    clips_.addClip("grey", info_, {solidFrame(GREY)});
+    clips_.addClip("halves", info_, {halvesFrame(WHITE, GREY)});
+    makeSurfaces(GREEN_MASK_565);
+    mixer_.keymap = &app_.keymap();
+    mixer_.layerSurfaces = &layers_;
+    mixer_.trailSurfaces = &trails_;
+    g_alternateCounter = 0;
+    g_strobeToggle = true;
+  }
+  void TearDown() override {
+    platform::setClipBackend(nullptr);
+    platform::setProgramClock(nullptr);
+    g_alternateCounter = 0;
+    g_strobeToggle = true;
+  }
+
+  void makeSurfaces(uint32_t mask) {
+    for (uint32_t i = 0; i < MAX_LAYERS; ++i) layers_[i] = frameSurface(mask, static_cast<uint16_t>(0x1110 + i));
+    for (auto& t : trails_) t = frameSurface(mask);
+  }
+
+  Keymap& keymap() { return app_.keymap(); }
+
+  // A clip key playing path, listed as the next layer. An empty path lists an
+  // empty entry.
+  void addLayer(const std::string& path) {
+    uint8_t code = 0;
+    if (!path.empty()) {
+      code = nextCode_++;
+      auto slot = std::make_unique<KeySlot>();
+      slot->setClip(path);
+      slot->player = std::make_unique<ClipPlayer>();
+      slot->player->openAndStart(path);
+      keymap().slots[keymap().currentBank][code] = std::move(slot);
+    }
+    keymap().layerList[keymap().layerCount++] = code;
+  }
+  void dropLayers() {
+    keymap().layerCount = 0;
+    keymap().layerList.fill(0);
+  }
+
+  void holdEffect(int32_t value) {
+    const uint8_t code = nextCode_++;
+    auto slot = std::make_unique<KeySlot>();
+    slot->makeEffectKey(value);
+    keymap().slots[keymap().currentBank][code] = std::move(slot);
+    keymap().effectList[keymap().effectCount++] = code;
+  }
+
+  platform::Surface& layer(int i) { return *layers_[i]; }
+  uint16_t everywhere(int i) {
+    const auto p = pixelsOf(*layers_[i]);
+    return std::all_of(p.begin(), p.end(), [&](uint16_t v) { return v == p[0]; }) ? p[0] : 0xDEAD;
+  }
+
+  platform::MemoryClips clips_;
+  platform::ManualClock clock_;
+  platform::StreamInfo info_{1, 30, 1};
+  RunningApp app_;
+  LayerSurfaces layers_;
+  TrailSurfaces trails_;
+  Mixer mixer_;
+  uint8_t nextCode_ = 2;
+};
+
+TEST_F(MixerTest, NoLayerChangesNothing) {
+  holdEffect(FX_STROBE);
+  holdEffect(FX_NEGATIVE);
+  mixer_.resultCount = 2;
+  EXPECT_EQ(mixer_.mixFrame(), 1);
+  EXPECT_EQ(mixer_.resultCount, 0u);
+  EXPECT_EQ(everywhere(0), 0x1110);
+  EXPECT_EQ(everywhere(1), 0x1111);
+  EXPECT_TRUE(g_strobeToggle) << "the strobe did not run";
+}
+
+TEST_F(MixerTest, OneLayerIsConvertedIntoSurfaceZero) {
+  addLayer("upper");
+  mixer_.mixFrame();
+  EXPECT_EQ(mixer_.resultCount, 1u);
+  EXPECT_EQ(everywhere(0), 0xFC00);
+  EXPECT_EQ(everywhere(1), 0x1111);
+}
+
+struct ModeCase {
+  int32_t mode;
+  const char* upper;
+  uint16_t result;
+};
+
+TEST_F(MixerTest, EachBlendModeBlendsTheUpperLayerOntoTheLower) {
+  const ModeCase cases[] = {
+      {BLEND_SELF_KEY, "upper", 0xF5DE},  {BLEND_DIFFERENCE, "upper", 0xFBFF},
+      {BLEND_CROSSFADE, "upper", 0x75CF}, {BLEND_BLUE_KEY, "blueish", 0x0D5D},
+      {0x200, "upper", 0xFC00},           {0x400, "blueish", 0x219E},
+  };
+  for (const ModeCase& c : cases) {
+    dropLayers();
+    makeSurfaces(GREEN_MASK_565);
+    keymap().blendMode = c.mode;
+    addLayer("lower");
+    addLayer(c.upper);
+    mixer_.mixFrame();
+    EXPECT_EQ(mixer_.resultCount, 2u);
+    EXPECT_EQ(everywhere(0), 0x07FF) << "mode " << c.mode;
+    EXPECT_EQ(everywhere(1), c.result) << "mode " << c.mode;
+  }
+}
+
+// Each surface holds the layers up to its own mixed, the top one the stack.
+TEST_F(MixerTest, ThreeLayersBlendUpwards) {
+  keymap().blendMode = BLEND_DIFFERENCE;
+  addLayer("white");  // 0xFFFF
+  addLayer("upper");  // 0xFC00
+  addLayer("grey");   // 0x8410 (r16 g32 b16)
+  mixer_.mixFrame();
+  EXPECT_EQ(mixer_.resultCount, 3u);
+  EXPECT_EQ(everywhere(0), 0xFFFF);
+  EXPECT_EQ(everywhere(1), 0x03FF);  // r0 g31 b31
+  EXPECT_EQ(everywhere(2), 0x802F);  // r16 g1 b15: |16-0| |32-31| |16-31|
+}
+
+TEST_F(MixerTest, EmptyEntryBelowTopBlendsWithWhatThatSurfaceStillHolds) {
+  keymap().blendMode = BLEND_DIFFERENCE;
+  addLayer("white");
+  addLayer("");
+  addLayer("white");
+  layer(1).colorFill(0x0841);
+  mixer_.mixFrame();
+  EXPECT_EQ(mixer_.resultCount, 3u);
+  EXPECT_EQ(everywhere(0), 0xFFFF);
+  EXPECT_EQ(everywhere(1), 0x0841) << "an empty entry is skipped altogether";
+  EXPECT_EQ(everywhere(2), 0xF7BE);
+}
+
+TEST_F(MixerTest, AlternateShowsOneLayerPerFrameInTheTopSurface) {
+  keymap().blendMode = BLEND_ALTERNATE;
+  addLayer("upper");
+  addLayer("lower");
+  addLayer("white");
+  const uint16_t shown[] = {0xFC00, 0x07FF, 0xFFFF, 0xFC00, 0x07FF};
+  for (uint16_t want : shown) {
+    mixer_.mixFrame();
+    EXPECT_EQ(mixer_.resultCount, 3u);
+    EXPECT_EQ(everywhere(2), want);
+    EXPECT_EQ(everywhere(0), 0x1110) << "only the top surface is written";
+    EXPECT_EQ(everywhere(1), 0x1111);
+  }
+  EXPECT_EQ(g_alternateCounter, 5u);
+  // Down to two layers: the phase goes on from the counter.
+  dropLayers();
+  addLayer("upper");
+  addLayer("lower");
+  mixer_.mixFrame();  // 5 mod 2 = 1
+  EXPECT_EQ(everywhere(1), 0x07FF);
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(1), 0xFC00);
+  EXPECT_EQ(g_alternateCounter, 7u);
+}
+
+TEST_F(MixerTest, AlternateWithOneLayerLeavesTheCounter) {
+  keymap().blendMode = BLEND_ALTERNATE;
+  g_alternateCounter = 41;
+  addLayer("upper");
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0xFC00);
+  EXPECT_EQ(mixer_.resultCount, 1u);
+  EXPECT_EQ(g_alternateCounter, 41u);
+}
+
+TEST_F(MixerTest, AlternateCountsEmptyEntriesAndWraps) {
+  keymap().blendMode = BLEND_ALTERNATE;
+  g_alternateCounter = 0xFFFFFFFFu;  // mod 2 = 1: the empty entry
+  addLayer("upper");
+  addLayer("");
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(1), 0x1111);
+  EXPECT_EQ(g_alternateCounter, 0u);
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(1), 0xFC00);
+}
+
+TEST_F(MixerTest, EffectsRunInListOrderOnTheTopSurface) {
+  addLayer("halves");  // left white, right grey
+  holdEffect(FX_HFLIP);
+  holdEffect(FX_NEGATIVE);
+  holdEffect(99);  // no such effect
+  mixer_.mixFrame();
+  EXPECT_EQ(layer(0).pixel(0, 0), 0x8410 ^ 0xFFFF);
+  EXPECT_EQ(layer(0).pixel(319, 239), 0x0000);
+}
+
+TEST_F(MixerTest, AValueListedTwiceIsAppliedTwice) {
+  keymap().blendMode = BLEND_DIFFERENCE;
+  addLayer("white");
+  addLayer("halves");
+  holdEffect(FX_NEGATIVE);
+  holdEffect(FX_NEGATIVE);
+  holdEffect(FX_VFLIP);
+  holdEffect(FX_VFLIP);
+  mixer_.mixFrame();
+  EXPECT_EQ(layer(1).pixel(0, 0), 0x0000);     // white - white
+  EXPECT_EQ(layer(1).pixel(319, 0), 0x7BEF);   // white - grey: r15 g31 b15
+  EXPECT_EQ(everywhere(0), 0xFFFF);
+}
+
+TEST_F(MixerTest, StrobeMovesOnlyInFramesWhereItRuns) {
+  addLayer("grey");
+  holdEffect(FX_STROBE);
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0xFFFF);
+  EXPECT_FALSE(g_strobeToggle);
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0x8410);
+  EXPECT_TRUE(g_strobeToggle);
+  dropLayers();
+  mixer_.mixFrame();
+  EXPECT_TRUE(g_strobeToggle);
+}
+
+// In RGB555 at level 15 a white picture after two black trail frames comes out
+// as r6 g6 b6, and the trail surfaces move on.
+TEST_F(MixerTest, TrailMixesWithThePreviousTrailFrames) {
+  makeSurfaces(GREEN_MASK_555);
+  keymap().level = 15;
+  addLayer("white");
+  holdEffect(FX_TRAIL);
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0x18C6);
+  EXPECT_EQ(pixelsOf(*trails_[1]), std::vector<uint16_t>(FRAME_PIXELS, 0x7FFF));
+  EXPECT_EQ(pixelsOf(*trails_[0]), std::vector<uint16_t>(FRAME_PIXELS, 0));
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0x39CE);  // ((31*15 + 31*16) >> 5) = 30, then (30*15) >> 5 = 14
+  EXPECT_EQ(pixelsOf(*trails_[0]), std::vector<uint16_t>(FRAME_PIXELS, 0x7FFF));
+}
+
+// An effect before the trail changes what the trail stores; one after acts on
+// the trail's output.
+TEST_F(MixerTest, EffectsAroundTheTrail) {
+  makeSurfaces(GREEN_MASK_555);
+  keymap().level = 31;
+  addLayer("white");
+  holdEffect(FX_NEGATIVE);
+  holdEffect(FX_TRAIL);
+  holdEffect(FX_NEGATIVE);
+  mixer_.mixFrame();
+  // White 0x7FFF negated is 0x8000, which the trail stores with its bit 15; the
+  // blends drop that bit, and the last negative turns black into 0xFFFF.
+  EXPECT_EQ(pixelsOf(*trails_[1]), std::vector<uint16_t>(FRAME_PIXELS, 0x8000));
+  EXPECT_EQ(everywhere(0), 0xFFFF);
+}
+
+TEST_F(MixerTest, FailedStepsLeaveTheirSurfaceAndTheFrameGoesOn) {
+  keymap().blendMode = BLEND_SELF_KEY;
+  addLayer("lower");
+  addLayer("upper");
+  holdEffect(FX_NEGATIVE);
+  layer(1).failLockAfter(2);  // conversion works, the blend's first lock fails
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(1), 0xFC00 ^ 0xFFFF) << "unblended, but the effect still ran";
+  EXPECT_EQ(mixer_.resultCount, 2u);
+  EXPECT_FALSE(layer(1).isLocked());
+}
+
+TEST_F(MixerTest, PlayersFollowTheClock) {
+  clips_.addClip("two", platform::StreamInfo{1, 10, 2}, {solidFrame(UPPER), solidFrame(LOWER)});
+  addLayer("two");
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0xFC00);
+  clock_.ms = 100;
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(0), 0x07FF);
+}
+
+TEST_F(MixerTest, WithoutKeymapOrSurfacesNothingHappens) {
+  Mixer bare;
+  EXPECT_EQ(bare.pollInput(), 1);
+  EXPECT_EQ(bare.mixFrame(), 1);
+  EXPECT_EQ(bare.resultCount, 0u);
+  bare.keymap = &keymap();
+  addLayer("upper");
+  holdEffect(FX_TRAIL);
+  EXPECT_EQ(bare.mixFrame(), 1);  // no surfaces given
+  EXPECT_EQ(bare.pollInput(), 1);  // no keyboard open
+}
+
+}  // namespace
