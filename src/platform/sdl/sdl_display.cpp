@@ -1,0 +1,182 @@
+#include "platform/sdl/sdl_display.h"
+
+#include <algorithm>
+
+#include "platform/sdl/sdl_full_screen_window.h"
+
+namespace platform::sdl {
+namespace {
+
+uint32_t sdlFormat(uint32_t greenMask) {
+  return greenMask == GREEN_MASK_555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+}
+
+// The flip chain: the streaming texture the screen shows, and the back buffer
+// the frame is drawn into.
+class SdlPrimarySurface : public PrimarySurface {
+ public:
+  SdlPrimarySurface(std::shared_ptr<SdlScreen> screen, SDL_Texture* texture, int width, int height)
+      : screen_(std::move(screen)),
+        texture_(texture),
+        generation_(screen_->rendererGeneration),
+        backBuffer_(std::make_unique<Surface>(width, height, screen_->options.greenMask)) {}
+
+  ~SdlPrimarySurface() override {
+    // A renderer that went (or was replaced) took its textures with it.
+    if (texture_ && screen_->renderer && screen_->rendererGeneration == generation_) SDL_DestroyTexture(texture_);
+  }
+
+  Surface* attachedBackBuffer() override { return backBuffer_.get(); }
+
+  int flip() override {
+    SDL_Renderer* renderer = screen_->renderer;
+    if (!renderer || screen_->rendererGeneration != generation_) return 0;
+    SurfaceLock lock;
+    if (!backBuffer_->lock(lock)) return 0;
+    int uploaded = SDL_UpdateTexture(texture_, nullptr, lock.pixels, lock.pitch);
+    backBuffer_->unlock();
+    if (uploaded != 0) return 0;
+    SDL_Rect target = screen_->pictureRect(backBuffer_->width(), backBuffer_->height());
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer);  // waits for the refresh when the renderer has vsync
+    return 1;
+  }
+
+ private:
+  std::shared_ptr<SdlScreen> screen_;
+  SDL_Texture* texture_;
+  uint32_t generation_;
+  std::unique_ptr<Surface> backBuffer_;
+};
+
+class SdlDisplay : public Display {
+ public:
+  explicit SdlDisplay(const SdlDisplayOptions& options) : screen_(std::make_shared<SdlScreen>(options)) {}
+
+  Display* queryDisplay2() override { return this; }
+
+  int setCooperativeLevel(WindowHandle window, CooperativeLevel level) override {
+    if (level == CooperativeLevel::Normal) {
+      exclusive_ = false;
+      return 1;
+    }
+    auto* fullScreen = dynamic_cast<SdlFullScreenWindow*>(window);
+    if (!fullScreen || !fullScreen->valid()) return 0;
+    if (!fullScreen->takeScreen()) return 0;
+    if (!screen_->useWindow(*fullScreen)) return 0;
+    fullScreen->setCursor(CursorShape::Hidden);
+    exclusive_ = true;
+    return 1;
+  }
+
+  int setDisplayMode(int width, int height, int bitsPerPixel) override {
+    if (!exclusive_ || !screen_->renderer || bitsPerPixel != 16 || width <= 0 || height <= 0) return 0;
+    SDL_Rect target = screen_->pictureRect(width, height);
+    if (target.w == 0) return 0;  // the screen is smaller than the mode
+    modeWidth_ = width;
+    modeHeight_ = height;
+    return 1;
+  }
+
+  std::unique_ptr<PrimarySurface> createPrimarySurface(int backBufferCount, SurfaceMemory memory) override {
+    if (!exclusive_ || !screen_->renderer || modeWidth_ == 0 || backBufferCount != 1) return nullptr;
+    // The software renderer keeps everything in system memory.
+    if (memory == SurfaceMemory::Video && !screen_->accelerated) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(screen_->renderer, sdlFormat(screen_->options.greenMask),
+                                             SDL_TEXTUREACCESS_STREAMING, modeWidth_, modeHeight_);
+    if (!texture) return nullptr;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return std::make_unique<SdlPrimarySurface>(screen_, texture, modeWidth_, modeHeight_);
+  }
+
+  std::unique_ptr<Surface> createSurface(int width, int height) override {
+    if (width <= 0 || height <= 0) return nullptr;
+    return std::make_unique<Surface>(width, height, screen_->options.greenMask);
+  }
+
+  uint32_t greenMask() const override { return screen_->options.greenMask; }
+
+ private:
+  std::shared_ptr<SdlScreen> screen_;
+  bool exclusive_ = false;
+  int modeWidth_ = 0;
+  int modeHeight_ = 0;
+};
+
+}  // namespace
+
+SdlScreen::~SdlScreen() {
+  releaseRenderer();
+  if (window) window->detachScreen(this);
+}
+
+int SdlScreen::useWindow(SdlFullScreenWindow& target) {
+  if (window == &target && renderer) return 1;
+  releaseRenderer();
+  if (window) window->detachScreen(this);
+  window = &target;
+  target.attachScreen(this);
+  uint32_t vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (!options.software) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_ACCELERATED | vsync);
+  if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE | vsync);
+  if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) return 0;
+  ++rendererGeneration;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    rendererName = info.name ? info.name : "";
+  }
+  return 1;
+}
+
+void SdlScreen::releaseRenderer() {
+  if (!renderer) return;
+  SDL_DestroyRenderer(renderer);
+  renderer = nullptr;
+  ++rendererGeneration;
+  accelerated = false;
+  rendererName.clear();
+}
+
+void SdlScreen::windowGone() {
+  releaseRenderer();
+  window = nullptr;
+}
+
+SDL_Rect SdlScreen::pictureRect(int width, int height) const {
+  SDL_Rect rect{0, 0, 0, 0};
+  int outW = 0;
+  int outH = 0;
+  if (!renderer || width <= 0 || height <= 0 || SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) return rect;
+  int scale = std::min(outW / width, outH / height);
+  if (scale < 1) return rect;
+  rect.w = width * scale;
+  rect.h = height * scale;
+  rect.x = (outW - rect.w) / 2;
+  rect.y = (outH - rect.h) / 2;
+  return rect;
+}
+
+std::unique_ptr<Display> SdlDisplayBackend::createDisplay() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+  return std::make_unique<SdlDisplay>(options_);
+}
+
+int readPresentedPixels(SdlFullScreenWindow& window, std::vector<uint32_t>& pixels, int& width, int& height) {
+  SdlScreen* screen = window.screen();
+  if (!screen || !screen->renderer) return 0;
+  if (SDL_GetRendererOutputSize(screen->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return 0;
+  pixels.assign(static_cast<size_t>(width) * height, 0);
+  return SDL_RenderReadPixels(screen->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0 ? 1
+                                                                                                               : 0;
+}
+
+std::string rendererName(SdlFullScreenWindow& window) {
+  SdlScreen* screen = window.screen();
+  return screen ? screen->rendererName : std::string();
+}
+
+}  // namespace platform::sdl
