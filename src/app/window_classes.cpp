@@ -3,11 +3,11 @@
 #include "platform/window_system.h"
 
 void registerEditorClass(platform::InstanceHandle) {
-  if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::Editor);
+  if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::Editor, MainWindowProc);
 }
 
 void registerFullScreenClass(platform::InstanceHandle) {
-  if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::FullScreen);
+  if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::FullScreen, MainWindowProc);
 }
 
 int createEditorWindow(platform::InstanceHandle instance, int showCommand) {

@@ -27,7 +27,7 @@ void closeEditor(platform::WindowHandle window) {
 int runCommand(platform::WindowHandle window, int command) {
   switch (command) {
     case CMD_ABOUT:
-      if (auto* system = platform::windowSystem()) system->runAboutBox(window);
+      if (auto* system = platform::windowSystem()) system->runAboutBox(window, AboutDialogProc);
       return MESSAGE_HANDLED;
     case CMD_EXIT:
       closeEditor(window);

@@ -4,47 +4,7 @@
 #include <vector>
 
 #include "platform/handles.h"
-
-namespace platform {
-class PaintTarget;
-}
-
-// The window messages the main windows deliver to MainWindowProc.
-enum WindowMessage {
-  WM_DESTROY,
-  WM_PAINT,
-  WM_CLOSE,
-  WM_SETCURSOR,
-  WM_KEYDOWN,
-  WM_COMMAND,
-  WM_MOUSEMOVE,
-  WM_LBUTTONDOWN,
-  WM_LBUTTONUP,
-  WM_DROPFILES,
-};
-
-// Virtual key codes of the function keys as WM_KEYDOWN carries them.
-constexpr uint32_t VK_F1 = 0x70;
-constexpr uint32_t VK_F9 = 0x78;
-constexpr uint32_t VK_F12 = 0x7B;
-
-// What comes with a message.
-struct MessageParams {
-  uint32_t wParam = 0;  // WM_KEYDOWN: virtual key; WM_COMMAND: command id in the low word
-  uint32_t lParam = 0;  // mouse messages: x in the low word, y in the high word
-  platform::PaintTarget* paintTarget = nullptr;              // WM_PAINT: where the panel is drawn
-  const std::vector<std::string>* droppedFiles = nullptr;  // WM_DROPFILES: full paths, drop order
-};
-
-inline uint32_t makeMouseParam(int x, int y) {
-  return (static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF);
-}
-
-enum MessageResult {
-  MESSAGE_HANDLED = 0,
-  MESSAGE_DEFAULT = 1,        // not handled here: the window does what it does by default
-  MESSAGE_PAINT_PENDING = 2,  // WM_PAINT skipped: the window stays marked for repainting
-};
+#include "platform/window_messages.h"
 
 // The one window procedure of both main windows.
 int MainWindowProc(platform::WindowHandle window, WindowMessage message, const MessageParams& params = {});
@@ -59,12 +19,4 @@ int createFullScreenWindow(platform::InstanceHandle instance);
 void destroyWindow(platform::WindowHandle window);
 
 // The About box's dialog procedure.
-enum DialogMessage { WM_INITDIALOG, WM_DIALOG_COMMAND };
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-struct DialogOutcome {
-  bool handled = false;  // TRUE / FALSE of the dialog procedure
-  bool endDialog = false;
-  int endValue = 0;
-};
 DialogOutcome AboutDialogProc(DialogMessage message, uint32_t wParam);

@@ -14,7 +14,8 @@ void unregisterClass() {
 }  // namespace
 
 void enterFullScreenSequence() {
-  if (!g_app) return;
+  // A start without the processor's features has nothing to perform with.
+  if (!g_app || !g_app->keymap) return;
   g_switchingWindows = 1;
   destroyWindow(g_mainWindow);
   unregisterClass();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/handles.h"
+#include "platform/window_messages.h"
 
 namespace platform {
 
@@ -14,9 +15,10 @@ class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
 
-  // The form the next created window takes under the program's class name.
-  // Registering twice without unregistering keeps the first form.
-  virtual void registerClass(WindowForm form) = 0;
+  // The form the next created window takes under the program's class name,
+  // and the procedure its messages go to. Registering twice without
+  // unregistering keeps the first.
+  virtual void registerClass(WindowForm form, WindowProcedure procedure) = 0;
   virtual void unregisterClass() = 0;
 
   // A shown editor window that will ask to be painted, or nullptr when it
@@ -24,15 +26,16 @@ class WindowSystem {
   virtual WindowHandle createEditorWindow(int showCommand) = 0;
   // A full-screen window for a performance, or nullptr.
   virtual WindowHandle createFullScreenWindow() = 0;
-  // Takes the window away. The caller has already handled its destroy
-  // message; this delivers none. The handle is invalid afterwards.
+  // Takes the window away. The caller has already run its WM_DESTROY; this
+  // delivers no message. The handle is invalid afterwards.
   virtual void destroyWindow(WindowHandle window) = 0;
 
   // Ends the event loop with exitCode once control returns to it.
   virtual void postQuit(int exitCode) = 0;
 
-  // Runs the About box modally, owned by owner; returns when it is closed.
-  virtual void runAboutBox(WindowHandle owner) = 0;
+  // Runs the About box modally, owned by owner, its commands answered by
+  // procedure; returns when it is closed.
+  virtual void runAboutBox(WindowHandle owner, DialogProcedure procedure) = 0;
 };
 
 // The service in force, or nullptr (no window can then be made).

@@ -10,11 +10,12 @@ const char* formName(WindowForm form) { return form == WindowForm::Editor ? "edi
 MemoryWindowSystem::MemoryWindowSystem() = default;
 MemoryWindowSystem::~MemoryWindowSystem() = default;
 
-void MemoryWindowSystem::registerClass(WindowForm form) {
+void MemoryWindowSystem::registerClass(WindowForm form, WindowProcedure procedure) {
   log.push_back(std::string("register ") + formName(form));
   if (registered_) return;
   registered_ = true;
   registeredForm_ = form;
+  procedure_ = procedure;
 }
 
 void MemoryWindowSystem::unregisterClass() {
@@ -52,8 +53,9 @@ void MemoryWindowSystem::postQuit(int code) {
   exitCode = code;
 }
 
-void MemoryWindowSystem::runAboutBox(WindowHandle owner) {
+void MemoryWindowSystem::runAboutBox(WindowHandle owner, DialogProcedure procedure) {
   log.push_back("about");
+  aboutProcedure = procedure;
   aboutOwner = owner;
   ++aboutBoxes;
 }

@@ -41,16 +41,19 @@ class MemoryWindowSystem : public WindowSystem {
   MemoryWindowSystem();
   ~MemoryWindowSystem() override;
 
-  void registerClass(WindowForm form) override;
+  void registerClass(WindowForm form, WindowProcedure procedure) override;
   void unregisterClass() override;
   WindowHandle createEditorWindow(int showCommand) override;
   WindowHandle createFullScreenWindow() override;
   void destroyWindow(WindowHandle window) override;
   void postQuit(int exitCode) override;
-  void runAboutBox(WindowHandle owner) override;
+  void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
 
   // The living window behind a handle, or nullptr once it was destroyed.
   MemoryWindow* find(WindowHandle window) const;
+  size_t liveWindows() const { return windows_.size(); }
+  // The procedure of the class registered now, or nullptr.
+  WindowProcedure procedure() const { return registered_ ? procedure_ : nullptr; }
 
   std::vector<std::string> log;
   bool failEditorCreation = false;
@@ -59,11 +62,13 @@ class MemoryWindowSystem : public WindowSystem {
   int exitCode = -1;
   WindowHandle aboutOwner = nullptr;
   int aboutBoxes = 0;
+  DialogProcedure aboutProcedure = nullptr;
 
  private:
   std::vector<std::unique_ptr<MemoryWindow>> windows_;
   bool registered_ = false;
   WindowForm registeredForm_ = WindowForm::Editor;
+  WindowProcedure procedure_ = nullptr;
 };
 
 }  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "app/has_mmx.h"
+#include "app/window_procedure.h"
+#include "perform/keymap.h"
+#include "platform/display.h"
+#include "platform/keyboard_device.h"
+#include "platform/memory/memory_display.h"
+#include "platform/memory/memory_keyboard.h"
+#include "platform/memory/memory_window_system.h"
+#include "platform/memory/scripted_dialogs.h"
+#include "platform/window_system.h"
+
+// An editor started the way the program starts, on in-memory windows,
+// display, keyboard and dialogs.
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setWindowSystem(&windows);
+    platform::setDisplayBackend(&display);
+    platform::setInputBackend(&input);
+    dialogs.install();
+    g_className = "velvamix free";
+    g_windowTitle = "VelvamixFree ver.0.92";
+    g_currentFileName.clear();
+    g_showCommand = 1;
+    g_switchingWindows = 0;
+  }
+
+  void TearDown() override {
+    g_app.reset();
+    g_mainWindow = nullptr;
+    g_instance = nullptr;
+    g_switchingWindows = 0;
+    g_currentFileName.clear();
+    setProcessorTest(nullptr);
+    platform::setWindowSystem(nullptr);
+    platform::setDisplayBackend(nullptr);
+    platform::setInputBackend(nullptr);
+  }
+
+  // The editor window, then the application, as the entry point makes them.
+  void startEditor() {
+    registerEditorClass(nullptr);
+    ASSERT_EQ(createEditorWindow(nullptr, g_showCommand), 1);
+    g_app = std::make_unique<Application>();
+    g_app->initialize();
+    g_mainWindow->acceptDrops(true);
+    windows.log.clear();
+  }
+
+  platform::MemoryWindow* mainWindow() const { return windows.find(g_mainWindow); }
+
+  int send(WindowMessage message, MessageParams params = {}) { return MainWindowProc(g_mainWindow, message, params); }
+  int command(int id) {
+    MessageParams params;
+    params.wParam = static_cast<uint32_t>(id);
+    return send(WM_COMMAND, params);
+  }
+  int keyDown(uint32_t virtualKey) {
+    MessageParams params;
+    params.wParam = virtualKey;
+    return send(WM_KEYDOWN, params);
+  }
+
+  platform::MemoryWindowSystem windows;
+  platform::MemoryDisplayBackend display;
+  platform::MemoryInputBackend input;
+  platform::ScriptedDialogs dialogs;
+};

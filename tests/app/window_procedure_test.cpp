@@ -1,0 +1,392 @@
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app_fixture.h"
+#include "files/file_commands.h"
+#include "panel/panel.h"
+#include "perform/dik_codes.h"
+#include "perform/keymap_hooks.h"
+#include "platform/memory/memory_canvas.h"
+
+namespace {
+
+using platform::ScriptedDialogs;
+
+bool sameRect(const platform::Rect& r, int left, int top, int right, int bottom) {
+  return r.left == left && r.top == top && r.right == right && r.bottom == bottom;
+}
+
+// --- Nothing happens to objects that do not exist -------------------------
+
+struct Case {
+  const char* name;
+  WindowMessage message;
+  uint32_t wParam;
+};
+
+const Case NEEDS_OBJECTS[] = {
+    {"F1", WM_KEYDOWN, VK_F1},
+    {"mouse move", WM_MOUSEMOVE, 0},
+    {"button down", WM_LBUTTONDOWN, 0},
+    {"button up", WM_LBUTTONUP, 0},
+    {"drop", WM_DROPFILES, 0},
+    {"open keymap", WM_COMMAND, CMD_OPEN_KEYMAP},
+    {"open clips", WM_COMMAND, CMD_OPEN_AVI},
+    {"new keymap", WM_COMMAND, CMD_NEW_KEYMAP},
+    {"save keymap", WM_COMMAND, CMD_SAVE_KEYMAP},
+    {"motion", WM_COMMAND, CMD_MOTION},
+};
+
+class MissingObjects : public AppFixture {
+ protected:
+  void expectNothingHappens() {
+    const std::vector<std::string> dropped = {"/tmp/none.avi"};
+    // A drop and a press on key 1 hold something to act on if anything did.
+    const uint32_t onKeyOne = makeMouseParam(50, 75);
+    for (const Case& c : NEEDS_OBJECTS) {
+      SCOPED_TRACE(c.name);
+      MessageParams params;
+      params.wParam = c.wParam;
+      params.lParam = onKeyOne;
+      params.droppedFiles = &dropped;
+      EXPECT_EQ(send(c.message, params), MESSAGE_HANDLED);
+    }
+    platform::MemoryCanvas canvas(640, 240);
+    MessageParams paint;
+    paint.paintTarget = &canvas;
+    EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(windows.log.empty());
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->invalidated.empty());
+    EXPECT_EQ(mainWindow()->title(), "");
+  }
+};
+
+TEST_F(MissingObjects, BeforeTheApplicationExistsEveryCaseDoesNothing) {
+  registerEditorClass(nullptr);
+  ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
+  windows.log.clear();
+  expectNothingHappens();
+}
+
+TEST_F(MissingObjects, WithoutKeymapPanelAndFileCommandsEveryCaseDoesNothing) {
+  setProcessorTest([] { return false; });
+  registerEditorClass(nullptr);
+  ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
+  g_app = std::make_unique<Application>();
+  dialogs.answerBox(platform::MESSAGE_OK);
+  EXPECT_EQ(g_app->initialize(), 0);
+  dialogs.shown.clear();
+  windows.log.clear();
+  expectNothingHappens();
+  EXPECT_NE(g_app, nullptr);
+}
+
+// --- A start on a processor without the pixel instructions ----------------
+
+TEST_F(AppFixture, StartWithoutMmxShowsOneBoxAndEndsWithoutSavePrompt) {
+  setProcessorTest([] { return false; });
+  registerEditorClass(nullptr);
+  ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
+  platform::WindowHandle editor = g_mainWindow;
+  g_app = std::make_unique<Application>();
+  dialogs.answerBox(platform::MESSAGE_OK);
+  EXPECT_EQ(g_app->initialize(), 0);
+
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  const auto& box = dialogs.shown[0].box;
+  EXPECT_EQ(box.text, "MMX使用できません.終了します.");
+  EXPECT_EQ(box.caption, "MMX未対応");
+  EXPECT_EQ(box.owner, editor);
+  EXPECT_EQ(box.icon, platform::MessageIcon::Warning);
+  EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+  EXPECT_EQ(g_app->keymap, nullptr);
+  EXPECT_EQ(g_app->fileCommands, nullptr);
+  EXPECT_EQ(g_app->panel, nullptr);
+  // Posted, not run at once.
+  ASSERT_EQ(mainWindow()->postedCommands, std::vector<int>{CMD_EXIT});
+  EXPECT_FALSE(windows.quitPosted);
+
+  command(CMD_EXIT);
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(g_app, nullptr);
+  EXPECT_EQ(windows.liveWindows(), 0u);
+  EXPECT_TRUE(windows.quitPosted);
+  EXPECT_EQ(windows.exitCode, 0);
+}
+
+TEST(ProcessorTest, ThisProcessorHasThePixelInstructions) {
+  // Every x86-64 processor has both; other processors need none.
+  EXPECT_TRUE(processorHasPixelInstructions());
+  setProcessorTest(nullptr);
+  EXPECT_TRUE(hasMmx());
+}
+
+// --- Start-up and the end of the program ----------------------------------
+
+TEST_F(AppFixture, InitializeCreatesKeymapWithPresetsFileCommandsAndPanel) {
+  startEditor();
+  ASSERT_NE(g_app->keymap, nullptr);
+  ASSERT_NE(g_app->fileCommands, nullptr);
+  ASSERT_NE(g_app->panel, nullptr);
+  EXPECT_EQ(g_app->mixer, nullptr);
+  EXPECT_FALSE(g_app->fullScreen);
+  // Space is the strobe key, Up a system key.
+  ASSERT_NE(g_app->keymap->slotAt(DIK_SPACE), nullptr);
+  EXPECT_TRUE(g_app->keymap->slotAt(DIK_SPACE)->isEffectKey);
+  ASSERT_NE(g_app->keymap->slotAt(DIK_UP), nullptr);
+  EXPECT_TRUE(g_app->keymap->slotAt(DIK_UP)->isSystemKey);
+  EXPECT_NE(g_app->keymap->hooks, nullptr);
+  EXPECT_TRUE(mainWindow()->acceptsDrops);
+}
+
+TEST_F(AppFixture, PaintBeforeTheApplicationStaysPendingAndPaintsOnceItExists) {
+  registerEditorClass(nullptr);
+  ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
+  platform::MemoryCanvas canvas(640, 240, 0x123456);
+  MessageParams paint;
+  paint.paintTarget = &canvas;
+  EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
+  EXPECT_EQ(canvas.pixel(300, 120), 0x123456u);
+
+  g_app = std::make_unique<Application>();
+  g_app->initialize();
+  EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_HANDLED);
+  EXPECT_EQ(mainWindow()->title(), "VelvamixFree ver.0.92");
+}
+
+TEST_F(AppFixture, DestroyOutsideASwitchDeletesTheApplicationAndQuitsWithZero) {
+  startEditor();
+  platform::WindowHandle editor = g_mainWindow;
+  destroyWindow(editor);
+  EXPECT_EQ(g_app, nullptr);
+  EXPECT_TRUE(windows.quitPosted);
+  EXPECT_EQ(windows.exitCode, 0);
+  EXPECT_EQ(g_mainWindow, nullptr);
+}
+
+TEST_F(AppFixture, DestroyDuringASwitchKeepsEverything) {
+  startEditor();
+  g_switchingWindows = 1;
+  EXPECT_EQ(send(WM_DESTROY), MESSAGE_HANDLED);
+  EXPECT_NE(g_app, nullptr);
+  EXPECT_FALSE(windows.quitPosted);
+}
+
+TEST_F(AppFixture, ApplicationStopsAcceptingDropsWhenDeleted) {
+  startEditor();
+  g_app.reset();
+  EXPECT_FALSE(mainWindow()->acceptsDrops);
+}
+
+struct CloseCase {
+  const char* name;
+  bool viaCommand;
+  int answer;  // 0: keymap clean, no box
+  bool ends;
+};
+
+class CloseTest : public AppFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseTest, ExitAndCloseAskBeforeEnding) {
+  const CloseCase& c = GetParam();
+  startEditor();
+  if (c.answer) {
+    g_app->keymap->dirty = true;
+    dialogs.answerBox(c.answer);
+  }
+  if (c.viaCommand) {
+    command(CMD_EXIT);
+  } else {
+    send(WM_CLOSE);
+  }
+  EXPECT_EQ(dialogs.boxesShown().size(), c.answer ? 1u : 0u);
+  if (c.answer) {
+    EXPECT_EQ(dialogs.boxesShown()[0].box.caption, "終了...");
+  }
+  EXPECT_EQ(windows.liveWindows(), c.ends ? 0u : 1u);
+  EXPECT_EQ(g_app == nullptr, c.ends);
+  EXPECT_EQ(windows.quitPosted, c.ends);
+  if (c.ends) {
+    EXPECT_EQ(windows.exitCode, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exit, CloseTest,
+    ::testing::Values(CloseCase{"CleanExit", true, 0, true}, CloseCase{"CleanClose", false, 0, true},
+                      CloseCase{"ExitNo", true, platform::MESSAGE_NO, true},
+                      CloseCase{"ExitCancel", true, platform::MESSAGE_CANCEL, false},
+                      CloseCase{"CloseCancel", false, platform::MESSAGE_CANCEL, false},
+                      CloseCase{"CloseNo", false, platform::MESSAGE_NO, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Keys, mouse and cursor in the editor ---------------------------------
+
+TEST_F(AppFixture, F1ToF9SelectBanksWithTheTwoRepaints) {
+  startEditor();
+  for (uint32_t key = VK_F1; key <= VK_F9; ++key) {
+    SCOPED_TRACE(key);
+    mainWindow()->invalidated.clear();
+    EXPECT_EQ(keyDown(key), MESSAGE_HANDLED);
+    EXPECT_EQ(g_app->keymap->currentBank, static_cast<int>(key - VK_F1));
+    const auto& rects = mainWindow()->invalidated;
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_TRUE(sameRect(rects[0], 44, 69, 391, 192));
+    EXPECT_TRUE(sameRect(rects[1], 9, 16, 45, 51));
+  }
+}
+
+TEST_F(AppFixture, F10ToF12AndOtherKeysDoNothingInTheEditor) {
+  startEditor();
+  g_app->keymap->currentBank = 4;
+  for (uint32_t key : {VK_F9 + 1, VK_F9 + 2, VK_F12, VK_F1 - 1, uint32_t{'A'}}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(keyDown(key), MESSAGE_HANDLED);
+    EXPECT_EQ(g_app->keymap->currentBank, 4);
+    EXPECT_TRUE(mainWindow()->invalidated.empty());
+  }
+}
+
+TEST_F(AppFixture, MouseReachesThePanelWithUnsigned16BitCoordinates) {
+  startEditor();
+  MessageParams params;
+  params.lParam = makeMouseParam(600, 30);
+  send(WM_MOUSEMOVE, params);
+  EXPECT_EQ(g_app->panel->mouseX, 600);
+  EXPECT_EQ(g_app->panel->mouseY, 30);
+  params.lParam = makeMouseParam(-1, 5);
+  send(WM_MOUSEMOVE, params);
+  EXPECT_EQ(g_app->panel->mouseX, 65535);
+  // A press and release on side button 2 post the save command.
+  params.lParam = makeMouseParam(595, 40);
+  send(WM_LBUTTONDOWN, params);
+  EXPECT_TRUE(g_app->panel->buttonHeld);
+  send(WM_LBUTTONUP, params);
+  EXPECT_EQ(mainWindow()->postedCommands, std::vector<int>{CMD_SAVE_KEYMAP});
+}
+
+TEST_F(AppFixture, SetCursorGivesTheArrow) {
+  startEditor();
+  mainWindow()->cursor = platform::CursorShape::Delete;
+  EXPECT_EQ(send(WM_SETCURSOR), MESSAGE_HANDLED);
+  EXPECT_EQ(mainWindow()->cursor, platform::CursorShape::Arrow);
+}
+
+// --- Commands -------------------------------------------------------------
+
+TEST_F(AppFixture, EachFileCommandRunsItsOwnOperation) {
+  startEditor();
+  // Open AVI: the clip dialog.
+  dialogs.cancelDialog();
+  command(CMD_OPEN_AVI);
+  // Save: the save dialog.
+  dialogs.cancelDialog();
+  command(CMD_SAVE_KEYMAP);
+  // Open: the keymap dialog.
+  dialogs.cancelDialog();
+  command(CMD_OPEN_KEYMAP);
+  const auto shown = dialogs.dialogsShown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].kind, ScriptedDialogs::Kind::OPEN_DIALOG);
+  EXPECT_EQ(shown[0].dialog.title, "ムービーファイル(.AVI)を開く...");
+  EXPECT_EQ(shown[1].kind, ScriptedDialogs::Kind::SAVE_DIALOG);
+  EXPECT_EQ(shown[1].dialog.title, "キーマップを保存...");
+  EXPECT_EQ(shown[2].kind, ScriptedDialogs::Kind::OPEN_DIALOG);
+  EXPECT_EQ(shown[2].dialog.title, "キーマップを開く...");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(AppFixture, NewKeymapClearsTheKeymapAndRepaintsAll) {
+  startEditor();
+  g_app->keymap->hooks = nullptr;
+  g_app->keymap->assignClip(DIK_Q, "/clips/q.avi");
+  g_currentFileName = "show.kmp";
+  command(CMD_NEW_KEYMAP);
+  EXPECT_EQ(g_app->keymap->slotAt(DIK_Q), nullptr);
+  EXPECT_EQ(g_currentFileName, "");
+  ASSERT_FALSE(mainWindow()->invalidated.empty());
+  EXPECT_TRUE(sameRect(mainWindow()->invalidated.back(), 0, 0, 640, 260));
+}
+
+// Counts thumbnail builds, so the rebuild after Open can be seen.
+class CountingHooks : public KeymapHooks {
+ public:
+  int buildThumbnail(KeySlot&) override { return ++builds, 1; }
+  void requestRepaint(int, int, int, int) override {}
+  void showWaitCursor() override { ++waitCursors; }
+  void clearCursor() override {}
+  int builds = 0;
+  int waitCursors = 0;
+};
+
+TEST_F(AppFixture, OpenKeymapRebuildsThumbnailsEvenWhenCancelled) {
+  startEditor();
+  CountingHooks hooks;
+  g_app->keymap->hooks = &hooks;
+  g_app->keymap->assignClip(DIK_Q, "/clips/q.avi");
+  g_app->keymap->dirty = false;
+  hooks.builds = 0;
+  hooks.waitCursors = 0;
+  dialogs.cancelDialog();
+  command(CMD_OPEN_KEYMAP);
+  EXPECT_EQ(hooks.waitCursors, 1);
+  EXPECT_GE(hooks.builds, 1);
+  ASSERT_NE(g_app->keymap->slotAt(DIK_Q), nullptr);
+  g_app->keymap->hooks = nullptr;
+}
+
+TEST_F(AppFixture, AboutRunsTheBoxOwnedByTheWindowThatGotTheCommand) {
+  startEditor();
+  EXPECT_EQ(command(CMD_ABOUT), MESSAGE_HANDLED);
+  EXPECT_EQ(windows.aboutBoxes, 1);
+  EXPECT_EQ(windows.aboutOwner, g_mainWindow);
+  EXPECT_EQ(windows.aboutProcedure, &AboutDialogProc);
+  // Also with nothing else made yet.
+  g_app.reset();
+  command(CMD_ABOUT);
+  EXPECT_EQ(windows.aboutBoxes, 2);
+}
+
+TEST_F(AppFixture, OtherCommandsGoToTheDefaultProcedure) {
+  startEditor();
+  EXPECT_EQ(command(0), MESSAGE_DEFAULT);
+  EXPECT_EQ(command(12345), MESSAGE_DEFAULT);
+  // Only the low word names the command.
+  EXPECT_EQ(command(0x10000 | CMD_ABOUT), MESSAGE_HANDLED);
+  EXPECT_EQ(windows.aboutBoxes, 1);
+}
+
+TEST_F(AppFixture, DroppedFilesGoToTheFileCommands) {
+  startEditor();
+  const std::vector<std::string> dropped = {"/nonexistent/clip.avi"};
+  MessageParams params;
+  params.droppedFiles = &dropped;
+  dialogs.answerBox(platform::MESSAGE_OK);
+  send(WM_DROPFILES, params);
+  const auto boxes = dialogs.boxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].box.caption, "オープンエラー");
+  EXPECT_TRUE(g_app->keymap->dirty);
+}
+
+// --- About box ------------------------------------------------------------
+
+TEST(AboutDialog, OkAndCancelEndTheDialogWithTheirValue) {
+  const DialogOutcome init = AboutDialogProc(WM_INITDIALOG, 0);
+  EXPECT_TRUE(init.handled);
+  EXPECT_FALSE(init.endDialog);
+  for (int id : {IDOK, IDCANCEL}) {
+    const DialogOutcome out = AboutDialogProc(WM_DIALOG_COMMAND, static_cast<uint32_t>(id));
+    EXPECT_TRUE(out.handled);
+    EXPECT_TRUE(out.endDialog);
+    EXPECT_EQ(out.endValue, id);
+  }
+  const DialogOutcome other = AboutDialogProc(WM_DIALOG_COMMAND, 3);
+  EXPECT_FALSE(other.handled);
+  EXPECT_FALSE(other.endDialog);
+}
+
+}  // namespace
