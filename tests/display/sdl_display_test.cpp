@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "display_fixture.h"
+#include "perform/dik_codes.h"
+#include "perform/keyboard_input.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_full_screen_window.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_scancodes.h"
+
+using platform::sdl::dikForScancode;
+
+namespace {
+
+TEST(SdlScancodes, ThePerformanceKeysHaveTheirDikCodes) {
+  struct Row {
+    SDL_Scancode scancode;
+    uint8_t dik;
+  };
+  const Row rows[] = {
+      {SDL_SCANCODE_1, DIK_1}, {SDL_SCANCODE_0, DIK_0}, {SDL_SCANCODE_Q, DIK_Q}, {SDL_SCANCODE_P, DIK_P},
+      {SDL_SCANCODE_A, DIK_A}, {SDL_SCANCODE_SEMICOLON, DIK_SEMICOLON}, {SDL_SCANCODE_Z, DIK_Z},
+      {SDL_SCANCODE_SLASH, DIK_SLASH}, {SDL_SCANCODE_LCTRL, DIK_LCONTROL}, {SDL_SCANCODE_RCTRL, DIK_RCONTROL},
+      {SDL_SCANCODE_LALT, DIK_LMENU}, {SDL_SCANCODE_RALT, DIK_RMENU}, {SDL_SCANCODE_LSHIFT, DIK_LSHIFT},
+      {SDL_SCANCODE_RSHIFT, DIK_RSHIFT}, {SDL_SCANCODE_SPACE, DIK_SPACE}, {SDL_SCANCODE_INSERT, DIK_INSERT},
+      {SDL_SCANCODE_DELETE, DIK_DELETE}, {SDL_SCANCODE_RETURN, DIK_RETURN}, {SDL_SCANCODE_PAGEUP, DIK_PRIOR},
+      {SDL_SCANCODE_PAGEDOWN, DIK_NEXT}, {SDL_SCANCODE_HOME, DIK_HOME}, {SDL_SCANCODE_END, DIK_END},
+      {SDL_SCANCODE_UP, DIK_UP}, {SDL_SCANCODE_DOWN, DIK_DOWN}, {SDL_SCANCODE_LEFT, DIK_LEFT},
+      {SDL_SCANCODE_RIGHT, DIK_RIGHT}, {SDL_SCANCODE_CAPSLOCK, DIK_CAPITAL}, {SDL_SCANCODE_F1, DIK_F1},
+      {SDL_SCANCODE_F10, DIK_F10}, {SDL_SCANCODE_F11, DIK_F11}, {SDL_SCANCODE_F12, DIK_F12},
+      {SDL_SCANCODE_ESCAPE, DIK_ESCAPE}, {SDL_SCANCODE_KP_ENTER, DIK_NUMPADENTER},
+      {SDL_SCANCODE_KP_DIVIDE, DIK_DIVIDE}, {SDL_SCANCODE_KP_0, DIK_NUMPAD0}, {SDL_SCANCODE_LGUI, DIK_LWIN},
+      {SDL_SCANCODE_APPLICATION, DIK_APPS}, {SDL_SCANCODE_NONUSBACKSLASH, DIK_OEM_102},
+      {SDL_SCANCODE_PRINTSCREEN, DIK_SYSRQ}, {SDL_SCANCODE_PAUSE, DIK_PAUSE},
+  };
+  for (const Row& row : rows) EXPECT_EQ(dikForScancode(row.scancode), row.dik) << SDL_GetScancodeName(row.scancode);
+  EXPECT_EQ(dikForScancode(SDL_SCANCODE_UNKNOWN), 0);
+  EXPECT_EQ(dikForScancode(SDL_SCANCODE_F24), 0);
+  EXPECT_EQ(dikForScancode(static_cast<SDL_Scancode>(-1)), 0);
+  EXPECT_EQ(dikForScancode(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
+}
+
+TEST(SdlScancodes, EveryPanelKeyIsReachableFromExactlyOneKey) {
+  for (int index = 0; index < KEYS_PER_BANK; ++index) {
+    uint8_t code = Keymap::keyCodeForIndex(index);
+    int found = 0;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) found += dikForScancode(static_cast<SDL_Scancode>(s)) == code;
+    EXPECT_EQ(found, 1) << "panel key " << index;
+  }
+}
+
+// The real SDL layer on a display without a screen: SDL's offscreen video
+// driver and the software renderer.
+class SdlDisplayTest : public DisplayFixture {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    DisplayFixture::SetUp();
+    options.software = true;
+    options.vsync = false;
+  }
+
+  void start() {
+    sdlDisplay = std::make_unique<platform::sdl::SdlDisplayBackend>(options);
+    platform::setDisplayBackend(sdlDisplay.get());
+    platform::setInputBackend(&sdlInput);
+    sdlWindow = std::make_unique<platform::sdl::SdlFullScreenWindow>();
+    ASSERT_TRUE(sdlWindow->valid()) << SDL_GetError();
+    g_mainWindow = sdlWindow.get();
+    sdlWindow->setCloseHandler([this] { ++closes; });
+  }
+
+  void TearDown() override {
+    if (g_app) g_app->leaveFullScreen();
+    g_mainWindow = nullptr;
+    sdlWindow.reset();
+    DisplayFixture::TearDown();
+  }
+
+  void push(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = sdlWindow->windowId();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+  }
+
+  void pushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = sdlWindow->windowId();
+    event.window.event = what;
+    SDL_PushEvent(&event);
+  }
+
+  std::vector<platform::KeyEventRecord> readKeys() {
+    std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records{};
+    int n = keymap().keyboard->readEvents(records.data(), INPUT_BUFFER_SIZE);
+    return std::vector<platform::KeyEventRecord>(records.begin(), records.begin() + n);
+  }
+
+  platform::sdl::SdlDisplayOptions options;
+  std::unique_ptr<platform::sdl::SdlDisplayBackend> sdlDisplay;
+  platform::sdl::SdlInputBackend sdlInput;
+  std::unique_ptr<platform::sdl::SdlFullScreenWindow> sdlWindow;
+  int closes = 0;
+};
+
+struct ArgbRow {
+  uint32_t greenMask;
+  uint32_t argbOfClip;  // the clip's colour as the screen shows it
+};
+
+class SdlPresentTest : public SdlDisplayTest, public ::testing::WithParamInterface<ArgbRow> {};
+
+TEST_P(SdlPresentTest, ThePictureIsScaledByAWholeFactorCentredOnBlack) {
+  options.greenMask = GetParam().greenMask;
+  start();
+  putSolidClip(DIK_Q, 255, 128, 0);
+  app().enterFullScreen();
+  ASSERT_TRUE(app().fullScreen);
+  ASSERT_TRUE(app().surfacesCreated);
+  EXPECT_EQ(platform::sdl::rendererName(*sdlWindow), "software");
+  EXPECT_TRUE(sdlWindow->shown());
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+
+  // One marked pixel in the corner of surface 0, shown before any key.
+  app().layerSurfaces[0]->setPixel(0, 0, 0xFFFF);
+  ASSERT_EQ(app().frameTick(), 1);
+  std::vector<uint32_t> screen;
+  int width = 0;
+  int height = 0;
+  ASSERT_EQ(platform::sdl::readPresentedPixels(*sdlWindow, screen, width, height), 1);
+  SDL_Rect bounds;
+  SDL_GetDisplayBounds(0, &bounds);
+  EXPECT_EQ(width, bounds.w);
+  EXPECT_EQ(height, bounds.h);
+  int scale = std::min(width / 320, height / 240);
+  ASSERT_GE(scale, 1);
+  int left = (width - 320 * scale) / 2;
+  int top = (height - 240 * scale) / 2;
+  auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
+  // The marked pixel becomes a white scale x scale block at the picture's corner.
+  EXPECT_EQ(at(left, top), 0xFFFFFFFFu);
+  EXPECT_EQ(at(left + scale - 1, top + scale - 1), 0xFFFFFFFFu);
+  EXPECT_EQ(at(left + scale, top + scale), 0xFF000000u);
+  if (left > 0) {
+    EXPECT_EQ(at(left - 1, top), 0xFF000000u);
+  }
+  if (top > 0) {
+    EXPECT_EQ(at(left, top - 1), 0xFF000000u);
+  }
+
+  // A key pushed through SDL reaches the keymap at the next tick and its
+  // clip fills the picture.
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+  platform::sdl::pumpEvents();
+  app().frameTick();  // first read after the focus came: acquires
+  app().frameTick();
+  push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+  platform::sdl::pumpEvents();
+  app().frameTick();
+  EXPECT_EQ(keymap().layerCount, 1u);
+  ASSERT_EQ(platform::sdl::readPresentedPixels(*sdlWindow, screen, width, height), 1);
+  EXPECT_EQ(at(left, top), GetParam().argbOfClip);
+  EXPECT_EQ(at(left + 320 * scale - 1, top + 240 * scale - 1), GetParam().argbOfClip);
+  EXPECT_EQ(at(width / 2, height / 2), GetParam().argbOfClip);
+  if (left > 0) {
+    EXPECT_EQ(at(left - 1, height / 2), 0xFF000000u);
+  }
+  if (top + 240 * scale < height) {
+    EXPECT_EQ(at(width / 2, top + 240 * scale), 0xFF000000u);
+  }
+}
+
+// 255,128,0: RGB565 keeps green 32 of 63, RGB555 16 of 31; SDL widens them
+// to 8 bits by scaling (32 * 255 / 63 = 129, 16 * 255 / 31 = 131).
+INSTANTIATE_TEST_SUITE_P(Formats, SdlPresentTest,
+                         ::testing::Values(ArgbRow{platform::GREEN_MASK_565, 0xFFFF8100u},
+                                           ArgbRow{platform::GREEN_MASK_555, 0xFFFF8300u}),
+                         [](const ::testing::TestParamInfo<ArgbRow>& info) {
+                           return info.param.greenMask == platform::GREEN_MASK_555 ? std::string("RGB555")
+                                                                                   : std::string("RGB565");
+                         });
+
+TEST_F(SdlDisplayTest, KeysArriveOncePerPhysicalChangeOnlyWhileFocused) {
+  start();
+  app().enterFullScreen();
+  ASSERT_TRUE(keymap().keyboard);
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  platform::sdl::pumpEvents();
+  readKeys();  // acquires if the focus only came now
+  // Caps Lock held long enough to repeat: one down, one up.
+  push(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK);
+  push(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, 1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_CAPSLOCK, 1);
+  push(SDL_KEYUP, SDL_SCANCODE_CAPSLOCK);
+  push(SDL_KEYDOWN, SDL_SCANCODE_PAGEDOWN);
+  platform::sdl::pumpEvents();
+  auto records = readKeys();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].dwOfs, DIK_CAPITAL);
+  EXPECT_EQ(records[0].dwData & 0x80, 0x80u);
+  EXPECT_EQ(records[1].dwOfs, DIK_CAPITAL);
+  EXPECT_EQ(records[1].dwData & 0x80, 0u);
+  EXPECT_EQ(records[2].dwOfs, DIK_NEXT);
+
+  // In the background nothing is buffered; back in front, the first read
+  // acquires and delivers nothing.
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  push(SDL_KEYUP, SDL_SCANCODE_PAGEDOWN);
+  platform::sdl::pumpEvents();
+  EXPECT_TRUE(readKeys().empty());
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  push(SDL_KEYDOWN, SDL_SCANCODE_W);
+  platform::sdl::pumpEvents();
+  EXPECT_TRUE(readKeys().empty());
+  push(SDL_KEYDOWN, SDL_SCANCODE_E);
+  platform::sdl::pumpEvents();
+  records = readKeys();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].dwOfs, DIK_E);
+  EXPECT_EQ(closes, 0);
+}
+
+TEST_F(SdlDisplayTest, CloseRequestAndAltF4EndThePerformanceThroughTheHandler) {
+  start();
+  app().enterFullScreen();
+  pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_GE(platform::sdl::pumpEvents(), 1);
+  EXPECT_EQ(closes, 1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F4);  // F4 alone selects a bank, nothing more
+  platform::sdl::pumpEvents();
+  EXPECT_EQ(closes, 1);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F4, 0, KMOD_LALT);
+  platform::sdl::pumpEvents();
+  EXPECT_EQ(closes, 2);
+  EXPECT_FALSE(sdlWindow->closeRequested());
+}
+
+TEST_F(SdlDisplayTest, TheHandlerMayDestroyTheWindowAndTheDisplayLetsGoFirstOrLast) {
+  start();
+  app().enterFullScreen();
+  app().frameTick();
+  // The shell's leave sequence: the display goes, then the window.
+  sdlWindow->setCloseHandler([this] {
+    app().leaveFullScreen();
+    g_mainWindow = nullptr;
+    sdlWindow.reset();
+  });
+  pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  platform::sdl::pumpEvents();
+  EXPECT_FALSE(sdlWindow);
+  EXPECT_FALSE(app().fullScreen);
+
+  // The window going first leaves a display that simply shows nothing.
+  start();
+  app().enterFullScreen();
+  ASSERT_TRUE(app().fullScreen);
+  g_mainWindow = nullptr;
+  sdlWindow.reset();
+  EXPECT_EQ(app().frameTick(), 1);
+  EXPECT_EQ(keymap().poll(), 1);
+  app().leaveFullScreen();
+}
+
+TEST_F(SdlDisplayTest, ExclusiveModeNeedsTheFullScreenWindow) {
+  start();
+  platform::RecordingWindow other;
+  g_mainWindow = &other;
+  app().enterFullScreen();
+  EXPECT_FALSE(app().fullScreen);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "フルスクリーンにできません");
+  EXPECT_TRUE(app().surfacesCreated);
+  app().leaveFullScreen();
+  g_mainWindow = sdlWindow.get();
+}
+
+}  // namespace
