@@ -1,0 +1,36 @@
+#include "platform/qt/qt_message_boxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+QtMessageBoxes::QtMessageBoxes(OwnerWidget ownerWidget) : ownerWidget_(std::move(ownerWidget)) {}
+
+QtMessageBoxes::~QtMessageBoxes() = default;
+
+int QtMessageBoxes::show(const MessageBoxRequest& request) {
+  QWidget* parent = ownerWidget_ ? ownerWidget_(request.owner) : nullptr;
+  // Both icon kinds are the one warning triangle.
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(request.caption), QString::fromUtf8(request.text),
+                  QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  if (request.buttons == MessageButtons::YesNoCancel) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(request.defaultButton == 1 ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+  } else {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+  }
+  box.exec();
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes: return MESSAGE_YES;
+    case QMessageBox::No: return MESSAGE_NO;
+    case QMessageBox::Ok: return MESSAGE_OK;
+    default: return request.buttons == MessageButtons::Ok ? MESSAGE_OK : MESSAGE_CANCEL;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,223 @@
+// The Qt dialogs and message boxes, shown off screen and answered by a timer
+// that inspects what is shown.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "files/file_commands.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_message_boxes.h"
+
+namespace {
+
+// Once a modal widget of type W is up, hands it to answer (on the event loop).
+template <typename W>
+void whenShown(std::function<void(W*)> answer) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, answer] {
+    W* widget = qobject_cast<W*>(QApplication::activeModalWidget());
+    if (!widget && clock->elapsed() < 5000) return;
+    timer->stop();
+    timer->deleteLater();
+    delete clock;
+    if (widget) answer(widget);
+  });
+  timer->start(10);
+}
+
+class QtDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velvamix-qt-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string touch(const std::string& name) {
+    std::ofstream(dir + "/" + name) << "x";
+    return dir + "/" + name;
+  }
+
+  FileCommands files;  // only its dialog set-ups
+  platform::QtFileDialogs dialogs;
+  std::string dir;
+};
+
+TEST_F(QtDialogsTest, OpenKeymapDialogAsSetUp) {
+  const std::string chosen = touch("set.kmp");
+  files.setupOpenKeymapDialog();
+  whenShown<QFileDialog>([&](QFileDialog* d) {
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("キーマップを開く..."));
+    EXPECT_EQ(d->nameFilters(), QStringList{"Keymap File (*.kmp)"});
+    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(d->defaultSuffix(), "mpg");
+    EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_FALSE(d->filter() & QDir::CaseSensitive);
+    d->selectFile(QString::fromStdString(chosen));
+    static_cast<QDialog*>(d)->accept();
+  });
+  platform::FileSelection selection;
+  ASSERT_EQ(dialogs.showOpen(files.dialog, selection), 1);
+  EXPECT_EQ(selection.path, chosen);
+  EXPECT_EQ(selection.fileTitle, "set.kmp");
+  EXPECT_TRUE(selection.names.empty());
+}
+
+TEST_F(QtDialogsTest, OpenDialogAddsTheDefaultExtensionToATypedName) {
+  const std::string chosen = touch("take.mpg");
+  files.setupOpenKeymapDialog();
+  whenShown<QFileDialog>([&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(dir));
+    d->findChild<QLineEdit*>("fileNameEdit")->setText("take");
+    static_cast<QDialog*>(d)->accept();
+  });
+  platform::FileSelection selection;
+  ASSERT_EQ(dialogs.showOpen(files.dialog, selection), 1);
+  EXPECT_EQ(selection.path, chosen);
+}
+
+TEST_F(QtDialogsTest, OpenClipsDialogReturnsEveryChosenFile) {
+  // Long names: more than the 3000 bytes the record was laid out for.
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back(std::string(180, 'a' + i) + ".avi");
+  for (const auto& name : names) touch(name);
+  files.setupOpenClipsDialog();
+  whenShown<QFileDialog>([&](QFileDialog* d) {
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("ムービーファイル(.AVI)を開く..."));
+    EXPECT_EQ(d->nameFilters(), QStringList{"AVI files (*.AVI)"});
+    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
+    d->setDirectory(QString::fromStdString(dir));
+    QString typed;
+    for (const auto& name : names) typed += "\"" + QString::fromStdString(name) + "\" ";
+    d->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+    static_cast<QDialog*>(d)->accept();
+  });
+  platform::FileSelection selection;
+  ASSERT_EQ(dialogs.showOpen(files.dialog, selection), 1);
+  EXPECT_EQ(selection.path, dir);
+  EXPECT_EQ(selection.fileTitle, "");
+  std::vector<std::string> got = selection.names;
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, names);
+}
+
+TEST_F(QtDialogsTest, SaveDialogProposesTheNameAndDoesNotAskAboutOverwriting) {
+  const std::string existing = touch("old.kmp");
+  files.setupSaveKeymapDialog();
+  whenShown<QFileDialog>([&](QFileDialog* d) {
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("キーマップを保存..."));
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(d->defaultSuffix(), "kmp");
+    EXPECT_TRUE(d->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(d->findChild<QLineEdit*>("fileNameEdit")->text(), "old.kmp");
+    static_cast<QDialog*>(d)->accept();  // an existing name: no question from the dialog
+  });
+  platform::FileSelection selection;
+  selection.path = existing;
+  ASSERT_EQ(dialogs.showSave(files.dialog, selection), 1);
+  EXPECT_EQ(selection.path, existing);
+
+  whenShown<QFileDialog>([&](QFileDialog* d) {
+    d->findChild<QLineEdit*>("fileNameEdit")->setText("fresh");
+    static_cast<QDialog*>(d)->accept();
+  });
+  ASSERT_EQ(dialogs.showSave(files.dialog, selection), 1);
+  EXPECT_EQ(selection.path, dir + "/fresh.kmp");
+}
+
+TEST_F(QtDialogsTest, CancelledDialogKeepsThePath) {
+  files.setupSaveKeymapDialog();
+  whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  platform::FileSelection selection;
+  selection.path = "/somewhere/x.kmp";
+  EXPECT_EQ(dialogs.showSave(files.dialog, selection), 0);
+  EXPECT_EQ(selection.path, "/somewhere/x.kmp");
+}
+
+TEST(QtFileDialogsFilter, PatternsInQtForm) {
+  EXPECT_EQ(platform::QtFileDialogs::nameFilter({"Keymap File (*.kmp)", "*.kmp;"}), "Keymap File (*.kmp)");
+  EXPECT_EQ(platform::QtFileDialogs::nameFilter({"Clips", "*.avi;*.AVI"}), "Clips (*.avi *.AVI)");
+}
+
+TEST(QtFileDialogsSelection, SeveralFilesGiveTheirFolderAndNames) {
+  platform::FileSelection s;
+  platform::QtFileDialogs::fillSelection({"/a/b/one.avi", "/a/b/two.avi"}, s);
+  EXPECT_EQ(s.path, "/a/b");
+  EXPECT_EQ(s.names, (std::vector<std::string>{"one.avi", "two.avi"}));
+  platform::QtFileDialogs::fillSelection({"/one.avi", "/two.avi"}, s);
+  EXPECT_EQ(s.path, "/");
+  EXPECT_EQ(s.names, (std::vector<std::string>{"one.avi", "two.avi"}));
+  platform::QtFileDialogs::fillSelection({"/a/b/one.avi", "/a/c/two.avi"}, s);
+  EXPECT_EQ(s.path, "/a");
+  EXPECT_EQ(s.names, (std::vector<std::string>{"b/one.avi", "c/two.avi"}));
+}
+
+struct BoxCase {
+  platform::MessageButtons buttons;
+  int defaultButton;
+  QMessageBox::StandardButton expectedDefault;
+  QMessageBox::StandardButton press;  // NoButton: Escape
+  int expected;
+};
+
+class QtMessageBoxesTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(QtMessageBoxesTest, ShowsTheRequestAndReturnsTheAnswer) {
+  const BoxCase c = GetParam();
+  platform::MessageBoxRequest request;
+  request.text = "すでに同じ名前のファイルが存在します. \n 上書きしてよろしいですか?";
+  request.caption = "上書き確認";
+  request.buttons = c.buttons;
+  request.defaultButton = c.defaultButton;
+  whenShown<QMessageBox>([&](QMessageBox* box) {
+    EXPECT_EQ(box->text(), QString::fromUtf8(request.text));
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8(request.caption));
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    const auto all = c.buttons == platform::MessageButtons::Ok
+                         ? QMessageBox::StandardButtons(QMessageBox::Ok)
+                         : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    EXPECT_EQ(box->standardButtons(), all);
+    EXPECT_EQ(box->standardButton(box->defaultButton()), c.expectedDefault);
+    if (c.press == QMessageBox::NoButton) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &escape);
+    } else {
+      box->button(c.press)->click();
+    }
+  });
+  platform::QtMessageBoxes boxes;
+  EXPECT_EQ(boxes.show(request), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QtMessageBoxesTest,
+    ::testing::Values(
+        BoxCase{platform::MessageButtons::YesNoCancel, 0, QMessageBox::Yes, QMessageBox::Yes, platform::MESSAGE_YES},
+        BoxCase{platform::MessageButtons::YesNoCancel, 0, QMessageBox::Yes, QMessageBox::No, platform::MESSAGE_NO},
+        BoxCase{platform::MessageButtons::YesNoCancel, 1, QMessageBox::No, QMessageBox::Cancel,
+                platform::MESSAGE_CANCEL},
+        BoxCase{platform::MessageButtons::YesNoCancel, 1, QMessageBox::No, QMessageBox::NoButton,
+                platform::MESSAGE_CANCEL},
+        BoxCase{platform::MessageButtons::Ok, 0, QMessageBox::Ok, QMessageBox::Ok, platform::MESSAGE_OK},
+        BoxCase{platform::MessageButtons::Ok, 0, QMessageBox::Ok, QMessageBox::NoButton, platform::MESSAGE_OK}));
+
+}  // namespace
