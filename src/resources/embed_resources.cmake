@@ -1,12 +1,14 @@
 # Turns the artwork files into one C++ source with a table of byte arrays.
-# Called as: cmake -DOUTPUT=<file.cpp> -DENTRIES=<id|kind|skip|path;...> -P embed_resources.cmake
+# Called as: cmake -DOUTPUT=<file.cpp> -DENTRIES=<id|kind|skip|path>^<...>... -P embed_resources.cmake
 # skip is how many leading bytes the program does not see (a bitmap's
 # 14-byte file header).
 set(body "// Generated from src/resources by embed_resources.cmake; do not edit.\n")
 string(APPEND body "#include \"resources/resources.h\"\n\nnamespace {\n")
 set(table "")
 set(n 0)
-foreach(entry IN LISTS ENTRIES)
+string(REPEAT "0x..," 24 row_pattern)
+string(REPLACE "^" ";" entry_list "${ENTRIES}")
+foreach(entry IN LISTS entry_list)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 id)
   list(GET parts 1 kind)
@@ -16,7 +18,7 @@ foreach(entry IN LISTS ENTRIES)
   string(LENGTH "${hex}" len)
   math(EXPR size "${len} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(REGEX REPLACE "(${row_pattern})" "\\1\n" bytes "${bytes}")
   string(APPEND body "alignas(4) const uint8_t data${n}[] = {\n${bytes}\n};\n")
   string(APPEND table "    {${id}, ResourceKind::${kind}, data${n}, ${size}},\n")
   math(EXPR n "${n} + 1")
