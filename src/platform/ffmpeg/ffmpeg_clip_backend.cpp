@@ -1,0 +1,42 @@
+#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "platform/ffmpeg/ffmpeg_demuxer.h"
+
+namespace platform {
+namespace {
+
+class FfmpegStream : public VideoStream {
+ public:
+  explicit FfmpegStream(std::shared_ptr<ffmpeg::Demuxer> demuxer) : demuxer_(std::move(demuxer)) {}
+  int info(StreamInfo& out) const override {
+    out = demuxer_->info;
+    return 1;
+  }
+  std::unique_ptr<FrameDecoder> openFrameDecoder() override { return ffmpeg::openFrameDecoder(demuxer_); }
+
+ private:
+  std::shared_ptr<ffmpeg::Demuxer> demuxer_;
+};
+
+class FfmpegClipBackend : public ClipBackend {
+ public:
+  FfmpegClipBackend() { av_log_set_level(AV_LOG_QUIET); }
+  std::unique_ptr<VideoStream> openStream(const std::string& path) override {
+    auto demuxer = ffmpeg::openDemuxer(path);
+    if (!demuxer) return nullptr;
+    return std::make_unique<FfmpegStream>(std::move(demuxer));
+  }
+};
+
+}  // namespace
+
+ClipBackend* ffmpegClipBackend() {
+  static FfmpegClipBackend backend;
+  return &backend;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// Internal to the FFmpeg clip backend: the opened container shared by the
+// stream and its frame decoders.
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/video_stream.h"
+
+namespace platform::ffmpeg {
+
+struct Demuxer {
+  Demuxer() = default;
+  ~Demuxer();
+  Demuxer(const Demuxer&) = delete;
+  Demuxer& operator=(const Demuxer&) = delete;
+
+  AVFormatContext* format = nullptr;
+  AVStream* stream = nullptr;
+  StreamInfo info;
+  // One frame period in the stream's time base is frameDuration; frame n
+  // starts at startPts + n periods.
+  AVRational frameDuration{0, 1};
+  int64_t startPts = 0;
+  // AVI: timestamps count stored chunks, which run ahead of the display
+  // order by the decoder's reorder delay.
+  bool timestampsAreChunks = false;
+  // Raw RGB whose rows are stored bottom row first (AVI "BottomUp" marker).
+  bool storedBottomUp = false;
+  // The decoder that last moved the read position; any other must seek.
+  const void* reader = nullptr;
+};
+
+// The first video stream of the file at path, or nullptr.
+std::shared_ptr<Demuxer> openDemuxer(const std::string& path);
+
+std::unique_ptr<FrameDecoder> openFrameDecoder(std::shared_ptr<Demuxer> demuxer);
+
+}  // namespace platform::ffmpeg
