@@ -1,0 +1,25 @@
+#include "platform/qt/qt_drawing.h"
+
+#include <QImage>
+
+namespace platform::qt {
+
+void QtPaintTarget::drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
+                               RasterOp op) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) return;
+  // Qt wants RGB32 pixels opaque (0xffRRGGBB); the OR would otherwise carry
+  // a zero alpha into the destination.
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int row = 0; row < height; ++row) {
+    const uint32_t* in = pixels + static_cast<size_t>(row) * rowPitch;
+    auto* out = reinterpret_cast<uint32_t*>(image.scanLine(row));
+    for (int col = 0; col < width; ++col) out[col] = in[col] | 0xFF000000u;
+  }
+  const QPainter::CompositionMode previous = painter_.compositionMode();
+  painter_.setCompositionMode(op == RasterOp::Or ? QPainter::RasterOp_SourceOrDestination
+                                                 : QPainter::CompositionMode_Source);
+  painter_.drawImage(x, y, image);
+  painter_.setCompositionMode(previous);
+}
+
+}  // namespace platform::qt
