@@ -18,6 +18,7 @@ struct Avx2 {
   static Reg add(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
   static Reg sub(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
   static Reg mullo(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
+  static Reg mulhi(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
   static Reg subs(Reg a, Reg b) { return _mm256_subs_epu16(a, b); }
   template <int N>
   static Reg srli(Reg a) { return _mm256_srli_epi16(a, N); }
@@ -30,19 +31,6 @@ struct Avx2 {
   }
 };
 
-// Eight 32-bit lanes of B | G << 8 | R << 16 into 16-bit pixel values.
-inline __m256i packPixels(__m256i v, platform::PixelFormat format) {
-  const __m256i m5 = _mm256_set1_epi32(0x1F);
-  if (format == platform::PixelFormat::RGB565) {
-    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 3), m5),
-                           _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 5), _mm256_set1_epi32(0x07E0)),
-                                           _mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(0xF800))));
-  }
-  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 3), m5),
-                         _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 6), _mm256_set1_epi32(0x03E0)),
-                                         _mm256_and_si256(_mm256_srli_epi32(v, 9), _mm256_set1_epi32(0x7C00))));
-}
-
 inline __m256i load2(const uint8_t* low, const uint8_t* high) {
   return _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
@@ -50,21 +38,43 @@ inline __m256i load2(const uint8_t* low, const uint8_t* high) {
 }
 
 void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, platform::PixelFormat format) {
-  // Each 128-bit lane takes four pixels to 32-bit slots. The lanes of a step
-  // of 16 pixels (48 bytes) are read at bytes 0, 12, 24 and 32; the last one
-  // holds its pixels at byte 4, so nothing past the step's bytes is read.
-  const __m256i spreadAt0 = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m256i spreadAt0And4 = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                                 4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  // Sixteen pixels (48 bytes) per step, eight in each 128-bit lane. A lane's 24
+  // bytes are read as bytes 0-15 (first) and 8-23 (second), so nothing past
+  // the step's own bytes is read. Byte shuffles gather, per pixel, green and
+  // red into one 16-bit lane (G | R << 8) and blue into the top byte of another.
+  constexpr char Z = -1;
+  const __m256i gatherFirstGR = _mm256_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, Z, Z, Z, Z, Z, Z,  //
+                                                 1, 2, 4, 5, 7, 8, 10, 11, 13, 14, Z, Z, Z, Z, Z, Z);
+  const __m256i gatherSecondGR = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 8, 9, 11, 12, 14, 15,  //
+                                                  Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 8, 9, 11, 12, 14, 15);
+  const __m256i gatherFirstB = _mm256_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z,  //
+                                                Z, 0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z);
+  const __m256i gatherSecondB = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 10, Z, 13,  //
+                                                 Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 10, Z, 13);
+  const bool wide = format == platform::PixelFormat::RGB565;
+  const __m256i redMask = _mm256_set1_epi16(static_cast<short>(wide ? 0xF800 : 0x7C00));
+  const __m256i greenMask = _mm256_set1_epi16(static_cast<short>(wide ? 0x00FC : 0x00F8));
   size_t x = 0;
   for (; x + 16 <= count; x += 16) {
     const uint8_t* s = source + 3 * x;
-    const __m256i a = packPixels(_mm256_shuffle_epi8(load2(s, s + 12), spreadAt0), format);
-    const __m256i b = packPixels(_mm256_shuffle_epi8(load2(s + 24, s + 32), spreadAt0And4), format);
-    // packus works per lane: pixels 0-3, 8-11 | 4-7, 12-15; put them in order.
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + x), packed);
+    const __m256i first = load2(s, s + 24);
+    const __m256i second = load2(s + 8, s + 32);
+    const __m256i gr = _mm256_or_si256(_mm256_shuffle_epi8(first, gatherFirstGR),
+                                       _mm256_shuffle_epi8(second, gatherSecondGR));
+    const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(first, gatherFirstB),
+                                      _mm256_shuffle_epi8(second, gatherSecondB));
+    const __m256i blue = _mm256_srli_epi16(b, 11);
+    __m256i pixels;
+    if (wide) {
+      pixels = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(gr, redMask),
+                                               _mm256_slli_epi16(_mm256_and_si256(gr, greenMask), 3)),
+                               blue);
+    } else {
+      pixels = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(gr, 1), redMask),
+                                               _mm256_slli_epi16(_mm256_and_si256(gr, greenMask), 2)),
+                               blue);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + x), pixels);
   }
   if (x < count) scalarKernels().convertRow(destination + x, source + 3 * x, count - x, format);
 }

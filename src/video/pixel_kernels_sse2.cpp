@@ -18,6 +18,7 @@ struct Sse2 {
   static Reg add(Reg a, Reg b) { return _mm_add_epi16(a, b); }
   static Reg sub(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
   static Reg mullo(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+  static Reg mulhi(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
   static Reg subs(Reg a, Reg b) { return _mm_subs_epu16(a, b); }
   template <int N>
   static Reg srli(Reg a) { return _mm_srli_epi16(a, N); }

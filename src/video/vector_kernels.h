@@ -5,7 +5,8 @@
 // internal linkage so the copies never mix at link time.
 //
 // V provides: Reg, LANES, load, store, set1, andv, orv, xorv, add, sub, mullo,
-// subs (unsigned saturating), srli<n>, slli<n>, reverse (pixel order).
+// mulhi (unsigned), subs (unsigned saturating), srli<n>, slli<n>, reverse
+// (pixel order).
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -17,36 +18,41 @@ namespace {
 
 using platform::PixelFormat;
 
-// (a * w + b * (max - w)) >> bits, channel by channel in 16-bit lanes; no
-// intermediate exceeds 63 * 63.
-template <class V>
-inline typename V::Reg mixLanes(typename V::Reg a, typename V::Reg b, typename V::Reg w, typename V::Reg max,
-                                int bits) {
-  typename V::Reg sum = V::add(V::mullo(a, w), V::mullo(b, V::sub(max, w)));
-  return bits == 5 ? V::template srli<5>(sum) : V::template srli<6>(sum);
-}
+// The channels are multiplied where they stand wherever the lanes allow:
+// for a field c << s, mulhi(c << s, w << (16 - s)) is exactly c * w, which
+// saves the shifts that would move each field down and back (shifts are the
+// scarce operation here). No product or sum exceeds 63 * 63.
 
 template <class V, bool WIDE>
 void selfKeyLoop(uint16_t* upper, const uint16_t* lower, size_t blocks) {
   using R = typename V::Reg;
   const R m31 = V::set1(31), m63 = V::set1(63);
+  const R redField = V::set1(WIDE ? 0xF800 : 0x7C00);
+  const R redWeightTop = V::set1(WIDE ? 31 << 5 : 31 << 6);
   for (size_t i = 0; i < blocks; ++i) {
     const R u = V::load(upper + i * V::LANES), l = V::load(lower + i * V::LANES);
+    // Blue, at bit 0: (u*u + l*(31 - u)) >> 5.
     const R ub = V::andv(u, m31), lb = V::andv(l, m31);
-    const R ob = mixLanes<V>(ub, lb, ub, m31, 5);
-    R og, orr;
+    const R ob = V::template srli<5>(V::add(V::mullo(ub, ub), V::mullo(lb, V::sub(m31, ub))));
+    // Red: field r << s times r << (16 - s), and l times (31 - r) << (16 - s).
+    const R ur = V::andv(u, redField), lr = V::andv(l, redField);
+    const R urWeight = WIDE ? V::template srli<6>(ur) : V::template srli<4>(ur);
+    const R sumR = V::add(V::mulhi(ur, urWeight), V::mulhi(lr, V::sub(redWeightTop, urWeight)));
+    const R orr = V::andv(WIDE ? V::template slli<6>(sumR) : V::template slli<5>(sumR), redField);
+    R og;
     if constexpr (WIDE) {
+      // Six-bit green: (u*u + l*(63 - u)) >> 6, placed at bit 5.
       const R ug = V::andv(V::template srli<5>(u), m63), lg = V::andv(V::template srli<5>(l), m63);
-      og = mixLanes<V>(ug, lg, ug, m63, 6);
-      const R ur = V::template srli<11>(u), lr = V::template srli<11>(l);
-      orr = V::template slli<11>(mixLanes<V>(ur, lr, ur, m31, 5));
+      const R sumG = V::add(V::mullo(ug, ug), V::mullo(lg, V::sub(m63, ug)));
+      og = V::andv(V::template srli<1>(sumG), V::set1(0x07E0));
     } else {
-      const R ug = V::andv(V::template srli<5>(u), m31), lg = V::andv(V::template srli<5>(l), m31);
-      og = mixLanes<V>(ug, lg, ug, m31, 5);
-      const R ur = V::andv(V::template srli<10>(u), m31), lr = V::andv(V::template srli<10>(l), m31);
-      orr = V::template slli<10>(mixLanes<V>(ur, lr, ur, m31, 5));
+      const R greenField = V::set1(0x03E0);
+      const R ug = V::andv(u, greenField), lg = V::andv(l, greenField);
+      const R ugWeight = V::template slli<6>(ug);  // g << 11
+      const R sumG = V::add(V::mulhi(ug, ugWeight), V::mulhi(lg, V::sub(V::set1(31 << 11), ugWeight)));
+      og = V::andv(sumG, greenField);  // (sum >> 5) << 5
     }
-    V::store(upper + i * V::LANES, V::orv(V::orv(ob, V::template slli<5>(og)), orr));
+    V::store(upper + i * V::LANES, V::orv(V::orv(ob, og), orr));
   }
 }
 
@@ -68,59 +74,69 @@ void differenceLoop(uint16_t* upper, const uint16_t* lower, size_t blocks, uint1
   }
 }
 
-// Mixes a (weight w) with b (weight 31 - w); RGB565 green mixed at 5 bits with
-// the weight doubled. Shared by the cross-fade (w fixed) and the blue key
-// (w per pixel).
+// The weights of a mix of a (weight w) with b (weight 31 - w), per field, as
+// the multipliers of mixWeighted.
+template <class V>
+struct MixWeights {
+  typename V::Reg blueA, blueB;    // w, 31 - w
+  typename V::Reg greenA, greenB;  // RGB555 w << 11, (31 - w) << 11; RGB565 2w << 10, (63 - 2w) << 10
+  typename V::Reg redA, redB;      // w << (16 - s), (31 - w) << (16 - s)
+};
+
 template <class V, bool WIDE>
-inline typename V::Reg weighedPixels(typename V::Reg a, typename V::Reg b, typename V::Reg w) {
+inline MixWeights<V> mixWeights(typename V::Reg w) {
   using R = typename V::Reg;
-  const R m31 = V::set1(31), m63 = V::set1(63);
-  const R ab = V::andv(a, m31), bb = V::andv(b, m31);
-  const R ob = mixLanes<V>(ab, bb, w, m31, 5);
-  if constexpr (WIDE) {
-    const R ag = V::andv(V::template srli<6>(a), m31), bg = V::andv(V::template srli<6>(b), m31);
-    const R og = mixLanes<V>(ag, bg, V::add(w, w), m63, 6);
-    const R ar = V::template srli<11>(a), br = V::template srli<11>(b);
-    const R orr = mixLanes<V>(ar, br, w, m31, 5);
-    return V::orv(V::orv(ob, V::template slli<6>(og)), V::template slli<11>(orr));
-  } else {
-    const R ag = V::andv(V::template srli<5>(a), m31), bg = V::andv(V::template srli<5>(b), m31);
-    const R og = mixLanes<V>(ag, bg, w, m31, 5);
-    const R ar = V::andv(V::template srli<10>(a), m31), br = V::andv(V::template srli<10>(b), m31);
-    const R orr = mixLanes<V>(ar, br, w, m31, 5);
-    return V::orv(V::orv(ob, V::template slli<5>(og)), V::template slli<10>(orr));
-  }
+  const R greenA = V::template slli<11>(w);
+  const R redA = WIDE ? V::template slli<5>(w) : V::template slli<6>(w);
+  return {w,
+          V::sub(V::set1(31), w),
+          greenA,
+          V::sub(V::set1(WIDE ? 63 << 10 : 31 << 11), greenA),
+          redA,
+          V::sub(V::set1(WIDE ? 31 << 5 : 31 << 6), redA)};
+}
+
+// (a*w + b*(31 - w)) >> 5 per 5-bit channel; RGB565 green mixed at 5 bits
+// (both halved, weight doubled, result's lowest bit 0).
+template <class V, bool WIDE>
+inline typename V::Reg mixWeighted(typename V::Reg a, typename V::Reg b, const MixWeights<V>& w) {
+  using R = typename V::Reg;
+  const R m31 = V::set1(31);
+  const R greenField = V::set1(WIDE ? 0x07C0 : 0x03E0);  // RGB565: the green's top five bits
+  const R redField = V::set1(WIDE ? 0xF800 : 0x7C00);
+  const R ob = V::template srli<5>(V::add(V::mullo(V::andv(a, m31), w.blueA), V::mullo(V::andv(b, m31), w.blueB)));
+  const R sumG = V::add(V::mulhi(V::andv(a, greenField), w.greenA), V::mulhi(V::andv(b, greenField), w.greenB));
+  const R og = V::andv(sumG, greenField);  // (sum >> bits) << s, the field's own place
+  const R sumR = V::add(V::mulhi(V::andv(a, redField), w.redA), V::mulhi(V::andv(b, redField), w.redB));
+  const R orr = V::andv(WIDE ? V::template slli<6>(sumR) : V::template slli<5>(sumR), redField);
+  return V::orv(V::orv(ob, og), orr);
 }
 
 template <class V, bool WIDE>
 void crossFadeLoop(uint16_t* upper, const uint16_t* lower, size_t blocks, unsigned level) {
   using R = typename V::Reg;
-  const R w = V::set1(static_cast<uint16_t>(level));
+  const MixWeights<V> weights = mixWeights<V, WIDE>(V::set1(static_cast<uint16_t>(level)));
   for (size_t i = 0; i < blocks; ++i) {
     const R u = V::load(upper + i * V::LANES), l = V::load(lower + i * V::LANES);
-    V::store(upper + i * V::LANES, weighedPixels<V, WIDE>(u, l, w));
+    V::store(upper + i * V::LANES, mixWeighted<V, WIDE>(u, l, weights));
   }
 }
 
 template <class V, bool WIDE>
 void blueKeyLoop(uint16_t* upper, const uint16_t* lower, size_t blocks) {
   using R = typename V::Reg;
-  const R m31 = V::set1(31);
+  const R m31 = V::set1(31), m15 = V::set1(15);
   for (size_t i = 0; i < blocks; ++i) {
     const R u = V::load(upper + i * V::LANES), l = V::load(lower + i * V::LANES);
     const R ub = V::andv(u, m31);
     // max(0, b - x - y) as two saturating subtractions.
     R k;
     if constexpr (WIDE) {
-      const R ur = V::template srli<11>(u);
-      const R ugHalf = V::andv(V::template srli<6>(u), m31);
-      k = V::subs(V::subs(ub, ur), ugHalf);
+      k = V::subs(V::subs(ub, V::template srli<11>(u)), V::andv(V::template srli<6>(u), m31));
     } else {
-      const R urHalf = V::andv(V::template srli<11>(u), V::set1(15));
-      const R ugHalf = V::andv(V::template srli<6>(u), V::set1(15));
-      k = V::subs(V::subs(ub, urHalf), ugHalf);
+      k = V::subs(V::subs(ub, V::andv(V::template srli<11>(u), m15)), V::andv(V::template srli<6>(u), m15));
     }
-    V::store(upper + i * V::LANES, weighedPixels<V, WIDE>(l, u, k));
+    V::store(upper + i * V::LANES, mixWeighted<V, WIDE>(l, u, mixWeights<V, WIDE>(k)));
   }
 }
 

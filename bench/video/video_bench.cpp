@@ -1,0 +1,300 @@
+// Speed of the pixel loops against a plain copy of one surface. Names carry the
+// operation and the pixel format; "scalar" marks the reference loops.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "clips/clip_player.h"
+#include "perform/key_slot.h"
+#include "perform/keymap.h"
+#include "platform/clock.h"
+#include "platform/memory/memory_clips.h"
+#include "platform/surface.h"
+#include "video/blender.h"
+#include "video/effect_rack.h"
+#include "video/frame_geometry.h"
+#include "video/mixer.h"
+#include "video/pixel_kernels.h"
+
+using platform::GREEN_MASK_555;
+using platform::GREEN_MASK_565;
+using platform::PixelFormat;
+using platform::Surface;
+
+namespace {
+
+constexpr size_t SURFACE_BYTES = FRAME_PIXELS * 2;
+constexpr size_t SOURCE_BYTES = 960 * 240;
+
+std::vector<uint16_t> noise(uint32_t seed) {
+  std::vector<uint16_t> p(FRAME_PIXELS);
+  for (auto& v : p) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<uint16_t>(seed >> 16);
+  }
+  return p;
+}
+
+std::vector<uint8_t> noiseBytes(size_t n, uint32_t seed) {
+  std::vector<uint8_t> p(n);
+  for (auto& v : p) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<uint8_t>(seed >> 24);
+  }
+  return p;
+}
+
+std::unique_ptr<Surface> noiseSurface(uint32_t mask, uint32_t seed) {
+  auto s = std::make_unique<Surface>(FRAME_WIDTH, FRAME_HEIGHT, mask);
+  const auto p = noise(seed);
+  platform::SurfaceLock lock;
+  s->lock(lock);
+  std::memcpy(lock.pixels, p.data(), SURFACE_BYTES);
+  s->unlock();
+  return s;
+}
+
+uint32_t maskOf(PixelFormat f) { return f == PixelFormat::RGB555 ? GREEN_MASK_555 : GREEN_MASK_565; }
+const char* suffix(PixelFormat f) { return f == PixelFormat::RGB555 ? "555" : "565"; }
+
+void bytesPerSurface(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(SURFACE_BYTES));
+}
+
+void memcpyBaseline(benchmark::State& state) {
+  std::vector<uint8_t> a(SURFACE_BYTES, 1), b(SURFACE_BYTES, 2);
+  for (auto _ : state) {
+    std::memcpy(a.data(), b.data(), SURFACE_BYTES);
+    benchmark::DoNotOptimize(a.data());
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+// A running application whose keymap the cross-fade reads.
+struct AppScope {
+  AppScope() {
+    g_app = std::make_unique<Application>();
+    g_app->keymap = std::make_unique<Keymap>();
+  }
+  ~AppScope() { g_app.reset(); }
+};
+
+enum class BlendOp { SelfKey, Difference, CrossFade, BlueKey, Copy };
+
+// The Blender on whole surfaces (locks included).
+void blenderOp(benchmark::State& state, BlendOp op, PixelFormat format) {
+  AppScope app;
+  Blender blender;
+  auto upper = noiseSurface(maskOf(format), 1), lower = noiseSurface(maskOf(format), 2);
+  for (auto _ : state) {
+    switch (op) {
+      case BlendOp::SelfKey: blender.selfKey(*upper, *lower); break;
+      case BlendOp::Difference: blender.difference(*upper, *lower); break;
+      case BlendOp::CrossFade: blender.crossFade(*upper, *lower); break;
+      case BlendOp::BlueKey: blender.blueKey(*upper, *lower); break;
+      case BlendOp::Copy: blender.copy(*upper, *lower); break;
+    }
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+// The reference loops, for comparison.
+void scalarOp(benchmark::State& state, BlendOp op, PixelFormat format) {
+  auto upper = noise(1), lower = noise(2);
+  const PixelKernels& k = scalarKernels();
+  for (auto _ : state) {
+    switch (op) {
+      case BlendOp::SelfKey: k.selfKey(upper.data(), lower.data(), FRAME_PIXELS, format); break;
+      case BlendOp::Difference: k.difference(upper.data(), lower.data(), FRAME_PIXELS, format); break;
+      case BlendOp::CrossFade: k.crossFade(upper.data(), lower.data(), FRAME_PIXELS, format, 15); break;
+      case BlendOp::BlueKey: k.blueKey(upper.data(), lower.data(), FRAME_PIXELS, format); break;
+      case BlendOp::Copy: k.copy(upper.data(), lower.data(), FRAME_PIXELS); break;
+    }
+    benchmark::DoNotOptimize(upper.data());
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+enum class EffectOp { Negative, MirrorLeftRight, MirrorTopBottom, Quad, Strobe };
+
+void effectOp(benchmark::State& state, EffectOp op, PixelFormat format) {
+  EffectRack rack;
+  auto s = noiseSurface(maskOf(format), 3);
+  for (auto _ : state) {
+    switch (op) {
+      case EffectOp::Negative: rack.negative(*s); break;
+      case EffectOp::MirrorLeftRight: rack.mirrorLeftRight(*s); break;
+      case EffectOp::MirrorTopBottom: rack.mirrorTopBottom(*s); break;
+      case EffectOp::Quad: rack.quad(*s); break;
+      case EffectOp::Strobe: rack.strobe(*s); break;
+    }
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+void scalarEffect(benchmark::State& state, EffectOp op) {
+  auto p = noise(3);
+  const PixelKernels& k = scalarKernels();
+  auto* bytes = reinterpret_cast<uint8_t*>(p.data());
+  for (auto _ : state) {
+    switch (op) {
+      case EffectOp::Negative: k.negative(p.data(), FRAME_PIXELS); break;
+      case EffectOp::MirrorLeftRight: k.mirrorLeftRight(bytes, FRAME_WIDTH, FRAME_HEIGHT, FRAME_PITCH); break;
+      case EffectOp::MirrorTopBottom: k.mirrorTopBottom(bytes, FRAME_WIDTH, FRAME_HEIGHT, FRAME_PITCH); break;
+      default: break;
+    }
+    benchmark::DoNotOptimize(p.data());
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+// Clips held in memory, three of them, each with a few frames of noise.
+struct ClipScope {
+  ClipScope() {
+    platform::setClipBackend(&clips);
+    platform::setProgramClock(&clock);
+    for (int c = 0; c < 3; ++c) {
+      std::vector<std::vector<uint8_t>> frames;
+      for (int f = 0; f < 4; ++f)
+        frames.push_back(platform::packBitmap(320, 240, 24, noiseBytes(SOURCE_BYTES, 10 + 4 * c + f)));
+      clips.addClip("clip" + std::to_string(c), platform::StreamInfo{1, 30, 4}, std::move(frames));
+    }
+  }
+  ~ClipScope() {
+    platform::setClipBackend(nullptr);
+    platform::setProgramClock(nullptr);
+  }
+  platform::MemoryClips clips;
+  platform::ManualClock clock;
+};
+
+void convertCurrentFrame(benchmark::State& state, PixelFormat format) {
+  ClipScope scope;
+  ClipPlayer player;
+  player.openAndStart("clip0");
+  auto s = noiseSurface(maskOf(format), 4);
+  for (auto _ : state) {
+    player.convertCurrentFrame(*s);
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+void scalarConvert(benchmark::State& state, PixelFormat format) {
+  const auto source = noiseBytes(SOURCE_BYTES, 5);
+  std::vector<uint16_t> out(FRAME_PIXELS);
+  for (auto _ : state) {
+    for (int y = 0; y < FRAME_HEIGHT; ++y)
+      scalarKernels().convertRow(out.data() + y * FRAME_WIDTH, source.data() + (239 - y) * 960, FRAME_WIDTH, format);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+// A performance frame: layers over each other, the chosen blend mode and the
+// held effects, on the mixer's own surfaces.
+struct Performance {
+  Performance(PixelFormat format, int32_t mode, std::vector<int32_t> effects) {
+    Keymap& keymap = *g_app->keymap;
+    keymap.blendMode = mode;
+    uint8_t code = 2;
+    for (int c = 0; c < 3; ++c, ++code) {
+      auto slot = std::make_unique<KeySlot>();
+      slot->setClip("clip" + std::to_string(c));
+      slot->player = std::make_unique<ClipPlayer>();
+      slot->player->openAndStart("clip" + std::to_string(c));
+      keymap.slots[keymap.currentBank][code] = std::move(slot);
+      keymap.layerList[keymap.layerCount++] = code;
+    }
+    for (int32_t value : effects) {
+      auto slot = std::make_unique<KeySlot>();
+      slot->makeEffectKey(value);
+      keymap.slots[keymap.currentBank][code] = std::move(slot);
+      keymap.effectList[keymap.effectCount++] = code++;
+    }
+    for (uint32_t i = 0; i < MAX_LAYERS; ++i) layers[i] = std::make_unique<Surface>(320, 240, maskOf(format));
+    for (auto& t : trails) t = std::make_unique<Surface>(320, 240, maskOf(format));
+    mixer.keymap = &keymap;
+    mixer.layerSurfaces = &layers;
+    mixer.trailSurfaces = &trails;
+  }
+  LayerSurfaces layers;
+  TrailSurfaces trails;
+  Mixer mixer;
+};
+
+void mixFrame(benchmark::State& state, PixelFormat format) {
+  ClipScope clips;
+  AppScope app;
+  Performance performance(format, BLEND_SELF_KEY, {FX_NEGATIVE, FX_HFLIP, FX_TRAIL});
+  // The clock stands still: every frame converts all three layers again, while
+  // the in-memory decoder's copying of a new frame stays out of the figure.
+  for (auto _ : state) {
+    performance.mixer.mixFrame();
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+void applyTrail(benchmark::State& state, PixelFormat format) {
+  ClipScope clips;
+  AppScope app;
+  Performance performance(format, BLEND_SELF_KEY, {});
+  auto s = noiseSurface(maskOf(format), 6);
+  for (auto _ : state) {
+    performance.mixer.applyTrail(*s);
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
+void registerAll() {
+  benchmark::RegisterBenchmark("memcpy", memcpyBaseline);
+  const std::pair<const char*, BlendOp> blends[] = {{"selfKey", BlendOp::SelfKey},
+                                                    {"difference", BlendOp::Difference},
+                                                    {"crossFade", BlendOp::CrossFade},
+                                                    {"blueKey", BlendOp::BlueKey},
+                                                    {"copy", BlendOp::Copy}};
+  const std::pair<const char*, EffectOp> effects[] = {{"negative", EffectOp::Negative},
+                                                      {"mirrorLeftRight", EffectOp::MirrorLeftRight},
+                                                      {"mirrorTopBottom", EffectOp::MirrorTopBottom},
+                                                      {"quad", EffectOp::Quad},
+                                                      {"strobe", EffectOp::Strobe}};
+  for (PixelFormat f : {PixelFormat::RGB565, PixelFormat::RGB555}) {
+    const std::string fmt = suffix(f);
+    for (auto [name, op] : blends) {
+      benchmark::RegisterBenchmark((std::string(name) + "/" + fmt).c_str(), blenderOp, op, f);
+      benchmark::RegisterBenchmark((std::string(name) + "/" + fmt + "/scalar").c_str(), scalarOp, op, f);
+    }
+    benchmark::RegisterBenchmark(("convertCurrentFrame/" + fmt).c_str(), convertCurrentFrame, f);
+    benchmark::RegisterBenchmark(("convertCurrentFrame/" + fmt + "/scalar").c_str(), scalarConvert, f);
+    for (auto [name, op] : effects) {
+      benchmark::RegisterBenchmark((std::string(name) + "/" + fmt).c_str(), effectOp, op, f);
+      if (op == EffectOp::Negative || op == EffectOp::MirrorLeftRight || op == EffectOp::MirrorTopBottom)
+        benchmark::RegisterBenchmark((std::string(name) + "/" + fmt + "/scalar").c_str(), scalarEffect, op);
+    }
+    benchmark::RegisterBenchmark(("applyTrail/" + fmt).c_str(), applyTrail, f);
+    benchmark::RegisterBenchmark(("mixFrame/" + fmt).c_str(), mixFrame, f);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerAll();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
