@@ -1,0 +1,267 @@
+// The subcommands through the built tool: what they print, their exit
+// status, the files they write and leave alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "reference_mixer.h"
+#include "test_clips.h"
+#include "tool_runner.h"
+
+namespace {
+
+class ToolCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClipImage frame;
+    frame.fill(200, 100, 7);
+    good = folder.path("good.avi");
+    ASSERT_TRUE(writeRawAvi(good, {frame, frame}, 10, 1));
+  }
+  ScratchFolder folder;
+  std::string good;
+};
+
+TEST_F(ToolCommandTest, CheckNamesTheFailedTestOfEachClip) {
+  const std::string wide = folder.path("wide.avi"), low = folder.path("low.avi"), flipped = folder.path("flipped.avi"),
+                    deep = folder.path("deep.avi"), text = folder.path("notes.avi");
+  ASSERT_TRUE(writeRawAviOfSize(wide, 321, 240, 24, 1, false));
+  ASSERT_TRUE(writeRawAviOfSize(low, 320, 239, 24, 1, false));
+  ASSERT_TRUE(writeRawAviOfSize(flipped, 320, 240, 24, 1, true));
+  ASSERT_TRUE(writeRawAviOfSize(deep, 320, 240, 16, 1, false));
+  writeWholeFile(text, "not a video\n");
+  ToolRun run = runVelvamixTool({"check", good, wide, low, flipped, deep, text, folder.path("gone.avi")});
+  EXPECT_EQ(run.status, 1);
+  std::istringstream lines(run.out);
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  ASSERT_EQ(got.size(), 7u) << run.out;
+  EXPECT_EQ(got[0], "accepted " + good);
+  EXPECT_EQ(got[1].rfind("rejected " + wide + ": width", 0), 0u) << got[1];
+  EXPECT_EQ(got[2].rfind("rejected " + low + ": height", 0), 0u) << got[2];
+  EXPECT_EQ(got[3].rfind("rejected " + flipped + ": height", 0), 0u) << got[3];
+  EXPECT_EQ(got[4].rfind("rejected " + deep + ": bit count", 0), 0u) << got[4];
+  EXPECT_EQ(got[5].rfind("rejected " + text + ": cannot open", 0), 0u) << got[5];
+  EXPECT_EQ(got[6].rfind("rejected " + folder.path("gone.avi") + ": cannot open", 0), 0u) << got[6];
+
+  ToolRun allGood = runVelvamixTool({"check", good, good});
+  EXPECT_EQ(allGood.status, 0);
+  EXPECT_EQ(allGood.out, "accepted " + good + "\naccepted " + good + "\n");
+}
+
+TEST_F(ToolCommandTest, ThumbnailIsAStandardBmpOfTheKeyPicture) {
+  const std::string bmp = folder.path("key.bmp");
+  ToolRun run = runVelvamixTool({"thumbnail", good, bmp});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string bytes = readWholeFile(bmp);
+  ASSERT_EQ(bytes.size(), 14u + 2348u);
+  auto le32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                 static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                 static_cast<unsigned char>(bytes[at + 3]) << 24);
+  };
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(le32(2), 14u + 2348u);
+  EXPECT_EQ(le32(10), 58u);
+  EXPECT_EQ(le32(14), 40u);                     // biSize
+  EXPECT_EQ(le32(18), 32u);                     // biWidth
+  EXPECT_EQ(le32(22), 24u);                     // biHeight, bottom row first
+  EXPECT_EQ(le32(26), 1u | 24u << 16);          // biPlanes, biBitCount
+  EXPECT_EQ(le32(34), 2304u);                   // biSizeImage
+  EXPECT_EQ(le32(54), 0u);                      // the zero colour entry
+  for (size_t i = 58; i < bytes.size(); i += 3) {  // a flat frame averages to itself
+    ASSERT_EQ(static_cast<unsigned char>(bytes[i]), 200);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[i + 1]), 100);
+    ASSERT_EQ(static_cast<unsigned char>(bytes[i + 2]), 7);
+  }
+}
+
+TEST_F(ToolCommandTest, ThumbnailOfAnUnreadableClipFailsAndKeepsTheOldFile) {
+  const std::string text = folder.path("notes.avi"), bmp = folder.path("key.bmp");
+  writeWholeFile(text, "not a video\n");
+  writeWholeFile(bmp, "old");
+  ToolRun run = runVelvamixTool({"thumbnail", text, bmp});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+  EXPECT_TRUE(readWholeFile(bmp) == "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.root()), {}), 3);  // no leftovers
+}
+
+TEST_F(ToolCommandTest, KeymapShowListsEntriesInFileOrder) {
+  const std::string kmp = folder.path("list.kmp");
+  // Bank 2 lists key 20 before key 10 and a key index beyond the panel.
+  writeWholeFile(kmp, keymapFileBytes({{0, 0, "/clips/a.avi"}, {2, 20, "/clips/with space.avi"}, {2, 10, "C:\\a.avi"},
+                                       {2, 100, "/clips/hidden.avi"}, {11, 39, "/clips/last.avi"}}));
+  ToolRun run = runVelvamixTool({"keymap", "show", kmp});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "0 0 /clips/a.avi\n2 20 /clips/with space.avi\n2 10 C:\\a.avi\n2 100 /clips/hidden.avi\n11 39 "
+            "/clips/last.avi\n");
+}
+
+TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
+  const std::string text = folder.path("text.kmp"), cut = folder.path("cut.kmp");
+  writeWholeFile(text, "just some text, not a keymap");
+  std::string bytes = keymapFileBytes({{0, 0, "/clips/a.avi"}, {1, 5, "/clips/b.avi"}});
+  writeWholeFile(cut, bytes.substr(0, bytes.size() - 30));  // ends inside bank 1's entry
+  struct Case {
+    std::string path;
+    std::string out;
+    std::string message;
+  } cases[] = {
+      {folder.path("none.kmp"), "", "cannot be read"},
+      {folder.root().string(), "", "cannot be read"},
+      {text, "", "not a keymap file"},
+      {cut, "0 0 /clips/a.avi\n", "damaged"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = runVelvamixTool({"keymap", "show", c.path});
+    EXPECT_EQ(run.status, 1) << c.path;
+    EXPECT_EQ(run.out, c.out) << c.path;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.path << ": " << run.err;
+  }
+}
+
+TEST_F(ToolCommandTest, KeymapMakePlacesClipsAndNeverReplacesAFile) {
+  const std::string bad = folder.path("bad.avi"), kmp = folder.path("made.kmp");
+  ASSERT_TRUE(writeRawAviOfSize(bad, 640, 480, 24, 1, false));
+  const std::string atPath = folder.path("later.avi");  // placed as given, not tested
+  ToolRun run = runVelvamixTool({"keymap", "make", kmp, "--at", "0:0", atPath, good, bad, "--at", "3:Q", good, good});
+  EXPECT_EQ(run.status, 1);  // one clip refused
+  EXPECT_NE(run.err.find("rejected " + bad + ": width"), std::string::npos) << run.err;
+  ToolRun shown = runVelvamixTool({"keymap", "show", kmp});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out, "0 0 " + atPath + "\n0 1 " + good + "\n0 2 " + good + "\n3 10 " + good + "\n");
+
+  const std::string before = readWholeFile(kmp);
+  ToolRun again = runVelvamixTool({"keymap", "make", kmp, good});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("exists"), std::string::npos) << again.err;
+  EXPECT_EQ(readWholeFile(kmp), before);
+
+  const std::string empty = folder.path("empty.kmp");
+  ToolRun none = runVelvamixTool({"keymap", "make", empty});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_EQ(readWholeFile(empty).size(), 34u);
+}
+
+TEST_F(ToolCommandTest, UsageErrorsNameWhatIsWrongAndExit2) {
+  const std::string kmp = folder.path("k.kmp"), events = folder.path("e.txt"), raw = folder.path("o.raw");
+  writeWholeFile(kmp, keymapFileBytes({}));
+  writeWholeFile(events, "");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "usage: velvamix-tool"},
+      {{"dance"}, "unknown command \"dance\""},
+      {{"check"}, "no clip given"},
+      {{"check", "--fast", good}, "unknown option --fast"},
+      {{"thumbnail", good}, "needs a clip and an output file"},
+      {{"keymap"}, "needs 'show' or 'make'"},
+      {{"keymap", "list"}, "unknown keymap command"},
+      {{"keymap", "show"}, "no keymap file given"},
+      {{"keymap", "make"}, "no output file given"},
+      {{"keymap", "make", kmp + "2", "--at", "12:0", good}, "bank in \"12:0\""},
+      {{"keymap", "make", kmp + "2", "--at", "0:40", good}, "key in \"0:40\""},
+      {{"keymap", "make", kmp + "2", "--at", "0:0"}, "needs a clip path"},
+      {{"keymap", "make", kmp + "2", "--at", "1:2", good, "--at", "1:3", good, "--at", "1:2", good}, "given twice"},
+      {{"render", "--events", events, "--frames", "1", "--raw", raw}, "--keymap FILE.kmp is required"},
+      {{"render", "--keymap", kmp, "--frames", "1", "--raw", raw}, "--events FILE is required"},
+      {{"render", "--keymap", kmp, "--events", events, "--raw", raw}, "--frames N is required"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "0", "--raw", raw}, "--frames wants"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "ten", "--raw", raw}, "--frames wants"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1"}, "give --raw OUT or --video OUT"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--fps", "0", "--raw", raw}, "--fps wants"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--format", "rgb888", "--raw", raw},
+       "--format is rgb565 or rgb555"},
+      {{"render", "--keymap", kmp, "--keymap", kmp, "--events", events, "--frames", "1", "--raw", raw},
+       "--keymap given more than once"},
+      {{"render", "--keymap"}, "--keymap needs a value"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = runVelvamixTool(c.args);
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(run.status, 2) << joined;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << joined << ": " << run.err;
+    EXPECT_EQ(run.out, "") << joined;
+  }
+  EXPECT_FALSE(std::filesystem::exists(raw));
+  EXPECT_FALSE(std::filesystem::exists(kmp + "2"));
+}
+
+TEST_F(ToolCommandTest, EverySubcommandHasHelp) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"--help"}, {"check", "--help"}, {"thumbnail", "--help"}, {"keymap", "--help"},
+      {"keymap", "show", "--help"}, {"keymap", "make", "--help"}, {"render", "--help"}};
+  for (const std::vector<std::string>& args : commands) {
+    ToolRun run = runVelvamixTool(args);
+    EXPECT_EQ(run.status, 0) << args[0];
+    EXPECT_EQ(run.out.rfind("usage: velvamix-tool", 0), 0u) << args[0];
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(ToolCommandTest, RenderReportsBadInputByName) {
+  const std::string kmp = folder.path("k.kmp"), events = folder.path("e.txt"), raw = folder.path("o.raw");
+  writeWholeFile(kmp, keymapFileBytes({{0, 0, good}}));
+  writeWholeFile(events, "0 down 1\n# fine so far\n2 down SHIFT\n");
+  writeWholeFile(raw, "previous");
+  ToolRun badLine = runVelvamixTool({"render", "--keymap", kmp, "--events", events, "--frames", "3", "--raw", raw});
+  EXPECT_EQ(badLine.status, 1);
+  EXPECT_NE(badLine.err.find(events + ": line 3: unknown key \"SHIFT\""), std::string::npos) << badLine.err;
+  const std::string text = folder.path("text.kmp");
+  writeWholeFile(text, "hello");
+  writeWholeFile(events, "0 down 1\n");
+  ToolRun notKeymap = runVelvamixTool({"render", "--keymap", text, "--events", events, "--frames", "3", "--raw", raw});
+  EXPECT_EQ(notKeymap.status, 1);
+  EXPECT_NE(notKeymap.err.find("not a keymap file"), std::string::npos) << notKeymap.err;
+  ToolRun noFolder = runVelvamixTool(
+      {"render", "--keymap", kmp, "--events", events, "--frames", "3", "--raw", folder.path("no/such/o.raw")});
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_NE(noFolder.err.find("cannot create"), std::string::npos) << noFolder.err;
+  EXPECT_EQ(readWholeFile(raw), "previous");  // nothing is replaced by a failed render
+}
+
+#ifdef VELVAMIX_FFMPEG_PATH
+// The video file holds the very pictures of the raw output, widened to 8 bits
+// by repeating each field's top bits (FFV1 is lossless).
+TEST_F(ToolCommandTest, VideoIsTheRawPicturesWidenedLosslessly) {
+  ClipImage a = patternImage(1, 0), b = patternImage(2, 0);
+  const std::string clipA = folder.path("a.avi"), clipB = folder.path("b.avi");
+  ASSERT_TRUE(writeRawAvi(clipA, {a}, 10, 1));
+  ASSERT_TRUE(writeRawAvi(clipB, {b}, 10, 1));
+  const std::string kmp = folder.path("v.kmp"), events = folder.path("v.txt");
+  writeWholeFile(kmp, keymapFileBytes({{0, 0, clipA}, {0, 1, clipB}}));
+  writeWholeFile(events, "0 down 1\n1 down 2\n2 down LCONTROL\n");
+  for (const char* format : {"rgb565", "rgb555"}) {
+    const std::string raw = folder.path(std::string(format) + ".raw"), video = folder.path(std::string(format) + ".mkv");
+    ToolRun run = runVelvamixTool({"render", "--keymap", kmp, "--events", events, "--frames", "3", "--format", format,
+                                   "--raw", raw, "--video", video});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string decoded = folder.path(std::string(format) + ".rgb");
+    std::string command = std::string(VELVAMIX_FFMPEG_PATH) + " -loglevel error -y -i '" + video +
+                          "' -f rawvideo -pix_fmt rgb24 '" + decoded + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string rawBytes = readWholeFile(raw), rgb = readWholeFile(decoded);
+    ASSERT_EQ(rawBytes.size(), 3u * PICTURE_PIXELS * 2);
+    ASSERT_EQ(rgb.size(), 3u * PICTURE_PIXELS * 3);
+    const bool is555 = std::string(format) == "rgb555";
+    auto widen = [](int v, int bits) { return bits == 5 ? (v << 3 | v >> 2) : (v << 2 | v >> 4); };
+    int wrong = 0;
+    for (size_t i = 0; i < 3u * PICTURE_PIXELS; ++i) {
+      int p = static_cast<unsigned char>(rawBytes[2 * i]) | static_cast<unsigned char>(rawBytes[2 * i + 1]) << 8;
+      int r = is555 ? widen(p >> 10 & 31, 5) : widen(p >> 11 & 31, 5);
+      int g = is555 ? widen(p >> 5 & 31, 5) : widen(p >> 5 & 63, 6);
+      int bl = widen(p & 31, 5);
+      wrong += static_cast<unsigned char>(rgb[3 * i]) != r || static_cast<unsigned char>(rgb[3 * i + 1]) != g ||
+               static_cast<unsigned char>(rgb[3 * i + 2]) != bl;
+    }
+    EXPECT_EQ(wrong, 0) << format;
+  }
+}
+#endif
+
+}  // namespace
