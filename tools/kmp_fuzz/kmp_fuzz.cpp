@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What was loaded, written and read again.
   g_app->keymap = std::move(fromMemory);
   const std::vector<uint8_t> image = g_app->fileCommands->encodeKeymap();
-  std::unique_ptr<Keymap> again = readFrom(image.data(), image.size());
-  check(sameSlots(*g_app->keymap, *again, true), "write and read back differ");
-  g_app->keymap.reset();
+  const std::unique_ptr<Keymap> loaded = std::move(g_app->keymap);
+  const std::unique_ptr<Keymap> again = readFrom(image.data(), image.size());
+  check(sameSlots(*loaded, *again, true), "write and read back differ");
   return 0;
 }

@@ -136,7 +136,10 @@ TEST_F(QtDialogsTest, SaveDialogProposesTheNameAndDoesNotAskAboutOverwriting) {
   ASSERT_EQ(dialogs.showSave(files.dialog, selection), 1);
   EXPECT_EQ(selection.path, existing);
 
+  // A typed name without extension gets the default one.
+  selection.path.clear();
   whenShown<QFileDialog>([&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(dir));
     d->findChild<QLineEdit*>("fileNameEdit")->setText("fresh");
     static_cast<QDialog*>(d)->accept();
   });
