@@ -7,9 +7,15 @@
 namespace platform {
 
 // The clip layer: the first video stream of a clip file and a decoder that
-// hands out frame n as a packed bitmap (40-byte BitmapInfoHeader followed by
-// the pixel rows). Backed by FFmpeg (platform/ffmpeg) or by in-memory clips
-// for tests (platform/memory).
+// hands out frame n as a packed bitmap (40-byte BitmapInfoHeader, a colour
+// table for palette frames, then the pixel rows padded to 4 bytes). Backed
+// by FFmpeg (platform/ffmpeg) or by in-memory clips for tests
+// (platform/memory).
+//
+// Output format: an uncompressed RGB stream comes as stored, with its own bit
+// count and a negative height when stored top row first; every other stream
+// comes as 24-bit BGR, bottom row first, at the stream's own size.
+// Frame n is the n-th picture of the stream in display order.
 
 // The stream header fields the player relies on.
 struct StreamInfo {
@@ -21,9 +27,12 @@ struct StreamInfo {
 class FrameDecoder {
  public:
   virtual ~FrameDecoder() = default;
-  // Frame n as a packed bitmap, or nullptr. The memory stays valid until the
-  // next call on this decoder or its destruction. *byteCount (when given)
+  // Frame n as a packed bitmap, or nullptr (n beyond the stream's end, a
+  // picture that cannot be decoded). The memory stays valid until the next
+  // call on this decoder or its destruction. *byteCount (when given)
   // receives the size of the whole packed bitmap, header included.
+  // The same n again returns the same memory without decoding; n a little
+  // ahead decodes forward; only a jump back or far ahead seeks.
   virtual const uint8_t* getFrame(uint32_t n, size_t* byteCount) = 0;
 };
 
@@ -39,7 +48,8 @@ class VideoStream {
 class ClipBackend {
  public:
   virtual ~ClipBackend() = default;
-  // The first video stream of the file, or nullptr when it cannot be opened.
+  // The first video stream of the file, or nullptr when it cannot be opened
+  // (missing, not a video, truncated or damaged headers). Shows nothing.
   virtual std::unique_ptr<VideoStream> openStream(const std::string& path) = 0;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -42,6 +44,14 @@ class FfmpegClipsTest : public ::testing::Test {
     make("mjpeg-ntsc.avi", {.frames = 40, .rate = "30000/1001", .encoder = MJPEG});
     make("mjpeg.mkv", {.frames = 45, .encoder = MJPEG});
     make("h264.mp4", {.frames = 60, .encoder = H264});
+    // The same clip with its rate stored as 30/2 instead of 15/1.
+    auto unreduced = fixtures::readFile(clips["raw24.avi"]);
+    auto strh = std::search(unreduced.begin(), unreduced.end(), "strh", "strh" + 4);
+    ASSERT_NE(strh, unreduced.end());
+    const uint32_t scale = 2, rate = 30;
+    std::memcpy(&*strh + 8 + 20, &scale, 4);
+    std::memcpy(&*strh + 8 + 24, &rate, 4);
+    clips["raw24-30-2.avi"] = dir->makeFile("raw24-30-2.avi", unreduced);
     clips["audio.avi"] = dir->makeAudioOnly("audio.avi");
     clips["notes.txt"] = dir->makeFile("notes.txt", std::vector<uint8_t>(2000, 'a'));
     clips["text.avi"] = dir->makeFile("text.avi", std::vector<uint8_t>(2000, 'a'));
@@ -103,8 +113,12 @@ TEST_F(FfmpegClipsTest, StreamHeaderGivesRateScaleAndLength) {
   struct Case {
     const char* name;
     uint32_t rate, scale, length;
-  } cases[] = {{"raw24.avi", 15, 1, 30}, {"mjpeg.avi", 15, 1, 60}, {"mjpeg-ntsc.avi", 30000, 1001, 40},
-               {"mjpeg.mkv", 15, 1, 45}};
+  } cases[] = {{"raw24.avi", 15, 1, 30},
+               {"raw24-30-2.avi", 30, 2, 30},
+               {"mjpeg.avi", 15, 1, 60},
+               {"mjpeg-ntsc.avi", 30000, 1001, 40},
+               {"mjpeg.mkv", 15, 1, 45},
+               {"h264.mp4", 15, 1, 60}};
   for (const Case& c : cases) {
     ClipPlayer player;
     ASSERT_EQ(player.open(path(c.name)), 1) << c.name;

@@ -8,6 +8,8 @@ extern "C" {
 #include <cstring>
 #include <string_view>
 
+#include "platform/ffmpeg/avi_stream_header.h"
+
 namespace platform::ffmpeg {
 namespace {
 
@@ -24,10 +26,10 @@ uint32_t clampToU32(int64_t v) {
   return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX));
 }
 
-// An AVI stream's time base is its dwScale/dwRate (reduced, which gives the
-// same frame rate and the same frame numbers) and nb_frames its dwLength.
+// An AVI stream's time base is its dwScale/dwRate reduced to lowest terms
+// and nb_frames its dwLength; the values as stored are read from the file.
 // Other containers count time in their own units: use the frame rate.
-void readHeader(Demuxer& d) {
+void readHeader(Demuxer& d, const std::string& path) {
   AVStream* st = d.stream;
   d.startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   if (std::string_view(d.format->iformat->name) == "avi") {
@@ -35,6 +37,10 @@ void readHeader(Demuxer& d) {
     d.info.dwRate = clampToU32(st->time_base.den);
     d.info.dwScale = clampToU32(st->time_base.num);
     d.info.dwLength = clampToU32(st->nb_frames);
+    StreamInfo stored;
+    if (readAviVideoHeader(path, stored) && stored.dwRate && stored.dwScale &&
+        uint64_t{stored.dwRate} * d.info.dwScale == uint64_t{stored.dwScale} * d.info.dwRate)
+      d.info = stored;
   } else {
     AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
@@ -89,7 +95,7 @@ std::shared_ptr<Demuxer> openDemuxer(const std::string& path) {
   // Only our stream's packets are of interest.
   for (unsigned i = 0; i < d->format->nb_streams; ++i)
     if (d->format->streams[i] != d->stream) d->format->streams[i]->discard = AVDISCARD_ALL;
-  readHeader(*d);
+  readHeader(*d, path);
   return d;
 }
 
