@@ -2,6 +2,7 @@
 // an open file, and checks that both load the same keymap, that bank 0 is
 // current afterwards, and that the writer's file of what was loaded reads
 // back to the same panel keys.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +54,12 @@ std::unique_ptr<Keymap> readFrom(const uint8_t* data, size_t size) {
 }
 
 bool isPanelCode(int code) {
-  for (int i = 0; i < KEYS_PER_BANK; ++i)
-    if (Keymap::keyCodeForIndex(i) == code) return true;
-  return false;
+  static const std::array<bool, SLOT_TABLE_SIZE> panel = [] {
+    std::array<bool, SLOT_TABLE_SIZE> codes{};
+    for (int i = 0; i < KEYS_PER_BANK; ++i) codes[Keymap::keyCodeForIndex(i)] = true;
+    return codes;
+  }();
+  return panel[code];
 }
 
 bool sameSlots(const Keymap& a, const Keymap& b, bool panelKeysOnly) {
