@@ -1,0 +1,160 @@
+// The program: the editor on Qt, the performance on SDL, clips on FFmpeg.
+//
+//   velvamix [FILE.kmp | CLIP...]
+//
+// Files named on the command line are taken as if dropped on the new editor.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "app/window_procedure.h"
+#include "platform/display.h"
+#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/file_dialogs.h"
+#include "platform/keyboard_device.h"
+#include "platform/message_box.h"
+#include "platform/qt/editor_window.h"
+#include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_events.h"
+#include "platform/sdl/sdl_full_screen_window.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/video_stream.h"
+#include "platform/window_system.h"
+#include "resources/resources.h"
+
+namespace {
+
+QWidget* ownerWidget(platform::WindowHandle window) { return dynamic_cast<QWidget*>(window); }
+
+std::string fileSystemPath(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The files named on the command line, as full paths; the ones that do not
+// exist are reported and left out.
+std::vector<std::string> commandLineFiles(const QStringList& arguments) {
+  std::vector<std::string> files;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QFileInfo info(arguments[i]);
+    if (!info.isFile()) {
+      std::fprintf(stderr, "velvamix: %s: no such file\n", arguments[i].toLocal8Bit().constData());
+      continue;
+    }
+    files.push_back(fileSystemPath(info.absoluteFilePath()));
+  }
+  return files;
+}
+
+// The full-screen window of a performance on SDL; its close request and
+// posted commands go to the window procedure from the event loop's pass.
+class FullScreenWindows {
+ public:
+  platform::WindowHandle make(QPoint screenPoint, WindowProcedure procedure) {
+    auto window = std::make_unique<platform::sdl::SdlFullScreenWindow>(screenPoint.x(), screenPoint.y());
+    if (!window->valid()) return nullptr;
+    platform::WindowHandle handle = window.get();
+    window->setCloseHandler([handle, procedure] {
+      if (procedure) procedure(handle, WM_CLOSE, {});
+    });
+    window->setCommandHandler([handle, procedure](int id) {
+      MessageParams params;
+      params.wParam = static_cast<uint32_t>(id);
+      if (procedure) procedure(handle, WM_COMMAND, params);
+    });
+    window_ = std::move(window);
+    return handle;
+  }
+  void destroy(platform::WindowHandle window) {
+    if (window == window_.get()) window_.reset();
+  }
+
+ private:
+  std::unique_ptr<platform::sdl::SdlFullScreenWindow> window_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qtApplication(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("velvamix"));
+  QApplication::setDesktopFileName(QStringLiteral("velvamix"));
+
+  if (const char* title = findResourceString(STRING_WINDOW_TITLE)) g_windowTitle = title;
+  if (const char* name = findResourceString(STRING_CLASS_NAME)) g_className = name;
+  g_currentFileName.clear();
+  g_showCommand = platform::qt::EditorWindow::SHOW_NORMAL;
+
+  platform::qt::QtEventLoop loop;
+  platform::qt::QtWindowSystem windows(loop);
+  FullScreenWindows fullScreen;
+  windows.makeFullScreenWindow = [&](QPoint point, WindowProcedure procedure) {
+    return fullScreen.make(point, procedure);
+  };
+  windows.destroyFullScreenWindow = [&](platform::WindowHandle window) { fullScreen.destroy(window); };
+  platform::QtMessageBoxes messageBoxes(ownerWidget);
+  platform::QtFileDialogs fileDialogs(ownerWidget);
+  platform::sdl::SdlDisplayBackend display;
+  platform::sdl::SdlInputBackend input;
+
+  platform::setWindowSystem(&windows);
+  platform::setMessageBoxService(&messageBoxes);
+  platform::setFileDialogService(&fileDialogs);
+  platform::setClipBackend(platform::ffmpegClipBackend());
+  platform::setDisplayBackend(&display);
+  platform::setInputBackend(&input);
+
+  loop.onPass = [] { platform::sdl::pumpEvents(); };
+  loop.onIdle = [] {
+    if (g_app) g_app->idle();
+  };
+
+  int exitCode = 0;
+  platform::InstanceHandle instance = &qtApplication;
+  registerEditorClass(instance);
+  if (createEditorWindow(instance, g_showCommand)) {
+    g_app = std::make_unique<Application>();
+    const bool ready = g_app->initialize() == 1;
+    if (g_mainWindow) g_mainWindow->acceptDrops(true);
+
+    const std::vector<std::string> files = ready ? commandLineFiles(qtApplication.arguments()) : std::vector<std::string>{};
+    if (!files.empty()) {
+      // Taken once the loop runs, as a drop on the fresh editor would be.
+      QMetaObject::invokeMethod(
+          &qtApplication,
+          [files] {
+            if (!g_mainWindow) return;
+            MessageParams params;
+            params.droppedFiles = &files;
+            MainWindowProc(g_mainWindow, WM_DROPFILES, params);
+          },
+          Qt::QueuedConnection);
+    }
+    exitCode = loop.run();
+  }
+
+  // The loop can only end through the editor's destruction, which has
+  // deleted the application; anything left goes before its services.
+  g_app.reset();
+  platform::setInputBackend(nullptr);
+  platform::setDisplayBackend(nullptr);
+  platform::setClipBackend(nullptr);
+  platform::setFileDialogService(nullptr);
+  platform::setMessageBoxService(nullptr);
+  platform::setWindowSystem(nullptr);
+  return exitCode;
+}
