@@ -111,7 +111,12 @@ bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& f
   s.encoder->sample_aspect_ratio = AVRational{1, 1};
   s.encoder->pix_fmt = codec->pix_fmts ? avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_RGB24, 0, nullptr)
                                        : AV_PIX_FMT_RGB24;
-  if (codecId == AV_CODEC_ID_FFV1) s.encoder->level = 3;
+  if (codecId == AV_CODEC_ID_FFV1) {
+    // Version 3 codes slices on several threads; the output stays lossless.
+    s.encoder->level = 3;
+    s.encoder->slices = 4;
+    s.encoder->thread_count = 0;
+  }
   if (container->flags & AVFMT_GLOBALHEADER) s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   result = avcodec_open2(s.encoder, codec, nullptr);
   if (result < 0) {
