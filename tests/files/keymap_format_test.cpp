@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "files/keymap_source.h"
 #include "files_fixture.h"
 #include "kmp_bytes.h"
@@ -123,7 +125,8 @@ TEST_F(KeymapFormatTest, FilesThatAreNoKeymapLoadNothing) {
     EXPECT_EQ(clipCount(), 1);
   }
   std::filesystem::create_directory(path("folder.kmp"));
-  for (const char* name : {"missing.kmp", "folder.kmp"}) {
+  ASSERT_EQ(mkfifo(path("pipe.kmp").c_str(), 0600), 0);  // must not wait for a writer
+  for (const char* name : {"missing.kmp", "folder.kmp", "pipe.kmp"}) {
     SCOPED_TRACE(name);
     keymap().currentBank = 6;
     EXPECT_EQ(files().readKeymapFile(path(name)), 0);
