@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Starts Velvamix on the demo keymap and plays it as a user would:
+# the editor with its thumbnails and title, Alt+M into the performance, a
+# held clip key on the screen, Alt+F4 back to the editor, the About box, and
+# File > Exit with exit code 0.
+#
+#   editor_and_performance.sh VELVAMIX DEMO_KMP SHOT_DIR   (on an X display)
+set -uo pipefail
+
+velvamix=$1
+keymap=$2
+shots=$3
+mkdir -p "$shots"
+export QT_QPA_PLATFORM=xcb
+export SDL_VIDEODRIVER=x11
+unset SDL_RENDER_DRIVER
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+step() { echo "== $*"; }
+
+# Polls (every 0.1 s, up to $2 s) until the command $1 succeeds.
+wait_for() {
+  local tries=$(( ${2:-10} * 10 ))
+  for ((i = 0; i < tries; i++)); do
+    if eval "$1" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The top-level window whose title is exactly $1, or nothing.
+window_named() {
+  xwininfo -root -children 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'
+}
+
+shot() { import -window root "$shots/$1.png"; }
+
+# "r g b" (0-255) of pixel x,y of a screenshot.
+pixel() {
+  convert "$shots/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+is_blue() {  # r g b
+  [ "$3" -gt 150 ] && [ "$1" -lt 90 ] && [ "$2" -lt 90 ]
+}
+
+is_grey() {  # r g b: the panel's artwork has no colour
+  local max=$1 min=$1
+  for v in "$2" "$3"; do
+    [ "$v" -gt "$max" ] && max=$v
+    [ "$v" -lt "$min" ] && min=$v
+  done
+  [ $((max - min)) -le 12 ]
+}
+
+# Top-left corner of the panel (the client area under the menu bar) in root
+# coordinates: the panel is the bottom 240 rows of the window.
+panel_origin() {
+  local info x y h
+  info=$(xwininfo -id "$1")
+  x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  h=$(awk '/Height:/ { print $2 }' <<<"$info")
+  echo "$x $((y + h - 240))"
+}
+
+# Checks the editor's panel: the thumbnail of key Q (blue shapes) is blue,
+# empty key 5 is the grey artwork.
+check_panel() {
+  local name=$1 window=$2 px py
+  read -r px py < <(panel_origin "$window")
+  shot "$name"
+  # Key Q: row 1, column 0, thumbnail from (45, 102); its left edge is
+  # background only.
+  local q
+  q=$(pixel "$name" $((px + 47)) $((py + 110)))
+  is_blue $q || fail "$name: key Q shows no blue thumbnail (got $q)"
+  local empty
+  empty=$(pixel "$name" $((px + 44 + 35 * 4 + 15)) $((py + 69 + 12)))
+  is_grey $empty || fail "$name: empty key 5 is not the bare panel (got $empty)"
+}
+
+title="VelvamixFree ver.0.92 - demo.kmp"
+
+step "start with the demo keymap"
+"$velvamix" "$keymap" &
+pid=$!
+if ! wait_for '[ -n "$(window_named "$title")" ]' 20; then
+  fail "no editor window titled \"$title\""
+  xwininfo -root -children >&2
+  kill "$pid"
+  exit 1
+fi
+editor=$(window_named "$title")
+# The thumbnails are built once the keymap is in.
+sleep 1
+check_panel editor "$editor"
+
+step "Alt+M enters the performance"
+read -r px py < <(panel_origin "$editor")
+xdotool mousemove $((px + 300)) $((py + 150))
+sleep 0.2
+xdotool key alt+m
+wait_for '[ -z "$(window_named "$title")" ]' 10 || fail "the editor window stayed after Alt+M"
+sleep 1.5
+
+step "holding Q shows the blue-shapes clip full screen"
+xdotool mousemove 640 512
+xdotool keydown q
+sleep 1
+shot performance
+xdotool keyup q
+# The clip fills the screen scaled by 4 (1280x960, centred): clip x 10 is
+# background in every frame.
+p=$(pixel performance 42 $((32 + 120 * 4)))
+is_blue $p || fail "performance: no blue picture while Q is held (got $p)"
+p=$(pixel performance 42 $((32 + 200 * 4)))
+is_blue $p || fail "performance: no blue picture low on the screen (got $p)"
+
+step "Alt+F4 returns to the editor"
+xdotool key alt+F4
+if wait_for '[ -n "$(window_named "$title")" ]' 10; then
+  editor=$(window_named "$title")
+  sleep 0.5
+  check_panel editor_again "$editor"
+else
+  fail "the editor did not come back after Alt+F4"
+fi
+
+step "Alt+? opens the About box and Escape closes it"
+read -r px py < <(panel_origin "$editor")
+xdotool mousemove $((px + 300)) $((py + 150))
+sleep 0.2
+xdotool key alt+question
+if wait_for '[ -n "$(window_named "Version Info.")" ]' 5; then
+  shot about
+  about=$(window_named "Version Info.")
+  xdotool mousemove --window "$about" 20 20
+  xdotool key Escape
+  wait_for '[ -z "$(window_named "Version Info.")" ]' 5 || fail "Escape left the About box open"
+else
+  fail "Alt+? showed no About box"
+fi
+
+step "File > Exit ends the program with exit code 0"
+xdotool mousemove $((px + 300)) $((py + 150))
+sleep 0.2
+xdotool key alt+f
+sleep 0.5
+xdotool key x
+if wait_for '! kill -0 "$pid"' 10; then
+  wait "$pid"
+  code=$?
+  [ "$code" -eq 0 ] || fail "exit code $code"
+else
+  fail "the program did not end after File > Exit"
+  kill "$pid"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; screenshots in $shots" >&2
+  exit 1
+fi
+echo "all checks passed; screenshots in $shots"
