@@ -17,6 +17,16 @@ std::string ffmpegError(const char* what, int code) {
   return std::string(what) + ": " + text;
 }
 
+// FFV1 keeps the pictures in RGB, exactly. A lossy codec gets 4:2:0 where it
+// can, the one form every player shows; otherwise its nearest to RGB.
+AVPixelFormat choosePixelFormat(const AVCodec* codec, bool lossless) {
+  if (!codec->pix_fmts) return AV_PIX_FMT_RGB24;
+  if (!lossless)
+    for (const AVPixelFormat* format = codec->pix_fmts; *format != AV_PIX_FMT_NONE; ++format)
+      if (*format == AV_PIX_FMT_YUV420P) return AV_PIX_FMT_YUV420P;
+  return avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_RGB24, 0, nullptr);
+}
+
 }  // namespace
 
 struct FfmpegVideoWriter::State {
@@ -109,8 +119,7 @@ bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& f
   s.encoder->time_base = AVRational{1, fps};
   s.encoder->framerate = AVRational{fps, 1};
   s.encoder->sample_aspect_ratio = AVRational{1, 1};
-  s.encoder->pix_fmt = codec->pix_fmts ? avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_RGB24, 0, nullptr)
-                                       : AV_PIX_FMT_RGB24;
+  s.encoder->pix_fmt = choosePixelFormat(codec, codecId == AV_CODEC_ID_FFV1);
   if (codecId == AV_CODEC_ID_FFV1) {
     // Version 3 codes slices on several threads; the output stays lossless.
     s.encoder->level = 3;
@@ -152,7 +161,9 @@ bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& f
     return false;
   }
   s.scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, s.encoder->pix_fmt,
-                            SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP,
+                            codecId == AV_CODEC_ID_FFV1
+                                ? SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP
+                                : SWS_BICUBIC | SWS_ACCURATE_RND,
                             nullptr, nullptr, nullptr);
   if (!s.scaler) {
     error = "cannot convert pictures for the encoder";

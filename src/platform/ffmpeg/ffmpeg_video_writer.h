@@ -8,9 +8,10 @@ namespace platform {
 // Encodes pictures of 8-bit RGB into a video file with FFmpeg. The container
 // comes from the extension of the name given (.mkv, .avi, .nut, .mov, .mp4,
 // ...); the codec is lossless FFV1 whenever that container can hold it, else
-// the container's default video codec. Pictures are converted exactly (no
-// scaling, no dithering) to the codec's nearest pixel format, which for FFV1
-// is an RGB one, so an FFV1 file decodes to the very bytes written.
+// the container's default video codec. For FFV1 the pictures stay RGB, so
+// the file decodes to the very bytes written; a lossy codec gets 4:2:0 YUV
+// where it takes it (what every player shows), else its format nearest RGB.
+// No scaling, no dithering.
 class FfmpegVideoWriter {
  public:
   FfmpegVideoWriter();
