@@ -52,7 +52,7 @@ int ClipPlayer::frameAt(uint32_t n, ClipFrame& frame) {
   auto header = reinterpret_cast<const platform::BitmapInfoHeader*>(packed);
   // Palette frames carry their colour table between header and pixels.
   size_t offset = sizeof(platform::BitmapInfoHeader);
-  if (header->biBitCount <= 8) {
+  if (header->biBitCount >= 1 && header->biBitCount <= 8) {
     size_t entries = header->biClrUsed ? header->biClrUsed : size_t{1} << header->biBitCount;
     offset += entries * sizeof(platform::RgbQuad);
   }
