@@ -1,5 +1,6 @@
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <fstream>
 #include <optional>
 
@@ -16,6 +17,30 @@
 namespace {
 
 constexpr int MAX_FPS = 1000;
+constexpr int EXIT_INTERRUPTED = 130;
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void onInterrupt(int) { g_interrupted = 1; }
+
+// Ctrl-C or a kill between two ticks ends the render cleanly: the half-made
+// outputs are removed and the files they were to replace stay as they were.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    g_interrupted = 0;
+    previousInt_ = std::signal(SIGINT, onInterrupt);
+    previousTerm_ = std::signal(SIGTERM, onInterrupt);
+  }
+  virtual ~InterruptGuard() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
+};
 
 uint64_t parseCount(const std::string& option, const std::string& text, uint64_t low, uint64_t high) {
   uint64_t value = 0;
@@ -119,8 +144,14 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
 
+  InterruptGuard interrupts;
   ProgressBar progress(err, request.frames, standardErrorIsTerminal());
   for (uint32_t k = 0; k < request.frames; ++k) {
+    if (g_interrupted) {
+      progress.finish();
+      err << "velvamix-tool render: interrupted at frame " << k << "; nothing written\n";
+      return EXIT_INTERRUPTED;
+    }
     EventScript::Range range = script.frameRange(k);
     const ScriptedKeyEvent* events = script.events.data();
     if (!renderer.tick(k, events + range.first, events + range.last, error) ||
