@@ -31,6 +31,148 @@ struct Avx2 {
   }
 };
 
+// The blends multiply with vpmaddubsw: each channel of the two pixels is put
+// as a byte pair [a, b] in its 16-bit lane, and one multiply-add with the byte
+// pair [w, max - w] gives a*w + b*(max - w), half the multiplies of 16-bit
+// products. Every sum stays below 63 * 63.
+
+// [a, b] of one channel in each lane; the caller masks where stray bits of
+// the neighbouring channel may stand.
+inline __m256i bytePair(__m256i aShifted, __m256i bShifted) {
+  return _mm256_blendv_epi8(aShifted, bShifted, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+}
+
+struct ChannelPairs {
+  __m256i blue, green, red;
+};
+
+// GREEN6: RGB565 green at its six bits; otherwise its top five (h = g >> 1).
+template <bool WIDE, bool GREEN6>
+inline ChannelPairs channelPairs(__m256i a, __m256i b) {
+  const __m256i m5 = _mm256_set1_epi16(0x1F1F);
+  ChannelPairs p;
+  p.blue = _mm256_and_si256(bytePair(a, _mm256_slli_epi16(b, 8)), m5);
+  if constexpr (WIDE) {
+    if constexpr (GREEN6) {
+      p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 5), _mm256_slli_epi16(b, 3)), _mm256_set1_epi16(0x3F3F));
+    } else {
+      p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 6), _mm256_slli_epi16(b, 2)), m5);
+    }
+    p.red = bytePair(_mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 3));
+  } else {
+    p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 5), _mm256_slli_epi16(b, 3)), m5);
+    p.red = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 10), _mm256_srli_epi16(b, 2)), m5);
+  }
+  return p;
+}
+
+// Sums of the 5-bit channels (and the 5-bit RGB565 green) back into a pixel:
+// each is the channel's result times 32 (green 565: times 64) plus a remainder.
+template <bool WIDE>
+inline __m256i joinSums(__m256i blue, __m256i green, __m256i red) {
+  const __m256i ob = _mm256_srli_epi16(blue, 5);
+  const __m256i og = _mm256_and_si256(green, _mm256_set1_epi16(WIDE ? 0x07C0 : 0x03E0));
+  const __m256i orr = WIDE ? _mm256_and_si256(_mm256_slli_epi16(red, 6), _mm256_set1_epi16(static_cast<short>(0xF800)))
+                           : _mm256_and_si256(_mm256_slli_epi16(red, 5), _mm256_set1_epi16(0x7C00));
+  return _mm256_or_si256(_mm256_or_si256(ob, og), orr);
+}
+
+// The low byte of every lane copied into its high byte.
+inline __m256i dupLowByte(__m256i v) {
+  const __m256i dup = _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14,  //
+                                       0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14);
+  return _mm256_shuffle_epi8(v, dup);
+}
+
+template <bool WIDE>
+void selfKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
+  const __m256i top5 = _mm256_set1_epi16(31 << 8), top6 = _mm256_set1_epi16(63 << 8);
+  for (size_t i = 0; i < blocks; ++i) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
+    const ChannelPairs p = channelPairs<WIDE, true>(u, l);
+    // The weights [u, max - u]; max - u is u ^ max for channel values.
+    const __m256i sb = _mm256_maddubs_epi16(p.blue, _mm256_xor_si256(dupLowByte(p.blue), top5));
+    const __m256i sr = _mm256_maddubs_epi16(p.red, _mm256_xor_si256(dupLowByte(p.red), top5));
+    __m256i out;
+    if constexpr (WIDE) {
+      const __m256i sg = _mm256_maddubs_epi16(p.green, _mm256_xor_si256(dupLowByte(p.green), top6));
+      // Six-bit green: (sum >> 6) << 5.
+      const __m256i og = _mm256_and_si256(_mm256_srli_epi16(sg, 1), _mm256_set1_epi16(0x07E0));
+      const __m256i ob = _mm256_srli_epi16(sb, 5);
+      const __m256i orr = _mm256_and_si256(_mm256_slli_epi16(sr, 6), _mm256_set1_epi16(static_cast<short>(0xF800)));
+      out = _mm256_or_si256(_mm256_or_si256(ob, og), orr);
+    } else {
+      const __m256i sg = _mm256_maddubs_epi16(p.green, _mm256_xor_si256(dupLowByte(p.green), top5));
+      out = joinSums<false>(sb, sg, sr);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
+  }
+}
+
+template <bool WIDE>
+void crossFadeLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks, unsigned level) {
+  const __m256i w5 = _mm256_set1_epi16(static_cast<short>(level | ((31 - level) << 8)));
+  const __m256i wg = WIDE ? _mm256_set1_epi16(static_cast<short>((2 * level) | ((63 - 2 * level) << 8))) : w5;
+  for (size_t i = 0; i < blocks; ++i) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
+    const ChannelPairs p = channelPairs<WIDE, false>(u, l);
+    const __m256i out = joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
+                                       _mm256_maddubs_epi16(p.red, w5));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
+  }
+}
+
+template <bool WIDE>
+void blueKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
+  const __m256i top5 = _mm256_set1_epi16(31 << 8), top6 = _mm256_set1_epi16(63 << 8);
+  const __m256i dupHigh = _mm256_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,  //
+                                           1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15);
+  for (size_t i = 0; i < blocks; ++i) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
+    // The lower layer weighs k, the upper 31 - k: pairs [lower, upper].
+    const ChannelPairs p = channelPairs<WIDE, false>(l, u);
+    // k = max(0, b - x - y) from the upper's bytes, as two saturating byte
+    // subtractions (RGB565: red and the five-bit green; RGB555: both halved).
+    __m256i k;
+    if constexpr (WIDE) {
+      k = _mm256_subs_epu8(_mm256_subs_epu8(p.blue, p.red), p.green);
+    } else {
+      k = _mm256_subs_epu8(_mm256_subs_epu8(p.blue, _mm256_srli_epi16(p.red, 1)), _mm256_srli_epi16(p.green, 1));
+    }
+    const __m256i kk = _mm256_shuffle_epi8(k, dupHigh);                               // [k, k]
+    const __m256i w5 = _mm256_xor_si256(kk, top5);                                     // [k, 31 - k]
+    const __m256i wg = WIDE ? _mm256_xor_si256(_mm256_add_epi8(kk, kk), top6) : w5;  // [2k, 63 - 2k]
+    const __m256i out = joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
+                                       _mm256_maddubs_epi16(p.red, w5));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
+  }
+}
+
+void selfKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format) {
+  const size_t blocks = count / 16, done = blocks * 16;
+  if (format == platform::PixelFormat::RGB565) selfKeyLoopAvx2<true>(upper, lower, blocks);
+  else selfKeyLoopAvx2<false>(upper, lower, blocks);
+  if (done < count) scalarKernels().selfKey(upper + done, lower + done, count - done, format);
+}
+
+void crossFadeAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format,
+                   unsigned level) {
+  const size_t blocks = count / 16, done = blocks * 16;
+  if (format == platform::PixelFormat::RGB565) crossFadeLoopAvx2<true>(upper, lower, blocks, level);
+  else crossFadeLoopAvx2<false>(upper, lower, blocks, level);
+  if (done < count) scalarKernels().crossFade(upper + done, lower + done, count - done, format, level);
+}
+
+void blueKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format) {
+  const size_t blocks = count / 16, done = blocks * 16;
+  if (format == platform::PixelFormat::RGB565) blueKeyLoopAvx2<true>(upper, lower, blocks);
+  else blueKeyLoopAvx2<false>(upper, lower, blocks);
+  if (done < count) scalarKernels().blueKey(upper + done, lower + done, count - done, format);
+}
+
 inline __m256i load2(const uint8_t* low, const uint8_t* high) {
   return _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
@@ -80,10 +222,10 @@ void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, 
 }
 
 const PixelKernels KERNELS{"avx2",
-                           selfKeyKernel<Avx2>,
+                           selfKeyAvx2,
                            differenceKernel<Avx2>,
-                           crossFadeKernel<Avx2>,
-                           blueKeyKernel<Avx2>,
+                           crossFadeAvx2,
+                           blueKeyAvx2,
                            copyKernel<Avx2>,
                            negativeKernel<Avx2>,
                            mirrorLeftRightKernel<Avx2>,
