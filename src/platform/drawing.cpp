@@ -1,5 +1,6 @@
 #include "platform/drawing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -69,6 +70,17 @@ void findRun(int n, Pred ok, int& first, int& last) {
   while (last < n && ok(last)) ++last;
 }
 
+// Narrows the runs [x0, x1) and [y0, y1) of a draw at (destX, destY) to what
+// the target can show.
+void clipToTarget(const PaintTarget& target, int destX, int destY, int& x0, int& x1, int& y0, int& y1) {
+  Rect b;
+  if (!target.visibleBounds(b)) return;
+  x0 = int(std::max<int64_t>(x0, int64_t(b.left) - destX));
+  x1 = int(std::min<int64_t>(x1, int64_t(b.right) - destX));
+  y0 = int(std::max<int64_t>(y0, int64_t(b.top) - destY));
+  y1 = int(std::min<int64_t>(y1, int64_t(b.bottom) - destY));
+}
+
 }  // namespace
 
 int setDIBitsToDevice(PaintTarget& target, int destX, int destY, int width, int height, int srcX,
@@ -94,6 +106,9 @@ int setDIBitsToDevice(PaintTarget& target, int destX, int destY, int width, int 
   findRun(height, rowOk, y0, y1);
   findRun(width, colOk, x0, x1);
   if (y0 >= y1 || x0 >= x1) return 0;
+  const int rowsDrawn = y1 - y0;
+  clipToTarget(target, destX, destY, x0, x1, y0, y1);
+  if (y0 >= y1 || x0 >= x1) return rowsDrawn;
 
   const int w = x1 - x0;
   std::vector<uint32_t> block(size_t(w) * (y1 - y0));
@@ -103,7 +118,7 @@ int setDIBitsToDevice(PaintTarget& target, int destX, int destY, int width, int 
     for (int dx = x0; dx < x1; ++dx) out[dx - x0] = pixelAt(b, row, srcX + dx);
   }
   target.drawPixels(destX + x0, destY + y0, w, y1 - y0, block.data(), w, RasterOp::Copy);
-  return y1 - y0;
+  return rowsDrawn;
 }
 
 int stretchDIBits(PaintTarget& target, int destX, int destY, int destWidth, int destHeight,
@@ -131,6 +146,9 @@ int stretchDIBits(PaintTarget& target, int destX, int destY, int destWidth, int 
   findRun(destHeight, rowOk, y0, y1);
   findRun(destWidth, colOk, x0, x1);
   if (y0 >= y1 || x0 >= x1) return 0;
+  const int rowsDrawn = y1 - y0;
+  clipToTarget(target, destX, destY, x0, x1, y0, y1);
+  if (y0 >= y1 || x0 >= x1) return rowsDrawn;
 
   const int w = x1 - x0;
   std::vector<uint32_t> block(size_t(w) * (y1 - y0));
@@ -140,7 +158,7 @@ int stretchDIBits(PaintTarget& target, int destX, int destY, int destWidth, int 
     for (int dx = x0; dx < x1; ++dx) out[dx - x0] = pixelAt(b, row, int(sourceCol(dx)));
   }
   target.drawPixels(destX + x0, destY + y0, w, y1 - y0, block.data(), w, op);
-  return y1 - y0;
+  return rowsDrawn;
 }
 
 }  // namespace platform

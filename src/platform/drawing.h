@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -23,6 +24,13 @@ class PaintTarget {
   // pixels from one row to the next) with its top-left corner at (x, y).
   virtual void drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
                           RasterOp op) = 0;
+
+  // The rectangle outside which no draw can change anything, when the
+  // target knows it; the bitmap draws then decode only what can show.
+  virtual bool visibleBounds(Rect& bounds) const {
+    (void)bounds;
+    return false;
+  }
 };
 
 // Copies a width x height part of a packed bitmap to (destX, destY), pixels

@@ -30,6 +30,22 @@ void MemoryCanvas::drawPixels(int x, int y, int width, int height, const uint32_
   }
 }
 
+bool MemoryCanvas::visibleBounds(Rect& bounds) const {
+  Rect b{0, 0, width_, height_};
+  if (!clip_.empty()) {
+    Rect u = clip_.front();
+    for (const Rect& r : clip_) {
+      u.left = std::min(u.left, r.left);
+      u.top = std::min(u.top, r.top);
+      u.right = std::max(u.right, r.right);
+      u.bottom = std::max(u.bottom, r.bottom);
+    }
+    b = {std::max(b.left, u.left), std::max(b.top, u.top), std::min(b.right, u.right), std::min(b.bottom, u.bottom)};
+  }
+  bounds = b;
+  return true;
+}
+
 uint32_t MemoryCanvas::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return pixels_[size_t(y) * width_ + x];

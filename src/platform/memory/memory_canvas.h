@@ -17,6 +17,7 @@ class MemoryCanvas : public PaintTarget {
 
   void drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
                   RasterOp op) override;
+  bool visibleBounds(Rect& bounds) const override;
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -22,4 +22,13 @@ void QtPaintTarget::drawPixels(int x, int y, int width, int height, const uint32
   painter_.setCompositionMode(previous);
 }
 
+bool QtPaintTarget::visibleBounds(Rect& bounds) const {
+  const QPaintDevice* device = painter_.device();
+  if (device == nullptr || !painter_.transform().isIdentity()) return false;
+  QRect visible(0, 0, device->width(), device->height());
+  if (painter_.hasClipping()) visible &= painter_.clipBoundingRect().toAlignedRect();
+  bounds = {visible.left(), visible.top(), visible.left() + visible.width(), visible.top() + visible.height()};
+  return true;
+}
+
 }  // namespace platform::qt

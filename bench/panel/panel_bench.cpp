@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "clips/thumbnail.h"
+#include "panel/panel.h"
+#include "perform/keymap.h"
+#include "platform/memory/memory_canvas.h"
+#include "platform/qt/qt_drawing.h"
+
+namespace {
+
+// A keymap whose shown bank is full: the heaviest paint there is.
+void setUpFullBank() {
+  g_app = std::make_unique<Application>();
+  g_app->keymap = std::make_unique<Keymap>();
+  g_app->panel = std::make_unique<Panel>();
+  g_app->panel->loadSkin();
+  for (int index = 0; index < KEYS_PER_BANK; ++index) {
+    auto slot = std::make_unique<KeySlot>();
+    slot->setClip("clip.avi");
+    slot->thumbnail = std::make_unique<Thumbnail>();
+    auto* h = reinterpret_cast<platform::BitmapInfoHeader*>(slot->thumbnail->bytes.data());
+    *h = {40, THUMB_WIDTH, THUMB_HEIGHT, 1, 24, 0, uint32_t(THUMB_PIXEL_BYTES), 0, 0, 0, 0};
+    g_app->keymap->slots[0][Keymap::keyCodeForIndex(index)] = std::move(slot);
+  }
+  g_app->panel->dragging = true;
+  g_app->panel->mouseX = 200;
+  g_app->panel->mouseY = 120;
+}
+
+// Full paint, clipped to a whole window repaint or to one drag rectangle.
+void qtPaint(benchmark::State& state, bool dragRectOnly) {
+  setUpFullBank();
+  QImage image(640, 260, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter painter(&image);
+    if (dragRectOnly) painter.setClipRect(200, 120, 32, 24);
+    platform::qt::QtPaintTarget target(painter);
+    g_app->panel->paint(target);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  g_app.reset();
+}
+
+void BM_QtPaintWholePanel(benchmark::State& state) { qtPaint(state, false); }
+void BM_QtPaintClippedToDragRect(benchmark::State& state) { qtPaint(state, true); }
+
+void BM_MemoryCanvasPaintWholePanel(benchmark::State& state) {
+  setUpFullBank();
+  platform::MemoryCanvas canvas(640, 260);
+  for (auto _ : state) {
+    g_app->panel->paint(canvas);
+    benchmark::DoNotOptimize(canvas.pixel(0, 0));
+  }
+  g_app.reset();
+}
+
+BENCHMARK(BM_QtPaintWholePanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtPaintClippedToDragRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemoryCanvasPaintWholePanel)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
