@@ -99,6 +99,7 @@ TEST_F(FfmpegClipsTest, AcceptanceTestOnRealFiles) {
 }
 
 TEST_F(FfmpegClipsTest, NonVideoFilesFailAtTheOpen) {
+  ::testing::internal::CaptureStderr();
   for (const char* name : {"audio.avi", "notes.txt", "text.avi", "empty.avi", "cut-header.avi"}) {
     ClipPlayer player;
     EXPECT_EQ(player.open(path(name)), 0) << name;
@@ -107,6 +108,7 @@ TEST_F(FfmpegClipsTest, NonVideoFilesFailAtTheOpen) {
   EXPECT_EQ(player.open(dir->path() + "/missing.avi"), 0);
   // A path is a file name, never a protocol or a URL.
   EXPECT_EQ(player.open("http://127.0.0.1:9/clip.avi"), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the callers decide what to say
 }
 
 TEST_F(FfmpegClipsTest, StreamHeaderGivesRateScaleAndLength) {
@@ -254,6 +256,7 @@ TEST_F(FfmpegClipsTest, TwoDecodersOnOneStreamStayExact) {
 }
 
 TEST_F(FfmpegClipsTest, DamagedAndTruncatedFilesNeverCrash) {
+  ::testing::internal::CaptureStderr();
   for (const char* name : {"cut-half.avi", "damaged.avi"}) {
     ClipPlayer player;
     if (!player.open(path(name))) continue;
@@ -268,6 +271,7 @@ TEST_F(FfmpegClipsTest, DamagedAndTruncatedFilesNeverCrash) {
     }
     EXPECT_GT(decoded, 0) << name;
   }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   // The undamaged first half of a cut file plays as before.
   ClipPlayer player;
   ASSERT_EQ(player.open(path("cut-half.avi")), 1);
