@@ -56,12 +56,12 @@ TEST(SdlScancodes, EveryPanelKeyIsReachableFromExactlyOneKey) {
   }
 }
 
-// The real SDL layer on a display without a screen: SDL's offscreen video
+// The real SDL layer on a display without a screen: SDL's dummy video
 // driver and the software renderer.
 class SdlDisplayTest : public DisplayFixture {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     DisplayFixture::SetUp();
     options.software = true;
     options.vsync = false;

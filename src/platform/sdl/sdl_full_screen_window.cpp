@@ -19,7 +19,7 @@ int displayAt(int x, int y) {
 }  // namespace
 
 SdlFullScreenWindow::SdlFullScreenWindow(int screenX, int screenY) {
-  if (!video_.ok()) return;
+  if (!ensureVideo()) return;
   displayIndex_ = displayAt(screenX, screenY);
   SDL_Rect bounds{0, 0, 0, 0};
   SDL_GetDisplayBounds(displayIndex_, &bounds);

@@ -84,7 +84,6 @@ class SdlFullScreenWindow : public Window {
   void requestClose();
   void setFocus(bool focused);
 
-  VideoUse video_;
   SDL_Window* window_ = nullptr;
   uint32_t windowId_ = 0;
   int displayIndex_ = 0;

@@ -2,18 +2,10 @@
 
 namespace platform::sdl {
 
-// Holds SDL's video subsystem for as long as it lives (counted, so windows
-// and tests may each hold one). ok() tells whether SDL video could start.
-class VideoUse {
- public:
-  VideoUse();
-  ~VideoUse();
-  VideoUse(const VideoUse&) = delete;
-  VideoUse& operator=(const VideoUse&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_ = false;
-};
+// Starts SDL's video subsystem once, the first time it is needed, and keeps
+// it for the rest of the program: a performance started again then opens its
+// window at once, and the libraries SDL loads stay loaded. True when SDL
+// video runs.
+bool ensureVideo();
 
 }  // namespace platform::sdl
