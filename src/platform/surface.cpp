@@ -16,7 +16,7 @@ Surface::~Surface() = default;
 
 int Surface::lock(SurfaceLock& out) {
   if (locked_) return 0;
-  if (failCountdown_ > 0 && --failCountdown_ == 0) {
+  if (locksFail_ || (failCountdown_ > 0 && --failCountdown_ == 0)) {
     ++failedLocks_;
     return 0;
   }
@@ -87,7 +87,14 @@ int Surface::bltFast(int x, int y, int left, int top, int right, int bottom) {
 
 int Surface::colorFill(uint16_t color) {
   if (locked_) return 0;
-  for (int y = 0; y < height_; ++y) std::fill_n(rowAt(y), width_, color);
+  const size_t rowBytes = static_cast<size_t>(width_) * 2;
+  if ((color >> 8) == (color & 0xFF)) {
+    for (int y = 0; y < height_; ++y) std::memset(rowAt(y), color & 0xFF, rowBytes);
+    return 1;
+  }
+  // Fill the first row, then copy it into the others.
+  std::fill_n(rowAt(0), width_, color);
+  for (int y = 1; y < height_; ++y) std::memcpy(rowAt(y), rowAt(0), rowBytes);
   return 1;
 }
 

@@ -54,6 +54,8 @@ class Surface {
   // For tests: the n-th next lock fails (n = 1: the very next one), once.
   // n <= 0 cancels a pending failure. Failed locks are counted.
   void failLockAfter(int n);
+  // For tests: every lock fails while set.
+  void setLocksFail(bool fail) { locksFail_ = fail; }
   int failedLocks() const { return failedLocks_; }
 
   // Blitter. Each returns 1 when done and 0 when it did nothing (a locked
@@ -92,6 +94,7 @@ class Surface {
   std::unique_ptr<uint8_t[]> bytes_;
   bool locked_ = false;
   int failCountdown_ = 0;
+  bool locksFail_ = false;
   int failedLocks_ = 0;
 };
 

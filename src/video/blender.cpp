@@ -35,11 +35,6 @@ void unlockPair(Surface& first, Surface& second) {
 
 uint16_t* pixelsOf(const SurfaceLock& lock) { return reinterpret_cast<uint16_t*>(lock.pixels); }
 
-unsigned crossFadeLevel() {
-  const unsigned level = (g_app && g_app->keymap) ? g_app->keymap->level : DEFAULT_LEVEL;
-  return level > MAX_LEVEL ? DEFAULT_LEVEL : level;
-}
-
 template <typename Kernel>
 int blendWith(Surface& upper, Surface& lower, Kernel kernel) {
   SurfaceLock upperLock, lowerLock;
@@ -50,6 +45,11 @@ int blendWith(Surface& upper, Surface& lower, Kernel kernel) {
 }
 
 }  // namespace
+
+unsigned crossFadeLevel() {
+  const unsigned level = (g_app && g_app->keymap) ? g_app->keymap->level : DEFAULT_LEVEL;
+  return level > MAX_LEVEL ? DEFAULT_LEVEL : level;
+}
 
 Blender::Blender() = default;
 Blender::~Blender() = default;

@@ -29,3 +29,7 @@ class Blender {
   // All 16 bits of every pixel of source into destination.
   int copy(platform::Surface& destination, platform::Surface& source);
 };
+
+// The level the cross-fade mixes by: the running keymap's level, 15 when it is
+// above 31 or no keymap is running.
+unsigned crossFadeLevel();

@@ -10,6 +10,8 @@
 #include "platform/surface.h"
 #include "video/blender.h"
 #include "video/effect_rack.h"
+#include "video/frame_geometry.h"
+#include "video/pixel_kernels.h"
 
 uint32_t g_alternateCounter = 0;
 
@@ -100,12 +102,43 @@ int Mixer::mixFrame() {
   return 1;
 }
 
+namespace {
+
+bool isFrameSurface(const platform::Surface& s) {
+  return s.width() == FRAME_WIDTH && s.height() == FRAME_HEIGHT && s.pitch() == FRAME_PITCH;
+}
+
+// The five steps of the trail in one pass over the four surfaces, when all of
+// them lock; 0 (nothing changed, nothing left locked) otherwise.
+int fusedTrail(platform::Surface& s, platform::Surface& t0, platform::Surface& t1, platform::Surface& t2) {
+  platform::Surface* order[] = {&t2, &s, &t1, &t0};
+  platform::SurfaceLock locks[4];
+  for (auto* surface : order)
+    if (!isFrameSurface(*surface)) return 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!order[i]->lock(locks[i])) {
+      while (i-- > 0) order[i]->unlock();
+      return 0;
+    }
+  }
+  auto pixels = [](const platform::SurfaceLock& lock) { return reinterpret_cast<uint16_t*>(lock.pixels); };
+  activeKernels().trail(pixels(locks[1]), pixels(locks[3]), pixels(locks[2]), pixels(locks[0]), FRAME_PIXELS,
+                        platform::pixelFormatOf(locks[1].greenMask), crossFadeLevel());
+  for (int i = 3; i >= 0; --i) order[i]->unlock();
+  return 1;
+}
+
+}  // namespace
+
 int Mixer::applyTrail(platform::Surface& surface) {
   if (!trailSurfaces) return 1;
   platform::Surface* t0 = (*trailSurfaces)[0].get();
   platform::Surface* t1 = (*trailSurfaces)[1].get();
   platform::Surface* t2 = (*trailSurfaces)[2].get();
   if (!t0 || !t1 || !t2) return 1;
+  // One pass gives what the steps below give; they run one by one when a
+  // surface will not lock, each failing or working on its own.
+  if (fusedTrail(surface, *t0, *t1, *t2)) return 1;
   blender->copy(*t2, surface);  // this frame's picture from before the trail
   blender->crossFade(surface, *t1);
   blender->crossFade(surface, *t0);

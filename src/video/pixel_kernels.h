@@ -24,6 +24,11 @@ struct PixelKernels {
   // count pixels of blue, green, red bytes into 16-bit pixels. Reads only the
   // 3 * count bytes at source.
   void (*convertRow)(uint16_t* destination, const uint8_t* source, size_t count, platform::PixelFormat format);
+  // The whole trail step in one pass, pixel by pixel: t2 = s; s = crossFade
+  // (crossFade(s, t1), t0); t0 = t1; t1 = the s from before. Gives what the
+  // copy, two cross-fades and two copies give one after the other.
+  void (*trail)(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t count, platform::PixelFormat format,
+                unsigned level);
 };
 
 const PixelKernels& scalarKernels();

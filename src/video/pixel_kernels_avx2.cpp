@@ -151,6 +151,37 @@ void blueKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
   }
 }
 
+template <bool WIDE>
+inline __m256i crossFadePixels(__m256i upper, __m256i lower, __m256i w5, __m256i wg) {
+  const ChannelPairs p = channelPairs<WIDE, false>(upper, lower);
+  return joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
+                        _mm256_maddubs_epi16(p.red, w5));
+}
+
+template <bool WIDE>
+void trailLoopAvx2(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t blocks, unsigned level) {
+  const __m256i w5 = _mm256_set1_epi16(static_cast<short>(level | ((31 - level) << 8)));
+  const __m256i wg = WIDE ? _mm256_set1_epi16(static_cast<short>((2 * level) | ((63 - 2 * level) << 8))) : w5;
+  for (size_t i = 0; i < blocks; ++i) {
+    auto at = [i](uint16_t* p) { return reinterpret_cast<__m256i*>(p + 16 * i); };
+    const __m256i before = _mm256_loadu_si256(at(s));
+    const __m256i older = _mm256_loadu_si256(at(t0));
+    const __m256i old = _mm256_loadu_si256(at(t1));
+    _mm256_storeu_si256(at(s), crossFadePixels<WIDE>(crossFadePixels<WIDE>(before, old, w5, wg), older, w5, wg));
+    _mm256_storeu_si256(at(t2), before);
+    _mm256_storeu_si256(at(t0), old);
+    _mm256_storeu_si256(at(t1), before);
+  }
+}
+
+void trailAvx2(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t count, platform::PixelFormat format,
+               unsigned level) {
+  const size_t blocks = count / 16, done = blocks * 16;
+  if (format == platform::PixelFormat::RGB565) trailLoopAvx2<true>(s, t0, t1, t2, blocks, level);
+  else trailLoopAvx2<false>(s, t0, t1, t2, blocks, level);
+  if (done < count) scalarKernels().trail(s + done, t0 + done, t1 + done, t2 + done, count - done, format, level);
+}
+
 void selfKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format) {
   const size_t blocks = count / 16, done = blocks * 16;
   if (format == platform::PixelFormat::RGB565) selfKeyLoopAvx2<true>(upper, lower, blocks);
@@ -230,7 +261,8 @@ const PixelKernels KERNELS{"avx2",
                            negativeKernel<Avx2>,
                            mirrorLeftRightKernel<Avx2>,
                            mirrorTopBottomKernel<Avx2>,
-                           convertRowAvx2};
+                           convertRowAvx2,
+                           trailAvx2};
 
 }  // namespace
 

@@ -106,10 +106,24 @@ void convertRow(uint16_t* destination, const uint8_t* source, size_t count, Pixe
   }
 }
 
+void trail(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t count, PixelFormat format,
+           unsigned level) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t before = s[i];
+    uint16_t mixed = before;
+    crossFade(&mixed, &t1[i], 1, format, level);
+    crossFade(&mixed, &t0[i], 1, format, level);
+    t2[i] = before;
+    t0[i] = t1[i];
+    t1[i] = before;
+    s[i] = mixed;
+  }
+}
+
 }  // namespace
 
 const PixelKernels& scalarKernels() {
   static const PixelKernels kernels{"scalar",   selfKey,         difference,      crossFade, blueKey, copy,
-                                    negative,   mirrorLeftRight, mirrorTopBottom, convertRow};
+                                    negative,   mirrorLeftRight, mirrorTopBottom, convertRow, trail};
   return kernels;
 }

@@ -88,6 +88,7 @@ const PixelKernels& sse2Kernels() {
                                     negativeKernel<Sse2>,
                                     mirrorLeftRightKernel<Sse2>,
                                     mirrorTopBottomKernel<Sse2>,
-                                    convertRowSse2};
+                                    convertRowSse2,
+                                    trailKernel<Sse2>};
   return kernels;
 }

@@ -140,6 +140,20 @@ void blueKeyLoop(uint16_t* upper, const uint16_t* lower, size_t blocks) {
   }
 }
 
+template <class V, bool WIDE>
+void trailLoop(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t blocks, unsigned level) {
+  using R = typename V::Reg;
+  const MixWeights<V> weights = mixWeights<V, WIDE>(V::set1(static_cast<uint16_t>(level)));
+  for (size_t i = 0; i < blocks; ++i) {
+    const size_t at = i * V::LANES;
+    const R before = V::load(s + at), older = V::load(t0 + at), old = V::load(t1 + at);
+    V::store(s + at, mixWeighted<V, WIDE>(mixWeighted<V, WIDE>(before, old, weights), older, weights));
+    V::store(t2 + at, before);
+    V::store(t0 + at, old);
+    V::store(t1 + at, before);
+  }
+}
+
 template <class V>
 void copyLoop(uint16_t* destination, const uint16_t* source, size_t blocks) {
   for (size_t i = 0; i < blocks; ++i) V::store(destination + i * V::LANES, V::load(source + i * V::LANES));
@@ -184,6 +198,15 @@ void blueKeyKernel(uint16_t* upper, const uint16_t* lower, size_t count, PixelFo
   if (format == PixelFormat::RGB565) blueKeyLoop<V, true>(upper, lower, blocks);
   else blueKeyLoop<V, false>(upper, lower, blocks);
   if (done < count) scalarKernels().blueKey(upper + done, lower + done, count - done, format);
+}
+
+template <class V>
+void trailKernel(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t count, PixelFormat format,
+                 unsigned level) {
+  const size_t blocks = count / V::LANES, done = blocks * V::LANES;
+  if (format == PixelFormat::RGB565) trailLoop<V, true>(s, t0, t1, t2, blocks, level);
+  else trailLoop<V, false>(s, t0, t1, t2, blocks, level);
+  if (done < count) scalarKernels().trail(s + done, t0 + done, t1 + done, t2 + done, count - done, format, level);
 }
 
 template <class V>

@@ -302,6 +302,49 @@ TEST_F(MixerTest, TrailMixesWithThePreviousTrailFrames) {
   EXPECT_EQ(pixelsOf(*trails_[0]), std::vector<uint16_t>(FRAME_PIXELS, 0x7FFF));
 }
 
+// When a surface will not lock for the one-pass trail, the five steps run one
+// by one and give the same pictures.
+TEST_F(MixerTest, TrailStepByStepGivesTheSamePictures) {
+  for (int failing = 0; failing < 4; ++failing) {
+    std::vector<std::vector<uint16_t>> results[2];
+    for (int run = 0; run < 2; ++run) {
+      auto s = frameSurface(GREEN_MASK_565);
+      setPixels(*s, patternPixels(7));
+      for (int t = 0; t < 3; ++t) setPixels(*trails_[t], patternPixels(20 + t));
+      keymap().level = 12;
+      if (run == 1) {
+        platform::Surface* order[] = {trails_[2].get(), s.get(), trails_[1].get(), trails_[0].get()};
+        order[failing]->failLockAfter(1);  // only the one-pass trail's lock fails
+      }
+      EXPECT_EQ(mixer_.applyTrail(*s), 1);
+      results[run] = {pixelsOf(*s), pixelsOf(*trails_[0]), pixelsOf(*trails_[1]), pixelsOf(*trails_[2])};
+      EXPECT_FALSE(s->isLocked());
+      for (auto& t : trails_) EXPECT_FALSE(t->isLocked());
+    }
+    EXPECT_EQ(results[0], results[1]) << "failing lock " << failing;
+    EXPECT_EQ(results[0][2], patternPixels(7)) << "T1 holds the picture from before the trail";
+  }
+}
+
+// A trail surface that will not lock at all: each step that needs it does
+// nothing, the others still run.
+TEST_F(MixerTest, TrailWithAnUnlockableSurface) {
+  auto s = frameSurface(GREEN_MASK_555, 0x7FFF);
+  trails_[0]->colorFill(0x0421);  // r1 g1 b1
+  trails_[1]->colorFill(0x1234);
+  keymap().level = 15;
+  trails_[1]->setLocksFail(true);
+  EXPECT_EQ(mixer_.applyTrail(*s), 1);
+  // T2 <- S works; S over T1 fails; S over T0 works; T0 <- T1 and T1 <- T2 fail.
+  EXPECT_EQ(everywhere(0), 0x1110) << "not the trail's surface";
+  EXPECT_EQ(s->pixel(9, 9), 0x3DEF);  // (31*15 + 1*16) >> 5 = 15 in each channel
+  EXPECT_EQ(pixelsOf(*trails_[2]), std::vector<uint16_t>(FRAME_PIXELS, 0x7FFF));
+  EXPECT_EQ(pixelsOf(*trails_[0]), std::vector<uint16_t>(FRAME_PIXELS, 0x0421));
+  EXPECT_EQ(pixelsOf(*trails_[1]), std::vector<uint16_t>(FRAME_PIXELS, 0x1234));
+  EXPECT_FALSE(s->isLocked());
+  trails_[1]->setLocksFail(false);
+}
+
 // An effect before the trail changes what the trail stores; one after acts on
 // the trail's output.
 TEST_F(MixerTest, EffectsAroundTheTrail) {

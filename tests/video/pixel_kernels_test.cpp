@@ -106,6 +106,43 @@ TEST(PixelKernels, CrossFadeMatchesReferenceAtEveryLevel) {
   }
 }
 
+// The one-pass trail against the reference's own one-pass trail, and that one
+// against the five steps it stands for.
+TEST(PixelKernels, TrailMatchesReferenceAndTheFiveSteps) {
+  const auto lowers = lowerPictures(2);
+  const auto s0 = everyValue();
+  const auto& t0 = lowers[lowers.size() - 1];
+  const auto& t1 = lowers[lowers.size() - 2];
+  for (PixelFormat format : FORMATS) {
+    for (unsigned level : {0u, 1u, 15u, 22u, 31u}) {
+      auto s = s0, a0 = t0, a1 = t1, a2 = std::vector<uint16_t>(ALL_VALUES);
+      scalarKernels().trail(s.data(), a0.data(), a1.data(), a2.data(), ALL_VALUES, format, level);
+      // The steps: T2 <- S, S over T1, S over T0, T0 <- T1, T1 <- T2.
+      auto stepS = s0, step0 = t0, step1 = t1, step2 = std::vector<uint16_t>(ALL_VALUES);
+      step2 = stepS;
+      scalarKernels().crossFade(stepS.data(), step1.data(), ALL_VALUES, format, level);
+      scalarKernels().crossFade(stepS.data(), step0.data(), ALL_VALUES, format, level);
+      step0 = step1;
+      step1 = step2;
+      ASSERT_EQ(s, stepS);
+      ASSERT_EQ(a0, step0);
+      ASSERT_EQ(a1, step1);
+      ASSERT_EQ(a2, step2);
+      for (const PixelKernels* table : vectorTables()) {
+        auto vs = s0, v0 = t0, v1 = t1, v2 = std::vector<uint16_t>(ALL_VALUES);
+        table->trail(vs.data() + 1, v0.data() + 1, v1.data() + 1, v2.data() + 1, ALL_VALUES - 1, format, level);
+        auto rs = s0, r0 = t0, r1 = t1, r2 = std::vector<uint16_t>(ALL_VALUES);
+        scalarKernels().trail(rs.data() + 1, r0.data() + 1, r1.data() + 1, r2.data() + 1, ALL_VALUES - 1, format,
+                              level);
+        ASSERT_EQ(firstDifference(vs, rs), -1) << table->name << " " << formatName(format) << " level " << level;
+        ASSERT_EQ(v0, r0);
+        ASSERT_EQ(v1, r1);
+        ASSERT_EQ(v2, r2);
+      }
+    }
+  }
+}
+
 // Counts that are not whole vectors, at addresses that are not aligned.
 TEST(PixelKernels, OddCountsAndOffsetsMatchReference) {
   const auto lowers = lowerPictures(1);
