@@ -66,7 +66,10 @@ class FullScreenWindows {
  public:
   platform::WindowHandle make(QPoint screenPoint, WindowProcedure procedure) {
     auto window = std::make_unique<platform::sdl::SdlFullScreenWindow>(screenPoint.x(), screenPoint.y());
-    if (!window->valid()) return nullptr;
+    if (!window->valid()) {
+      std::fprintf(stderr, "velvamix: no full-screen window: %s\n", SDL_GetError());
+      return nullptr;
+    }
     platform::WindowHandle handle = window.get();
     window->setCloseHandler([handle, procedure] {
       if (procedure) procedure(handle, WM_CLOSE, {});

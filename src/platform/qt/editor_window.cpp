@@ -210,7 +210,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 
 void EditorWindow::keyPressEvent(QKeyEvent* event) {
   const uint32_t key = virtualKey(event->key());
-  if (key && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+  // With Alt the key belongs to the menu bar and the accelerators.
+  if (key && !(event->modifiers() & Qt::AltModifier)) {
     MessageParams params;
     params.wParam = key;
     send(WM_KEYDOWN, params);
