@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   g_showCommand = platform::qt::EditorWindow::SHOW_NORMAL;
 
   platform::qt::QtEventLoop loop;
+  FullScreenWindows fullScreen;  // outlives the window system that uses it
   platform::qt::QtWindowSystem windows(loop);
-  FullScreenWindows fullScreen;
   windows.makeFullScreenWindow = [&](QPoint point, WindowProcedure procedure) {
     return fullScreen.make(point, procedure);
   };
