@@ -1,5 +1,7 @@
 // Speed of the pixel loops against a plain copy of one surface. Names carry the
-// operation and the pixel format; "scalar" marks the reference loops.
+// operation and the pixel format; "scalar" marks the reference loops and
+// "sse2" the baseline loops, both on plain arrays; the rest run what the
+// program runs on this processor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -105,10 +107,11 @@ void blenderOp(benchmark::State& state, BlendOp op, PixelFormat format) {
   bytesPerSurface(state);
 }
 
-// The reference loops, for comparison.
-void scalarOp(benchmark::State& state, BlendOp op, PixelFormat format) {
+// The loops of one table on plain arrays: the scalar reference, or the SSE2
+// baseline that processors without AVX2 run.
+void tableOp(benchmark::State& state, const PixelKernels* table, BlendOp op, PixelFormat format) {
   auto upper = noise(1), lower = noise(2);
-  const PixelKernels& k = scalarKernels();
+  const PixelKernels& k = *table;
   for (auto _ : state) {
     switch (op) {
       case BlendOp::SelfKey: k.selfKey(upper.data(), lower.data(), FRAME_PIXELS, format); break;
@@ -141,9 +144,9 @@ void effectOp(benchmark::State& state, EffectOp op, PixelFormat format) {
   bytesPerSurface(state);
 }
 
-void scalarEffect(benchmark::State& state, EffectOp op) {
+void tableEffect(benchmark::State& state, const PixelKernels* table, EffectOp op) {
   auto p = noise(3);
-  const PixelKernels& k = scalarKernels();
+  const PixelKernels& k = *table;
   auto* bytes = reinterpret_cast<uint8_t*>(p.data());
   for (auto _ : state) {
     switch (op) {
@@ -190,12 +193,12 @@ void convertCurrentFrame(benchmark::State& state, PixelFormat format) {
   bytesPerSurface(state);
 }
 
-void scalarConvert(benchmark::State& state, PixelFormat format) {
+void tableConvert(benchmark::State& state, const PixelKernels* table, PixelFormat format) {
   const auto source = noiseBytes(SOURCE_BYTES, 5);
   std::vector<uint16_t> out(FRAME_PIXELS);
   for (auto _ : state) {
     for (int y = 0; y < FRAME_HEIGHT; ++y)
-      scalarKernels().convertRow(out.data() + y * FRAME_WIDTH, source.data() + (239 - y) * 960, FRAME_WIDTH, format);
+      table->convertRow(out.data() + y * FRAME_WIDTH, source.data() + (239 - y) * 960, FRAME_WIDTH, format);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -271,18 +274,24 @@ void registerAll() {
                                                       {"mirrorTopBottom", EffectOp::MirrorTopBottom},
                                                       {"quad", EffectOp::Quad},
                                                       {"strobe", EffectOp::Strobe}};
+  const PixelKernels* tables[] = {&scalarKernels(), &sse2Kernels()};
   for (PixelFormat f : {PixelFormat::RGB565, PixelFormat::RGB555}) {
     const std::string fmt = suffix(f);
     for (auto [name, op] : blends) {
       benchmark::RegisterBenchmark((std::string(name) + "/" + fmt).c_str(), blenderOp, op, f);
-      benchmark::RegisterBenchmark((std::string(name) + "/" + fmt + "/scalar").c_str(), scalarOp, op, f);
+      for (const PixelKernels* table : tables)
+        benchmark::RegisterBenchmark((std::string(name) + "/" + fmt + "/" + table->name).c_str(), tableOp, table, op,
+                                     f);
     }
     benchmark::RegisterBenchmark(("convertCurrentFrame/" + fmt).c_str(), convertCurrentFrame, f);
-    benchmark::RegisterBenchmark(("convertCurrentFrame/" + fmt + "/scalar").c_str(), scalarConvert, f);
+    for (const PixelKernels* table : tables)
+      benchmark::RegisterBenchmark(("convertCurrentFrame/" + fmt + "/" + table->name).c_str(), tableConvert, table, f);
     for (auto [name, op] : effects) {
       benchmark::RegisterBenchmark((std::string(name) + "/" + fmt).c_str(), effectOp, op, f);
       if (op == EffectOp::Negative || op == EffectOp::MirrorLeftRight || op == EffectOp::MirrorTopBottom)
-        benchmark::RegisterBenchmark((std::string(name) + "/" + fmt + "/scalar").c_str(), scalarEffect, op);
+        for (const PixelKernels* table : tables)
+          benchmark::RegisterBenchmark((std::string(name) + "/" + fmt + "/" + table->name).c_str(), tableEffect,
+                                       table, op);
     }
     benchmark::RegisterBenchmark(("applyTrail/" + fmt).c_str(), applyTrail, f);
     benchmark::RegisterBenchmark(("mixFrame/" + fmt).c_str(), mixFrame, f);
