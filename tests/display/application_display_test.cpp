@@ -22,6 +22,8 @@ struct FailureRow {
   int modeWidth;  // of the back buffer when full screen is reached
 };
 
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
 class DisplayFailureTest : public DisplayFixture, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(DisplayFailureTest, EnterDrawsOnlyWhenEverythingIsInPlaceAndLeaveGivesAllBack) {
@@ -229,6 +231,8 @@ struct FormatRow {
   uint32_t greenMask;
   uint16_t red;  // pure red in that format
 };
+
+void PrintTo(const FormatRow& row, std::ostream* out) { *out << std::hex << row.greenMask; }
 
 class KeyToPictureTest : public DisplayFixture, public ::testing::WithParamInterface<FormatRow> {};
 

@@ -30,6 +30,8 @@ struct InitRow {
   int laterReads;  // records a later read delivers after one key press
 };
 
+void PrintTo(const InitRow& row, std::ostream* out) { *out << static_cast<int>(row.failing); }
+
 class KeyboardInitTest : public KeyboardFixture, public ::testing::WithParamInterface<InitRow> {};
 
 TEST_P(KeyboardInitTest, AFailedStepStopsInitAndLeavesWhatWasMade) {
@@ -47,6 +49,12 @@ TEST_P(KeyboardInitTest, AFailedStepStopsInitAndLeavesWhatWasMade) {
   EXPECT_EQ(static_cast<int>(read(keyboard).size()), row.laterReads);
 }
 
+std::string initRowName(const ::testing::TestParamInfo<InitRow>& info) {
+  const char* names[] = {"CreateSystem", "CreateKeyboard", "SetDataFormat", "SetCooperativeLevel",
+                         "SetBufferSize", "Acquire", "Read"};
+  return names[static_cast<int>(info.param.failing)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, KeyboardInitTest,
                          ::testing::Values(InitRow{InputStep::CreateSystem, 0, false, false, 0},
                                            InitRow{InputStep::CreateKeyboard, 0, true, false, 0},
@@ -54,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, KeyboardInitTest,
                                            InitRow{InputStep::SetCooperativeLevel, 0, true, true, 0},
                                            // the buffer size is not looked at; unbuffered reads fail
                                            InitRow{InputStep::SetBufferSize, 1, true, true, 0},
-                                           InitRow{InputStep::Acquire, 0, true, true, 1}));
+                                           InitRow{InputStep::Acquire, 0, true, true, 1}),
+                         initRowName);
 
 TEST_F(KeyboardFixture, AFailedReadDeliversNothingForThatFrameAndTriesToAcquireAgain) {
   KeyboardInput keyboard;

@@ -9,6 +9,7 @@
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
+#include "platform/sdl/integer_scaler.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_full_screen_window.h"
@@ -53,6 +54,29 @@ TEST(SdlScancodes, EveryPanelKeyIsReachableFromExactlyOneKey) {
     int found = 0;
     for (int s = 0; s < SDL_NUM_SCANCODES; ++s) found += dikForScancode(static_cast<SDL_Scancode>(s)) == code;
     EXPECT_EQ(found, 1) << "panel key " << index;
+  }
+}
+
+TEST(IntegerScaler, WidensByRepeatingTopBitsAndMakesWholeBlocks) {
+  using platform::sdl::widenPixel;
+  EXPECT_EQ(widenPixel(0x0000, platform::GREEN_MASK_565), 0xFF000000u);
+  EXPECT_EQ(widenPixel(0xFFFF, platform::GREEN_MASK_565), 0xFFFFFFFFu);
+  EXPECT_EQ(widenPixel(0x7FFF, platform::GREEN_MASK_555), 0xFFFFFFFFu);
+  EXPECT_EQ(widenPixel(0xFFFF, platform::GREEN_MASK_555), 0xFFFFFFFFu);  // bit 15 belongs to no channel
+  EXPECT_EQ(widenPixel(0x0020, platform::GREEN_MASK_565), 0xFF000400u);  // green 1 of 63
+  EXPECT_EQ(widenPixel(0x8410, platform::GREEN_MASK_565), 0xFF848284u);  // 16, 32, 16
+  EXPECT_EQ(widenPixel(0x4210, platform::GREEN_MASK_555), 0xFF848484u);
+
+  // 3x2 pixels by 3, into a destination with a wider pitch.
+  const uint16_t src[2][4] = {{0xF800, 0x07E0, 0x001F, 0}, {0xFFFF, 0x0000, 0xF81F, 0}};
+  const int pitch = 10 * 4;
+  std::vector<uint8_t> dst(static_cast<size_t>(pitch) * 6, 0xAB);
+  platform::sdl::scaleToXrgb8888(reinterpret_cast<const uint8_t*>(src), 8, 3, 2, platform::GREEN_MASK_565, 3,
+                                 dst.data(), pitch);
+  auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(dst.data() + y * pitch)[x]; };
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(at(x, y), widenPixel(src[y / 3][x / 3], platform::GREEN_MASK_565));
+    EXPECT_EQ(at(9, y), 0xABABABABu);  // past the picture: untouched
   }
 }
 
@@ -121,6 +145,8 @@ struct ArgbRow {
   uint32_t argbOfClip;  // the clip's colour as the screen shows it
 };
 
+void PrintTo(const ArgbRow& row, std::ostream* out) { *out << std::hex << row.greenMask; }
+
 class SdlPresentTest : public SdlDisplayTest, public ::testing::WithParamInterface<ArgbRow> {};
 
 TEST_P(SdlPresentTest, ThePictureIsScaledByAWholeFactorCentredOnBlack) {
@@ -184,11 +210,11 @@ TEST_P(SdlPresentTest, ThePictureIsScaledByAWholeFactorCentredOnBlack) {
   }
 }
 
-// 255,128,0: RGB565 keeps green 32 of 63, RGB555 16 of 31; SDL widens them
-// to 8 bits by scaling (32 * 255 / 63 = 129, 16 * 255 / 31 = 131).
+// 255,128,0: RGB565 keeps green 32 of 63, RGB555 16 of 31, widened to 8 bits
+// by repeating their top bits (0x82, 0x84).
 INSTANTIATE_TEST_SUITE_P(Formats, SdlPresentTest,
-                         ::testing::Values(ArgbRow{platform::GREEN_MASK_565, 0xFFFF8100u},
-                                           ArgbRow{platform::GREEN_MASK_555, 0xFFFF8300u}),
+                         ::testing::Values(ArgbRow{platform::GREEN_MASK_565, 0xFFFF8200u},
+                                           ArgbRow{platform::GREEN_MASK_555, 0xFFFF8400u}),
                          [](const ::testing::TestParamInfo<ArgbRow>& info) {
                            return info.param.greenMask == platform::GREEN_MASK_555 ? std::string("RGB555")
                                                                                    : std::string("RGB565");

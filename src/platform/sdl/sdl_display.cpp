@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl/integer_scaler.h"
 #include "platform/sdl/sdl_full_screen_window.h"
 
 namespace platform::sdl {
@@ -11,32 +12,62 @@ uint32_t sdlFormat(uint32_t greenMask) {
   return greenMask == GREEN_MASK_555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
 }
 
-// The flip chain: the streaming texture the screen shows, and the back buffer
-// the frame is drawn into.
+// The flip chain: the back buffer the frame is drawn into and the streaming
+// texture the screen shows. An accelerated renderer gets the picture as it
+// is and enlarges it itself; for the software renderer the picture is
+// widened and enlarged here, straight into a texture of the screen's
+// format, which SDL then only has to copy.
 class SdlPrimarySurface : public PrimarySurface {
  public:
-  SdlPrimarySurface(std::shared_ptr<SdlScreen> screen, SDL_Texture* texture, int width, int height)
+  SdlPrimarySurface(std::shared_ptr<SdlScreen> screen, int width, int height)
       : screen_(std::move(screen)),
-        texture_(texture),
         generation_(screen_->rendererGeneration),
         backBuffer_(std::make_unique<Surface>(width, height, screen_->options.greenMask)) {}
 
-  ~SdlPrimarySurface() override {
-    // A renderer that went (or was replaced) took its textures with it.
-    if (texture_ && screen_->renderer && screen_->rendererGeneration == generation_) SDL_DestroyTexture(texture_);
+  ~SdlPrimarySurface() override { destroyTexture(); }
+
+  // 1 when the texture for the present output size could be made.
+  int makeTexture() {
+    SDL_Rect target = screen_->pictureRect(backBuffer_->width(), backBuffer_->height());
+    if (target.w == 0) return 0;
+    destroyTexture();
+    scaledHere_ = !screen_->accelerated;
+    int w = scaledHere_ ? target.w : backBuffer_->width();
+    int h = scaledHere_ ? target.h : backBuffer_->height();
+    uint32_t format = scaledHere_ ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888) : sdlFormat(screen_->options.greenMask);
+    texture_ = SDL_CreateTexture(screen_->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture_) return 0;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    textureW_ = w;
+    textureH_ = h;
+    return 1;
   }
 
   Surface* attachedBackBuffer() override { return backBuffer_.get(); }
 
   int flip() override {
     SDL_Renderer* renderer = screen_->renderer;
-    if (!renderer || screen_->rendererGeneration != generation_) return 0;
+    if (!renderer || screen_->rendererGeneration != generation_ || !texture_) return 0;
+    SDL_Rect target = screen_->pictureRect(backBuffer_->width(), backBuffer_->height());
+    if (target.w == 0) return 0;
+    if (scaledHere_ && (target.w != textureW_ || target.h != textureH_) && !makeTexture()) return 0;
     SurfaceLock lock;
     if (!backBuffer_->lock(lock)) return 0;
-    int uploaded = SDL_UpdateTexture(texture_, nullptr, lock.pixels, lock.pitch);
+    int uploaded = -1;
+    if (scaledHere_) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+        scaleToXrgb8888(lock.pixels, lock.pitch, backBuffer_->width(), backBuffer_->height(), lock.greenMask,
+                        target.w / backBuffer_->width(), static_cast<uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture_);
+        uploaded = 0;
+      }
+    } else {
+      uploaded = SDL_UpdateTexture(texture_, nullptr, lock.pixels, lock.pitch);
+    }
     backBuffer_->unlock();
     if (uploaded != 0) return 0;
-    SDL_Rect target = screen_->pictureRect(backBuffer_->width(), backBuffer_->height());
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture_, nullptr, &target);
@@ -45,10 +76,19 @@ class SdlPrimarySurface : public PrimarySurface {
   }
 
  private:
+  void destroyTexture() {
+    // A renderer that went (or was replaced) took its textures with it.
+    if (texture_ && screen_->renderer && screen_->rendererGeneration == generation_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+
   std::shared_ptr<SdlScreen> screen_;
-  SDL_Texture* texture_;
   uint32_t generation_;
   std::unique_ptr<Surface> backBuffer_;
+  SDL_Texture* texture_ = nullptr;
+  bool scaledHere_ = false;
+  int textureW_ = 0;
+  int textureH_ = 0;
 };
 
 class SdlDisplay : public Display {
@@ -84,11 +124,9 @@ class SdlDisplay : public Display {
     if (!exclusive_ || !screen_->renderer || modeWidth_ == 0 || backBufferCount != 1) return nullptr;
     // The software renderer keeps everything in system memory.
     if (memory == SurfaceMemory::Video && !screen_->accelerated) return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(screen_->renderer, sdlFormat(screen_->options.greenMask),
-                                             SDL_TEXTUREACCESS_STREAMING, modeWidth_, modeHeight_);
-    if (!texture) return nullptr;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    return std::make_unique<SdlPrimarySurface>(screen_, texture, modeWidth_, modeHeight_);
+    auto primary = std::make_unique<SdlPrimarySurface>(screen_, modeWidth_, modeHeight_);
+    if (!primary->makeTexture()) return nullptr;
+    return primary;
   }
 
   std::unique_ptr<Surface> createSurface(int width, int height) override {
