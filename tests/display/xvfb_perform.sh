@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Run through xvfb-run: real keys sent with xdotool reach the keymap with
 # their DIK codes, the screen shows the mixed picture scaled up by a whole
-# factor, centred on black, and Alt+F4 ends the performance.
-# usage: xvfb_perform.sh PERFORM_DEMO OUTPUT_DIR
+# factor, centred on black, and Alt+F4 or the window system's close request
+# (WM_DELETE_WINDOW, as a window manager sends it) ends the performance.
+# usage: xvfb_perform.sh PERFORM_DEMO SEND_WM_DELETE OUTPUT_DIR
 set -euo pipefail
 demo=$1
-out=$2
+send_wm_delete=$2
+out=$3
 mkdir -p "$out"
 log=$out/keys.log
 rm -f "$log" "$out"/*.png
@@ -31,7 +33,7 @@ wait_for() {
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wait_for '^ready'
-read -r _ _ renderer _ screen _ mode < <(grep '^ready' "$log")
+read -r _ _ renderer _ screen _ mode _ _ < <(grep '^ready' "$log")
 width=${screen%x*}
 height=${screen#*x}
 scale=$(( width / 320 < height / 240 ? width / 320 : height / 240 ))
@@ -96,4 +98,21 @@ if kill -0 $pid 2>/dev/null; then fail "Alt+F4 did not close the window"; fi
 trap - EXIT
 wait $pid || fail "perform_demo exited with $?"
 grep -q '^closed$' "$log" || fail "no orderly close"
+
+# The close request a window manager would send (WM_DELETE_WINDOW).
+rm -f "$log"
+"$demo" --software --log "$log" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+wait_for '^ready'
+read -r _ _ _ _ _ _ _ _ xwindow < <(grep '^ready' "$log")
+"$send_wm_delete" "$xwindow" || fail "could not send WM_DELETE_WINDOW to $xwindow"
+for _ in $(seq 50); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $pid 2>/dev/null; then fail "WM_DELETE_WINDOW did not close the window"; fi
+trap - EXIT
+wait $pid || fail "perform_demo exited with $?"
+grep -q '^closed$' "$log" || fail "no orderly close after WM_DELETE_WINDOW"
 echo "PASS"

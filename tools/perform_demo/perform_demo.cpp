@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/application.h"
 #include "app/globals.h"
 #include "demo_patterns.h"
@@ -25,6 +27,7 @@
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/surface.h"
 #include "platform/video_stream.h"
+#include "x11_window_id.h"
 
 namespace {
 
@@ -158,9 +161,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "perform_demo: the display could not be set up\n");
   } else {
     platform::Rect screen = window->screenBounds();
-    std::fprintf(log, "ready renderer %s screen %dx%d mode %dx%d\n",
+    unsigned long xWindow = demo::x11WindowId(window->sdlWindow());
+    std::fprintf(log, "ready renderer %s screen %dx%d mode %dx%d window 0x%lx\n",
                  platform::sdl::rendererName(*window).c_str(), screen.right - screen.left,
-                 screen.bottom - screen.top, g_app->backBuffer->width(), g_app->backBuffer->height());
+                 screen.bottom - screen.top, g_app->backBuffer->width(), g_app->backBuffer->height(), xWindow);
     std::fflush(log);
   }
 

@@ -1,0 +1,31 @@
+// send_wm_delete WINDOW: asks an X window to close the way a window manager
+// does (a WM_DELETE_WINDOW client message), for tests on an X server
+// without one.
+#include <cstdio>
+#include <cstdlib>
+
+#include <X11/Xlib.h>
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: send_wm_delete WINDOW_ID\n");
+    return 2;
+  }
+  Window window = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "send_wm_delete: no X display\n");
+    return 1;
+  }
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent ? 0 : 1;
+}
