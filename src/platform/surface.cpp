@@ -2,8 +2,44 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
+namespace {
+
+// Every pixel of from twice, into to (2 * count pixels).
+void doubleRow(uint16_t* to, const uint16_t* from, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 8 <= count; x += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi16(v, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 8), _mm_unpackhi_epi16(v, v));
+  }
+#endif
+  for (; x < count; ++x) to[2 * x] = to[2 * x + 1] = from[x];
+}
+
+// Every second pixel of from, starting with the first, into to (count
+// pixels). to may be from itself: each write lands at or before its read.
+void halveRow(uint16_t* to, const uint16_t* from, int count) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 8 <= count; x += 8) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x + 8));
+    // Sign-extend the even pixels to 32 bits so the signed pack keeps them whole.
+    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packs_epi32(a, b));
+  }
+#endif
+  for (; x < count; ++x) to[x] = from[2 * x];
+}
+
+}  // namespace
 
 Surface::Surface(int width, int height, uint32_t greenMask, int pitch)
     : width_(std::max(0, width)),
@@ -45,10 +81,8 @@ int Surface::blt(const Surface& source) {
   if (width_ == source.width_ * 2 && height_ == source.height_ * 2) {
     // The full-screen fallback: every source pixel becomes a 2x2 block.
     for (int sy = 0; sy < source.height_; ++sy) {
-      const uint16_t* from = source.rowAt(sy);
-      uint16_t* to = rowAt(sy * 2);
-      for (int sx = 0; sx < source.width_; ++sx) to[2 * sx] = to[2 * sx + 1] = from[sx];
-      std::memcpy(rowAt(sy * 2 + 1), to, static_cast<size_t>(width_) * 2);
+      doubleRow(rowAt(sy * 2), source.rowAt(sy), source.width_);
+      std::memcpy(rowAt(sy * 2 + 1), rowAt(sy * 2), static_cast<size_t>(width_) * 2);
     }
     return 1;
   }
@@ -66,11 +100,7 @@ int Surface::bltShrinkToQuarter() {
   // is never one already overwritten.
   const int halfWidth = width_ / 2;
   const int halfHeight = height_ / 2;
-  for (int y = 0; y < halfHeight; ++y) {
-    const uint16_t* from = rowAt(2 * y);
-    uint16_t* to = rowAt(y);
-    for (int x = 0; x < halfWidth; ++x) to[x] = from[2 * x];
-  }
+  for (int y = 0; y < halfHeight; ++y) halveRow(rowAt(y), rowAt(2 * y), halfWidth);
   return 1;
 }
 
