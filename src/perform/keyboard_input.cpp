@@ -1,5 +1,7 @@
 #include "perform/keyboard_input.h"
 
+#include <algorithm>
+
 #include "perform/constants.h"
 
 KeyboardInput::KeyboardInput() = default;
@@ -28,8 +30,9 @@ int KeyboardInput::readEvents(platform::KeyEventRecord* buffer, int capacity) {
   if (!device || !buffer || capacity <= 0) return 0;
   uint32_t count = static_cast<uint32_t>(capacity);
   int result = device->getDeviceData(buffer, count, 0);
+  // After an overflow the records the device kept still count; the lost ones are not reported.
   if (result == platform::INPUT_OK || result == platform::INPUT_BUFFER_OVERFLOW)
-    return static_cast<int>(count > static_cast<uint32_t>(capacity) ? capacity : count);
+    return static_cast<int>(std::min(count, static_cast<uint32_t>(capacity)));
   device->acquire();  // typically the window lost the foreground; retried every tick
   return 0;
 }

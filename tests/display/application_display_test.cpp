@@ -166,6 +166,19 @@ TEST_F(DisplayFixture, EnteringAgainBuildsEverythingAfreshAndLeavingTwiceDoesNoH
   EXPECT_EQ(input.systemsDestroyed(), 2);
 }
 
+TEST_F(DisplayFixture, EnteringWhileInAPerformanceKeepsItGoingAndLeavingGivesEverythingBack) {
+  app().enterFullScreen();
+  app().enterFullScreen();  // a new display object; the flip chain and surfaces stay
+  EXPECT_EQ(display.displaysCreated(), 2);
+  EXPECT_EQ(display.liveDisplays(), 1);
+  EXPECT_EQ(app().idle(), 1);
+  EXPECT_EQ(display.presentCount(), 1);
+  app().leaveFullScreen();
+  EXPECT_EQ(display.liveDisplays(), 0);
+  EXPECT_EQ(display.livePrimaries(), 0);
+  EXPECT_EQ(input.keyboardsCreated(), input.keyboardsDestroyed());
+}
+
 TEST_F(DisplayFixture, ReleasingWhenNothingExistsIsHarmless) {
   EXPECT_EQ(app().releaseDisplay(), 1);
   EXPECT_EQ(app().leaveFullScreen(), 1);

@@ -301,6 +301,19 @@ TEST_F(SdlDisplayTest, TheHandlerMayDestroyTheWindowAndTheDisplayLetsGoFirstOrLa
   app().leaveFullScreen();
 }
 
+TEST_F(SdlDisplayTest, AFlipChainOutlivesTheDisplayObjectThatMadeIt) {
+  start();
+  app().enterFullScreen();
+  app().enterFullScreen();  // replaces the display object only
+  ASSERT_TRUE(app().fullScreen);
+  EXPECT_EQ(app().frameTick(), 1);
+  std::vector<uint32_t> screen;
+  int width = 0;
+  int height = 0;
+  EXPECT_EQ(platform::sdl::readPresentedPixels(*sdlWindow, screen, width, height), 1);
+  app().leaveFullScreen();
+}
+
 TEST_F(SdlDisplayTest, ExclusiveModeNeedsTheFullScreenWindow) {
   start();
   platform::RecordingWindow other;

@@ -58,9 +58,11 @@ int SdlFullScreenWindow::takeScreen() {
     desktop.h = bounds.h;
   }
   // Placed and sized by hand: without a window manager nothing else would.
+  // Where one runs, full screen on the desktop's mode keeps its panels off.
   SDL_SetWindowPosition(window_, bounds.x, bounds.y);
   SDL_SetWindowSize(window_, desktop.w, desktop.h);
   SDL_ShowWindow(window_);
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_RaiseWindow(window_);
   SDL_SetWindowInputFocus(window_);
   shown_ = true;
