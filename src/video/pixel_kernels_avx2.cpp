@@ -204,34 +204,30 @@ void blueKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform:
   if (done < count) scalarKernels().blueKey(upper + done, lower + done, count - done, format);
 }
 
-inline __m256i load2(const uint8_t* low, const uint8_t* high) {
-  return _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)), 1);
-}
-
 void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, platform::PixelFormat format) {
-  // Sixteen pixels (48 bytes) per step, eight in each 128-bit lane. A lane's 24
-  // bytes are read as bytes 0-15 (first) and 8-23 (second), so nothing past
-  // the step's own bytes is read. Byte shuffles gather, per pixel, green and
-  // red into one 16-bit lane (G | R << 8) and blue into the top byte of another.
+  // Sixteen pixels (48 bytes) per step, eight in each 128-bit lane, from two
+  // loads of bytes 0-31 and 16-47, so nothing past the step's own bytes is
+  // read. Byte shuffles gather, per pixel, green and red into one 16-bit lane
+  // (G | R << 8) and blue into the top byte of another. The low lane finds its
+  // pixels (bytes 0-23) at bytes 0-15 of the first load and 0-7 of the second;
+  // the high lane (bytes 24-47) at bytes 8-15 of the first and 0-15 of the second.
   constexpr char Z = -1;
   const __m256i gatherFirstGR = _mm256_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, Z, Z, Z, Z, Z, Z,  //
-                                                 1, 2, 4, 5, 7, 8, 10, 11, 13, 14, Z, Z, Z, Z, Z, Z);
-  const __m256i gatherSecondGR = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 8, 9, 11, 12, 14, 15,  //
-                                                  Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 8, 9, 11, 12, 14, 15);
+                                                 9, 10, 12, 13, 15, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i gatherSecondGR = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, 1, 3, 4, 6, 7,  //
+                                                  Z, Z, Z, Z, Z, 0, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15);
   const __m256i gatherFirstB = _mm256_setr_epi8(Z, 0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z,  //
-                                                Z, 0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z);
-  const __m256i gatherSecondB = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 10, Z, 13,  //
-                                                 Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 10, Z, 13);
+                                                Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i gatherSecondB = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5,  //
+                                                 Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z, 10, Z, 13);
   const bool wide = format == platform::PixelFormat::RGB565;
   const __m256i redMask = _mm256_set1_epi16(static_cast<short>(wide ? 0xF800 : 0x7C00));
   const __m256i greenMask = _mm256_set1_epi16(static_cast<short>(wide ? 0x00FC : 0x00F8));
   size_t x = 0;
   for (; x + 16 <= count; x += 16) {
     const uint8_t* s = source + 3 * x;
-    const __m256i first = load2(s, s + 24);
-    const __m256i second = load2(s + 8, s + 32);
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 16));
     const __m256i gr = _mm256_or_si256(_mm256_shuffle_epi8(first, gatherFirstGR),
                                        _mm256_shuffle_epi8(second, gatherSecondGR));
     const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(first, gatherFirstB),
