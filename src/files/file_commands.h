@@ -76,6 +76,7 @@ class FileCommands {
 
   // The clip acceptance test (clips/validate_clip.cpp): 1 when frame 0 of the
   // clip decodes at 24 bits, 320x240, bottom row first. Uses no state.
+  // testClipAcceptance (clips/clip_acceptance.h) also names a refusal's reason.
   int validateClip(const std::string& path);
 
  private:

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "clips/clip_acceptance.h"
 #include "clips/clip_player.h"
 #include "clips/thumbnail.h"
 #include "files/file_commands.h"
@@ -85,17 +86,27 @@ fixtures::FixtureDir* FfmpegClipsTest::dir = nullptr;
 std::map<std::string, std::string> FfmpegClipsTest::clips;
 
 TEST_F(FfmpegClipsTest, AcceptanceTestOnRealFiles) {
-  const std::pair<const char*, int> cases[] = {
-      {"raw24.avi", 1},     {"mjpeg.avi", 1},      {"mpeg4.avi", 1},         {"mjpeg.mkv", 1},
-      {"raw24-topdown.avi", 0}, {"raw16.avi", 0},  {"raw24-321.avi", 0},     {"raw24-239.avi", 0},
-      {"audio.avi", 0},     {"notes.txt", 0},      {"text.avi", 0},          {"empty.avi", 0},
-      {"cut-header.avi", 0}, {"missing.avi", 0},
+  using enum ClipVerdict;
+  const std::pair<const char*, ClipVerdict> cases[] = {
+      {"raw24.avi", ACCEPTED},      {"mjpeg.avi", ACCEPTED},   {"mpeg4.avi", ACCEPTED},
+      {"mjpeg.mkv", ACCEPTED},      {"raw24-topdown.avi", HEIGHT}, {"raw16.avi", BIT_COUNT},
+      {"raw24-321.avi", WIDTH},     {"raw24-239.avi", HEIGHT}, {"audio.avi", CANNOT_OPEN},
+      {"notes.txt", CANNOT_OPEN},   {"text.avi", CANNOT_OPEN}, {"empty.avi", CANNOT_OPEN},
+      {"cut-header.avi", CANNOT_OPEN}, {"missing.avi", CANNOT_OPEN},
   };
   FileCommands commands;
-  for (const auto& [name, expected] : cases) {
+  for (const auto& [name, verdict] : cases) {
+    SCOPED_TRACE(name);
     const std::string file = clips.count(name) ? path(name) : dir->path() + "/" + name;
-    EXPECT_EQ(commands.validateClip(file), expected) << name;
+    const ClipAcceptance acceptance = testClipAcceptance(file);
+    EXPECT_EQ(acceptance.verdict, verdict) << clipVerdictName(acceptance.verdict);
+    EXPECT_EQ(commands.validateClip(file), verdict == ACCEPTED ? 1 : 0);
   }
+  // What the refused frames held, as a report on them shows it.
+  EXPECT_EQ(testClipAcceptance(path("raw24-topdown.avi")).height, -240);
+  EXPECT_EQ(testClipAcceptance(path("raw16.avi")).bitCount, 16);
+  EXPECT_EQ(testClipAcceptance(path("raw24-321.avi")).width, 321);
+  EXPECT_EQ(testClipAcceptance(path("raw24-239.avi")).height, 239);
 }
 
 TEST_F(FfmpegClipsTest, NonVideoFilesFailAtTheOpen) {
