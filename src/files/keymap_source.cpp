@@ -20,6 +20,11 @@ bool KeymapSource::refill() {
   return n > 0;
 }
 
+void KeymapSource::fail(const KeymapDamage& damage) {
+  failed_ = true;
+  if (damage_.kind == KeymapDamageKind::NONE) damage_ = damage;
+}
+
 bool KeymapSource::read(void* out, size_t count) {
   if (failed_) return false;
   auto* bytes = static_cast<uint8_t*>(out);
