@@ -38,12 +38,13 @@ TEST_F(ToolCommandTest, CheckNamesTheFailedTestOfEachClip) {
   for (std::string line; std::getline(lines, line);) got.push_back(line);
   ASSERT_EQ(got.size(), 7u) << run.out;
   EXPECT_EQ(got[0], "accepted " + good);
-  EXPECT_EQ(got[1].rfind("rejected " + wide + ": width", 0), 0u) << got[1];
-  EXPECT_EQ(got[2].rfind("rejected " + low + ": height", 0), 0u) << got[2];
-  EXPECT_EQ(got[3].rfind("rejected " + flipped + ": height", 0), 0u) << got[3];
-  EXPECT_EQ(got[4].rfind("rejected " + deep + ": bit count", 0), 0u) << got[4];
-  EXPECT_EQ(got[5].rfind("rejected " + text + ": cannot open", 0), 0u) << got[5];
-  EXPECT_EQ(got[6].rfind("rejected " + folder.path("gone.avi") + ": cannot open", 0), 0u) << got[6];
+  // The failed test, and what frame 0 held where there was one.
+  EXPECT_EQ(got[1], "rejected " + wide + ": width (321, needs 320)");
+  EXPECT_EQ(got[2], "rejected " + low + ": height (239, needs 240)");
+  EXPECT_EQ(got[3], "rejected " + flipped + ": height (stored top row first, needs bottom row first)");
+  EXPECT_EQ(got[4], "rejected " + deep + ": bit count (16, needs 24)");
+  EXPECT_EQ(got[5], "rejected " + text + ": cannot open");
+  EXPECT_EQ(got[6], "rejected " + folder.path("gone.avi") + ": cannot open");
 
   ToolRun allGood = runVelvamixTool({"check", good, good});
   EXPECT_EQ(allGood.status, 0);
@@ -90,14 +91,16 @@ TEST_F(ToolCommandTest, ThumbnailOfAnUnreadableClipFailsAndKeepsTheOldFile) {
 
 TEST_F(ToolCommandTest, KeymapShowListsEntriesInFileOrder) {
   const std::string kmp = folder.path("list.kmp");
-  // Bank 2 lists key 20 before key 10 and a key index beyond the panel.
+  // Bank 2 lists key 20 before key 10, key indexes beyond the panel, and key
+  // 20 a second time; all as stored, none merged.
   writeWholeFile(kmp, keymapFileBytes({{0, 0, "/clips/a.avi"}, {2, 20, "/clips/with space.avi"}, {2, 10, "C:\\a.avi"},
-                                       {2, 100, "/clips/hidden.avi"}, {11, 39, "/clips/last.avi"}}));
+                                       {2, 40, "/clips/forty.avi"}, {2, 100, "/clips/hidden.avi"},
+                                       {2, 20, "/clips/again.avi"}, {11, 39, "/clips/last.avi"}}));
   ToolRun run = runVelvamixTool({"keymap", "show", kmp});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "0 0 /clips/a.avi\n2 20 /clips/with space.avi\n2 10 C:\\a.avi\n2 100 /clips/hidden.avi\n11 39 "
-            "/clips/last.avi\n");
+            "0 0 /clips/a.avi\n2 20 /clips/with space.avi\n2 10 C:\\a.avi\n2 40 /clips/forty.avi\n"
+            "2 100 /clips/hidden.avi\n2 20 /clips/again.avi\n11 39 /clips/last.avi\n");
 }
 
 TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
@@ -113,7 +116,7 @@ TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
       {folder.path("none.kmp"), "", "cannot be read"},
       {folder.root().string(), "", "cannot be read"},
       {text, "", "not a keymap file"},
-      {cut, "0 0 /clips/a.avi\n", "damaged"},
+      {cut, "0 0 /clips/a.avi\n", "damaged: the file ends inside bank 1, entry 0"},
   };
   for (const Case& c : cases) {
     ToolRun run = runVelvamixTool({"keymap", "show", c.path});

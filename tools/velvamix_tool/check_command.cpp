@@ -1,8 +1,6 @@
-#include "app/application.h"
-#include "app/globals.h"
-#include "clip_diagnosis.h"
+#include "clip_rejection_text.h"
+#include "clips/clip_acceptance.h"
 #include "command_line.h"
-#include "files/file_commands.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
@@ -17,11 +15,11 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   ToolEnvironment environment(&toolClipBackend());
   bool allAccepted = true;
   for (const std::string& path : line.positional) {
-    ClipVerdict verdict = judgeClip(*g_app->fileCommands, path);
-    if (verdict.accepted) {
+    const ClipAcceptance acceptance = testClipAcceptance(path);
+    if (acceptance.accepted()) {
       out << "accepted " << path << '\n';
     } else {
-      out << "rejected " << path << ": " << describeRejection(verdict) << '\n';
+      out << "rejected " << path << ": " << describeRejection(acceptance) << '\n';
       allAccepted = false;
     }
   }

@@ -6,10 +6,12 @@
 
 #include "app/application.h"
 #include "app/globals.h"
-#include "clip_diagnosis.h"
+#include "clip_rejection_text.h"
+#include "clips/clip_acceptance.h"
 #include "dik_names.h"
 #include "files/file_commands.h"
-#include "keymap_listing.h"
+#include "files/keymap_source.h"
+#include "files/keymap_walk.h"
 #include "perform/keymap.h"
 #include "platform/file_system.h"
 #include "tool_commands.h"
@@ -59,6 +61,26 @@ std::string storedPath(const std::string& path) {
   return stored;
 }
 
+std::string where(const KeymapDamage& damage) {
+  std::string text = "bank " + std::to_string(damage.bank);
+  if (damage.entry >= 0) text += ", entry " + std::to_string(damage.entry);
+  return text;
+}
+
+std::string describeDamage(const KeymapDamage& damage) {
+  switch (damage.kind) {
+    case KeymapDamageKind::FILE_ENDS:
+      return (damage.entry < 0 ? "the file ends before the record of " : "the file ends inside ") + where(damage);
+    case KeymapDamageKind::PATH_LENGTH:
+      return "path length " + std::to_string(damage.pathLength) + " in " + where(damage);
+    case KeymapDamageKind::PATH_WITHOUT_NUL:
+      return "the path of " + where(damage) + " has no terminating NUL";
+    case KeymapDamageKind::NONE:
+      break;
+  }
+  return "a record cannot be read";
+}
+
 int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> files;
   bool optionsEnded = false;
@@ -77,22 +99,23 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (files.empty()) throw UsageError("keymap show", "no keymap file given");
   if (files.size() > 1) throw UsageError("keymap show", "unexpected argument " + files[1]);
-  KeymapListing listing;
-  switch (listKeymapFile(files[0], listing)) {
-    case KeymapListResult::CANNOT_OPEN:
-      err << "velvamix-tool keymap show: " << files[0] << ": cannot be read\n";
-      return 1;
-    case KeymapListResult::NOT_A_KEYMAP:
-      err << "velvamix-tool keymap show: " << files[0] << ": not a keymap file (it does not start with "
-          << std::string(KMP_MAGIC, KMP_MAGIC_SIZE) << ")\n";
-      return 1;
-    case KeymapListResult::LISTED:
-      break;
+  platform::File file = platform::File::openRead(files[0]);
+  if (!file.isOpen()) {
+    err << "velvamix-tool keymap show: " << files[0] << ": cannot be read\n";
+    return 1;
   }
-  for (const KeymapFileEntry& entry : listing.entries) out << entry.bank << ' ' << entry.index << ' ' << entry.path << '\n';
+  KeymapSource source(file);
+  const int isKeymap = walkKeymapFile(source, [&out](int bank, int index, const std::string& path) {
+    out << bank << ' ' << index << ' ' << path << '\n';
+  });
   out.flush();
-  if (!listing.damage.empty()) {
-    err << "velvamix-tool keymap show: " << files[0] << ": damaged: " << listing.damage
+  if (!isKeymap) {
+    err << "velvamix-tool keymap show: " << files[0] << ": not a keymap file (it does not start with "
+        << std::string(KMP_MAGIC, KMP_MAGIC_SIZE) << ")\n";
+    return 1;
+  }
+  if (source.failed()) {
+    err << "velvamix-tool keymap show: " << files[0] << ": damaged: " << describeDamage(source.damage())
         << "; the editor loads only the entries before it\n";
     return 1;
   }
@@ -155,9 +178,9 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   bool allPlaced = true;
   for (const std::string& clip : clips) {
     std::string path = storedPath(clip);
-    ClipVerdict verdict = judgeClip(files, path);
-    if (!verdict.accepted) {
-      err << "rejected " << clip << ": " << describeRejection(verdict) << '\n';
+    const ClipAcceptance acceptance = testClipAcceptance(path);
+    if (!acceptance.accepted()) {
+      err << "rejected " << clip << ": " << describeRejection(acceptance) << '\n';
       allPlaced = false;
       continue;
     }

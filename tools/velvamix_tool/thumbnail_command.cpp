@@ -1,11 +1,9 @@
-#include "app/application.h"
-#include "app/globals.h"
 #include "atomic_output_file.h"
 #include "bmp_file.h"
-#include "clip_diagnosis.h"
+#include "clip_rejection_text.h"
+#include "clips/clip_acceptance.h"
 #include "clips/thumbnail.h"
 #include "command_line.h"
-#include "files/file_commands.h"
 #include "perform/key_slot.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
@@ -27,9 +25,9 @@ int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out,
   KeySlot slot;
   slot.setClip(clip);
   if (!slot.buildThumbnail() || !slot.thumbnail) {
-    ClipVerdict verdict = judgeClip(*g_app->fileCommands, clip);
+    const ClipAcceptance acceptance = testClipAcceptance(clip);
     err << "velvamix-tool thumbnail: " << clip << ": no thumbnail: "
-        << (verdict.accepted ? std::string("frame 0 cannot be read") : describeRejection(verdict)) << '\n';
+        << (acceptance.accepted() ? std::string("frame 0 cannot be read") : describeRejection(acceptance)) << '\n';
     return 1;
   }
   std::vector<uint8_t> bytes = thumbnailBmpFile(*slot.thumbnail);
