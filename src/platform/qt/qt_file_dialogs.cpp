@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 
 namespace platform {
 namespace {
@@ -80,7 +82,14 @@ int QtFileDialogs::run(const FileDialogRecord& record, FileSelection& selection,
 
   selection.fileTitle.clear();
   selection.names.clear();
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  const QPointer<QWidget> owner = parent;
+  const int answer = dialog.exec();
+  // Without a window manager nobody hands the keyboard back to the owner.
+  if (owner && owner->window()->isVisible()) {
+    owner->window()->activateWindow();
+    owner->window()->raise();
+  }
+  if (answer != QDialog::Accepted) return 0;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return 0;
   lastFolder_ = dialog.directory().absolutePath();

@@ -1,7 +1,9 @@
 #include "platform/qt/qt_message_boxes.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWidget>
 
 namespace platform {
 
@@ -24,7 +26,13 @@ int QtMessageBoxes::show(const MessageBoxRequest& request) {
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
   }
+  const QPointer<QWidget> owner = parent;
   box.exec();
+  // Without a window manager nobody hands the keyboard back to the owner.
+  if (owner && owner->window()->isVisible()) {
+    owner->window()->activateWindow();
+    owner->window()->raise();
+  }
   switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes: return MESSAGE_YES;
     case QMessageBox::No: return MESSAGE_NO;

@@ -224,3 +224,55 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{platform::MessageButtons::Ok, 0, QMessageBox::Ok, QMessageBox::NoButton, platform::MESSAGE_OK}));
 
 }  // namespace
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// Without a window manager nobody gives the keyboard back when a box or a
+// dialog closes: the owner takes it back itself.
+class QtOwnerFocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    owner.setWindowTitle("owner");
+    owner.resize(320, 200);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &owner; }));
+  }
+  void expectOwnerActive() {
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &owner; }))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                       : std::string("none"));
+  }
+  QWidget owner;
+  std::function<QWidget*(platform::WindowHandle)> ownerOf = [this](platform::WindowHandle) { return &owner; };
+};
+
+TEST_F(QtOwnerFocusTest, MessageBoxGivesTheKeyboardBack) {
+  platform::QtMessageBoxes boxes(ownerOf);
+  platform::MessageBoxRequest request;
+  request.text = "x";
+  request.caption = "box";
+  request.buttons = platform::MessageButtons::Ok;
+  whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+  EXPECT_EQ(boxes.show(request), platform::MESSAGE_OK);
+  expectOwnerActive();
+}
+
+TEST_F(QtOwnerFocusTest, FileDialogGivesTheKeyboardBack) {
+  platform::QtFileDialogs dialogs(ownerOf);
+  FileCommands files;
+  files.setupOpenKeymapDialog();
+  whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  platform::FileSelection selection;
+  EXPECT_EQ(dialogs.showOpen(files.dialog, selection), 0);
+  expectOwnerActive();
+}
+
+}  // namespace
