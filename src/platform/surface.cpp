@@ -9,6 +9,8 @@
 namespace platform {
 namespace {
 
+constexpr size_t PIXEL_ALIGNMENT = 64;
+
 // Every pixel of from twice, into to (2 * count pixels).
 void doubleRow(uint16_t* to, const uint16_t* from, int count) {
   int x = 0;
@@ -46,7 +48,10 @@ Surface::Surface(int width, int height, uint32_t greenMask, int pitch)
       height_(std::max(0, height)),
       pitch_((std::max(pitch, width_ * 2) + 1) & ~1),
       greenMask_(greenMask),
-      bytes_(std::make_unique<uint8_t[]>(static_cast<size_t>(pitch_) * height_ + 1)) {}
+      storage_(std::make_unique<uint8_t[]>(static_cast<size_t>(pitch_) * height_ + 1 + PIXEL_ALIGNMENT)) {
+  const auto address = reinterpret_cast<uintptr_t>(storage_.get());
+  bytes_ = storage_.get() + ((PIXEL_ALIGNMENT - address % PIXEL_ALIGNMENT) % PIXEL_ALIGNMENT);
+}
 
 Surface::~Surface() = default;
 
@@ -57,7 +62,7 @@ int Surface::lock(SurfaceLock& out) {
     return 0;
   }
   locked_ = true;
-  out.pixels = bytes_.get();
+  out.pixels = bytes_;
   out.pitch = pitch_;
   out.greenMask = greenMask_;
   return 1;
@@ -130,12 +135,12 @@ int Surface::colorFill(uint16_t color) {
 
 uint16_t Surface::pixel(int x, int y) const {
   uint16_t value;
-  std::memcpy(&value, bytes_.get() + static_cast<size_t>(y) * pitch_ + 2 * static_cast<size_t>(x), 2);
+  std::memcpy(&value, bytes_ + static_cast<size_t>(y) * pitch_ + 2 * static_cast<size_t>(x), 2);
   return value;
 }
 
 void Surface::setPixel(int x, int y, uint16_t value) {
-  std::memcpy(bytes_.get() + static_cast<size_t>(y) * pitch_ + 2 * static_cast<size_t>(x), &value, 2);
+  std::memcpy(bytes_ + static_cast<size_t>(y) * pitch_ + 2 * static_cast<size_t>(x), &value, 2);
 }
 
 }  // namespace platform

@@ -82,16 +82,19 @@ class Surface {
   void setPixel(int x, int y, uint16_t value);
 
  private:
-  uint16_t* rowAt(int y) { return reinterpret_cast<uint16_t*>(bytes_.get() + static_cast<size_t>(y) * pitch_); }
+  uint16_t* rowAt(int y) { return reinterpret_cast<uint16_t*>(bytes_ + static_cast<size_t>(y) * pitch_); }
   const uint16_t* rowAt(int y) const {
-    return reinterpret_cast<const uint16_t*>(bytes_.get() + static_cast<size_t>(y) * pitch_);
+    return reinterpret_cast<const uint16_t*>(bytes_ + static_cast<size_t>(y) * pitch_);
   }
 
   int width_;
   int height_;
   int pitch_;
   uint32_t greenMask_;
-  std::unique_ptr<uint8_t[]> bytes_;
+  // The pixels start on a 64-byte boundary, so no vector load of a row's
+  // start straddles two cache lines.
+  std::unique_ptr<uint8_t[]> storage_;
+  uint8_t* bytes_ = nullptr;
   bool locked_ = false;
   int failCountdown_ = 0;
   bool locksFail_ = false;
