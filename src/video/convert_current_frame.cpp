@@ -1,3 +1,5 @@
+#include <xmmintrin.h>
+
 #include "clips/clip_player.h"
 #include "platform/bitmap.h"
 #include "platform/surface.h"
@@ -38,6 +40,11 @@ int ClipPlayer::convertCurrentFrame(platform::Surface& surface) {
   for (int y = 0; y < FRAME_HEIGHT; ++y) {
     const uint8_t* source = frame.pixels + static_cast<size_t>(FRAME_HEIGHT - 1 - y) * SOURCE_ROW_BYTES;
     auto* destination = reinterpret_cast<uint16_t*>(lock.pixels + static_cast<size_t>(y) * lock.pitch);
+    // The rows are read from the end of the picture backwards, a pattern the
+    // processor's own prefetcher does not follow: ask for the next row ahead.
+    if (y + 1 < FRAME_HEIGHT)
+      for (size_t at = 0; at < SOURCE_ROW_BYTES; at += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(source - SOURCE_ROW_BYTES + at), _MM_HINT_T0);
     kernels.convertRow(destination, source, FRAME_WIDTH, format);
   }
   surface.unlock();

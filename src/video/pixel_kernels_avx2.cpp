@@ -204,7 +204,8 @@ void blueKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform:
   if (done < count) scalarKernels().blueKey(upper + done, lower + done, count - done, format);
 }
 
-void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, platform::PixelFormat format) {
+template <bool WIDE>
+size_t convertRowLoopAvx2(uint16_t* destination, const uint8_t* source, size_t count) {
   // Sixteen pixels (48 bytes) per step, eight in each 128-bit lane, from two
   // loads of bytes 0-31 and 16-47, so nothing past the step's own bytes is
   // read. Byte shuffles gather, per pixel, green and red into one 16-bit lane
@@ -220,9 +221,8 @@ void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, 
                                                 Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z);
   const __m256i gatherSecondB = _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5,  //
                                                  Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z, 10, Z, 13);
-  const bool wide = format == platform::PixelFormat::RGB565;
-  const __m256i redMask = _mm256_set1_epi16(static_cast<short>(wide ? 0xF800 : 0x7C00));
-  const __m256i greenMask = _mm256_set1_epi16(static_cast<short>(wide ? 0x00FC : 0x00F8));
+  const __m256i redMask = _mm256_set1_epi16(static_cast<short>(WIDE ? 0xF800 : 0x7C00));
+  const __m256i greenMask = _mm256_set1_epi16(static_cast<short>(WIDE ? 0x00FC : 0x00F8));
   size_t x = 0;
   for (; x + 16 <= count; x += 16) {
     const uint8_t* s = source + 3 * x;
@@ -234,7 +234,7 @@ void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, 
                                       _mm256_shuffle_epi8(second, gatherSecondB));
     const __m256i blue = _mm256_srli_epi16(b, 11);
     __m256i pixels;
-    if (wide) {
+    if constexpr (WIDE) {
       pixels = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(gr, redMask),
                                                _mm256_slli_epi16(_mm256_and_si256(gr, greenMask), 3)),
                                blue);
@@ -245,7 +245,13 @@ void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, 
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + x), pixels);
   }
-  if (x < count) scalarKernels().convertRow(destination + x, source + 3 * x, count - x, format);
+  return x;
+}
+
+void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, platform::PixelFormat format) {
+  const size_t done = format == platform::PixelFormat::RGB565 ? convertRowLoopAvx2<true>(destination, source, count)
+                                                              : convertRowLoopAvx2<false>(destination, source, count);
+  if (done < count) scalarKernels().convertRow(destination + done, source + 3 * done, count - done, format);
 }
 
 const PixelKernels KERNELS{"avx2",
