@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// Keyboard scan codes as the keymap knows them (DirectInput DIK values).
+// Keyboard scan codes as the keymap numbers them (set 1 of the PC keyboard).
 // 0 never denotes a key.
 enum DikCode : uint8_t {
   DIK_ESCAPE = 0x01,

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// The full-screen display of a performance: our stand-in for the DirectDraw
-// object. Every operation can fail (1 success, 0 failure, or an empty
+// The full-screen display of a performance: its mode, flip chain and
+// surfaces. Every operation can fail (1 success, 0 failure, or an empty
 // pointer), and a failure leaves what existed before as it was.
 
 enum class CooperativeLevel {

@@ -11,7 +11,7 @@ struct Mapping {
 };
 
 // Set 1 scan codes of the PC keyboard by USB usage; the extended (E0) ones
-// with 0x80 added, as DirectInput numbers them.
+// with 0x80 added, as the keymap numbers them.
 constexpr Mapping MAPPINGS[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
