@@ -6,10 +6,13 @@
 #include "clips/thumbnail.h"
 #include "dik_names.h"
 #include "event_script.h"
-#include "pixel_widening.h"
+#include "platform/pixel_widening.h"
 #include "reference_mixer.h"
 
 namespace {
+
+using platform::WidenedPixel;
+using platform::widenPixel;
 
 TEST(DikNames, NamesAndCodesAsAnEventsFileWritesThem) {
   struct Case {

@@ -1,7 +1,7 @@
 #include "video_picture_writer.h"
 
-#include "pixel_widening.h"
 #include "platform/ffmpeg/ffmpeg_video_writer.h"
+#include "platform/pixel_widening.h"
 #include "video/frame_geometry.h"
 
 VideoPictureWriter::VideoPictureWriter() = default;
@@ -21,7 +21,7 @@ bool VideoPictureWriter::open(const std::string& path, int fps, std::string& err
 
 bool VideoPictureWriter::write(const uint16_t* pixels, uint32_t greenMask, std::string& error) {
   for (int i = 0; i < FRAME_PIXELS; ++i) {
-    WidenedPixel p = widenPixel(pixels[i], greenMask);
+    platform::WidenedPixel p = platform::widenPixel(pixels[i], greenMask);
     rgb_[3 * i] = p.r;
     rgb_[3 * i + 1] = p.g;
     rgb_[3 * i + 2] = p.b;

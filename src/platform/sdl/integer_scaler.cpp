@@ -4,25 +4,22 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/pixel_widening.h"
+
 namespace platform::sdl {
 namespace {
-
-constexpr uint32_t widen5(uint32_t v) { return (v << 3) | (v >> 2); }
-constexpr uint32_t widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
 // One table per format: 256 KiB each, made at first use.
 const uint32_t* table(uint32_t greenMask) {
   static std::unique_ptr<uint32_t[]> t565;
   static std::unique_ptr<uint32_t[]> t555;
-  bool is555 = greenMask == 0x3E0;
+  bool is555 = greenMask == GREEN_MASK_555;
   std::unique_ptr<uint32_t[]>& t = is555 ? t555 : t565;
   if (!t) {
     t = std::make_unique<uint32_t[]>(65536);
     for (uint32_t p = 0; p < 65536; ++p) {
-      uint32_t r = is555 ? widen5((p >> 10) & 31) : widen5(p >> 11);
-      uint32_t g = is555 ? widen5((p >> 5) & 31) : widen6((p >> 5) & 63);
-      uint32_t b = widen5(p & 31);
-      t[p] = 0xFF000000u | (r << 16) | (g << 8) | b;
+      WidenedPixel w = platform::widenPixel(static_cast<uint16_t>(p), is555 ? GREEN_MASK_555 : GREEN_MASK_565);
+      t[p] = 0xFF000000u | (uint32_t{w.r} << 16) | (uint32_t{w.g} << 8) | w.b;
     }
   }
   return t.get();

@@ -3,6 +3,8 @@
 
 #include "platform/surface.h"
 
+namespace platform {
+
 // A 16-bit pixel as 8 bits per channel: each field's bits are repeated from
 // the top to fill the byte (5 bits abcde -> abcdeabc, 6 bits abcdef ->
 // abcdefab), so black stays 0 and full intensity becomes 255. The pixel
@@ -14,11 +16,12 @@ struct WidenedPixel {
   uint8_t b;
 };
 
-inline uint8_t widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
-inline uint8_t widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+constexpr uint8_t widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+constexpr uint8_t widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
-inline WidenedPixel widenPixel(uint16_t p, uint32_t greenMask) {
-  if (greenMask == platform::GREEN_MASK_555)
-    return {widen5((p >> 10) & 31), widen5((p >> 5) & 31), widen5(p & 31)};
+constexpr WidenedPixel widenPixel(uint16_t p, uint32_t greenMask) {
+  if (greenMask == GREEN_MASK_555) return {widen5((p >> 10) & 31), widen5((p >> 5) & 31), widen5(p & 31)};
   return {widen5((p >> 11) & 31), widen6((p >> 5) & 63), widen5(p & 31)};
 }
+
+}  // namespace platform
