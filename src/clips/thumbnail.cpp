@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t MAX_FRAME_SIDE = 1 << 16;
 
 size_t frameStride(const platform::BitmapInfoHeader& header) {
-  return (static_cast<size_t>(header.biWidth) * 24 + 31) / 32 * 4;
+  return static_cast<size_t>(platform::bitmapStride(header.biWidth, 24));
 }
 
 int rowsRead(const platform::BitmapInfoHeader& header) {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "platform/bitmap.h"
+
 namespace {
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -32,7 +34,7 @@ void closeChunk(std::vector<uint8_t>& out, size_t sizeAt) {
 // Frames are given as stored rows (bottom row first unless topDown).
 bool writeAvi(const std::string& path, int width, int height, int bitCount, bool topDown,
               const std::vector<std::vector<uint8_t>>& storedFrames, uint32_t rate, uint32_t scale) {
-  const uint32_t stride = ((width * bitCount + 31) / 32) * 4;
+  const uint32_t stride = platform::bitmapStride(width, bitCount);
   const uint32_t frameBytes = stride * height;
   std::vector<uint8_t> out;
   size_t riff = openChunk(out, "RIFF", "AVI ");
@@ -129,7 +131,7 @@ bool writeRawAvi(const std::string& path, const std::vector<ClipImage>& frames, 
 }
 
 bool writeRawAviOfSize(const std::string& path, int width, int height, int bitCount, int frameCount, bool topDown) {
-  const size_t stride = ((width * bitCount + 31) / 32) * 4;
+  const size_t stride = platform::bitmapStride(width, bitCount);
   std::vector<std::vector<uint8_t>> stored(frameCount, std::vector<uint8_t>(stride * height, 0x80));
   return writeAvi(path, width, height, bitCount, topDown, stored, 10, 1);
 }
