@@ -84,29 +84,38 @@ inline __m256i dupLowByte(__m256i v) {
   return _mm256_shuffle_epi8(v, dup);
 }
 
+// Blue and green go through byte pairs; red is multiplied where it stands
+// in the top of the lane, where mulhi(r << s, r << s) is r * r << (2s - 16),
+// saving the pair, the weight shuffle and the shift back.
 template <bool WIDE>
 void selfKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
   const __m256i top5 = _mm256_set1_epi16(31 << 8), top6 = _mm256_set1_epi16(63 << 8);
+  const __m256i m5 = _mm256_set1_epi16(0x1F1F);
+  const __m256i redField = _mm256_set1_epi16(static_cast<short>(WIDE ? 0xF800 : 0x7C00));
   for (size_t i = 0; i < blocks; ++i) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
-    const ChannelPairs p = channelPairs<WIDE, true>(u, l);
+    const __m256i pb = _mm256_and_si256(bytePair(u, _mm256_slli_epi16(l, 8)), m5);
+    const __m256i pg = _mm256_and_si256(bytePair(_mm256_srli_epi16(u, 5), _mm256_slli_epi16(l, 3)),
+                                        WIDE ? _mm256_set1_epi16(0x3F3F) : m5);
     // The weights [u, max - u]; max - u is u ^ max for channel values.
-    const __m256i sb = _mm256_maddubs_epi16(p.blue, _mm256_xor_si256(dupLowByte(p.blue), top5));
-    const __m256i sr = _mm256_maddubs_epi16(p.red, _mm256_xor_si256(dupLowByte(p.red), top5));
-    __m256i out;
+    const __m256i sb = _mm256_maddubs_epi16(pb, _mm256_xor_si256(dupLowByte(pb), top5));
+    const __m256i sg = _mm256_maddubs_epi16(pg, _mm256_xor_si256(dupLowByte(pg), WIDE ? top6 : top5));
+    // Red: u*u + l*(31 - u), times 64 (RGB565, field at bit 11) or 16 (RGB555,
+    // bit 10); (31 - u) << s is the field XOR its mask.
+    const __m256i ur = _mm256_and_si256(u, redField), lr = _mm256_and_si256(l, redField);
+    const __m256i sr =
+        _mm256_add_epi16(_mm256_mulhi_epu16(ur, ur), _mm256_mulhi_epu16(lr, _mm256_xor_si256(ur, redField)));
+    const __m256i ob = _mm256_srli_epi16(sb, 5);
+    __m256i og, orr;
     if constexpr (WIDE) {
-      const __m256i sg = _mm256_maddubs_epi16(p.green, _mm256_xor_si256(dupLowByte(p.green), top6));
-      // Six-bit green: (sum >> 6) << 5.
-      const __m256i og = _mm256_and_si256(_mm256_srli_epi16(sg, 1), _mm256_set1_epi16(0x07E0));
-      const __m256i ob = _mm256_srli_epi16(sb, 5);
-      const __m256i orr = _mm256_and_si256(_mm256_slli_epi16(sr, 6), _mm256_set1_epi16(static_cast<short>(0xF800)));
-      out = _mm256_or_si256(_mm256_or_si256(ob, og), orr);
+      og = _mm256_and_si256(_mm256_srli_epi16(sg, 1), _mm256_set1_epi16(0x07E0));  // (sum >> 6) << 5
+      orr = _mm256_and_si256(sr, redField);                                          // (sum >> 5) << 11
     } else {
-      const __m256i sg = _mm256_maddubs_epi16(p.green, _mm256_xor_si256(dupLowByte(p.green), top5));
-      out = joinSums<false>(sb, sg, sr);
+      og = _mm256_and_si256(sg, _mm256_set1_epi16(0x03E0));                 // (sum >> 5) << 5
+      orr = _mm256_and_si256(_mm256_slli_epi16(sr, 1), redField);  // (sum >> 5) << 10
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), _mm256_or_si256(_mm256_or_si256(ob, og), orr));
   }
 }
 
