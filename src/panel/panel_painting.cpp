@@ -10,9 +10,6 @@
 
 namespace {
 
-// Key codes of the first key of rows 0-3: 1, Q, A, Z.
-constexpr uint8_t ROW_BASE[4] = {2, 16, 30, 44};
-
 // The part of a thumbnail the panel shows: all but its top row and right column.
 constexpr int THUMB_SHOWN_WIDTH = 31;
 constexpr int THUMB_SHOWN_HEIGHT = 23;
@@ -90,7 +87,7 @@ int Panel::paint(platform::PaintTarget& target) {
       for (int c = 0; c < KEY_COLUMNS; ++c) {
         const platform::BitmapInfoHeader* info = nullptr;
         const uint8_t* pixels = nullptr;
-        if (!thumbnailOf(keymap, bank, uint8_t(ROW_BASE[r] + c), info, pixels)) continue;
+        if (!thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(KEY_COLUMNS * r + c), info, pixels)) continue;
         platform::setDIBitsToDevice(target, KEY_GRID_LEFT + 1 + KEY_PITCH_X * c, KEY_GRID_TOP + 1 + KEY_PITCH_Y * r,
                                     THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0, 0, THUMB_SHOWN_HEIGHT, pixels,
                                     info);
