@@ -87,6 +87,34 @@ TEST(PixelKernels, BlendsMatchReferenceForEveryUpperValue) {
   }
 }
 
+// Each result channel depends only on the upper pixel and the same channel of
+// the lower one, so lower pictures holding every channel value (0..63, five-bit
+// channels taking it modulo 32), with and without bit 15, make the comparison
+// exhaustive.
+TEST(PixelKernels, BlendsMatchReferenceForEveryUpperValueAndLowerChannel) {
+  const auto uppers = everyValue();
+  for (const PixelKernels* table : vectorTables()) {
+    for (const BlendCase& blend : BLENDS) {
+      for (PixelFormat format : FORMATS) {
+        for (unsigned v = 0; v < 128; ++v) {
+          const unsigned c = v & 63, c5 = v & 31;
+          const uint16_t lower = format == PixelFormat::RGB565
+                                     ? static_cast<uint16_t>((c5 << 11) | (c << 5) | (31 - c5))
+                                     : static_cast<uint16_t>(((v >> 6) << 15) | (c5 << 10) | ((31 - c5) << 5) | c5);
+          const std::vector<uint16_t> lowers(ALL_VALUES, lower);
+          auto expected = uppers, actual = uppers;
+          (scalarKernels().*blend.kernel)(expected.data(), lowers.data(), ALL_VALUES, format);
+          (table->*blend.kernel)(actual.data(), lowers.data(), ALL_VALUES, format);
+          const long at = firstDifference(expected, actual);
+          ASSERT_EQ(at, -1) << table->name << " " << blend.name << " " << formatName(format) << " upper 0x"
+                            << std::hex << at << " lower 0x" << lower << ": want 0x" << expected[at] << " got 0x"
+                            << actual[at];
+        }
+      }
+    }
+  }
+}
+
 TEST(PixelKernels, CrossFadeMatchesReferenceAtEveryLevel) {
   const auto lowers = lowerPictures(6);
   const auto uppers = everyValue();
