@@ -2,19 +2,16 @@
 #include <array>
 #include <cstdint>
 
+#include "perform/key_grid.h"
 #include "platform/bitmap.h"
 #include "platform/drawing.h"
 
 struct ResourceData;
 
-// Panel geometry shared by painting and the hit tests.
+// Panel geometry shared by painting and the hit tests (the key grid's is in
+// perform/key_grid.h, which the keymap shares).
 constexpr int PANEL_WIDTH = 615;
 constexpr int PANEL_HEIGHT = 240;
-constexpr int KEY_GRID_LEFT = 44;
-constexpr int KEY_GRID_TOP = 69;
-constexpr int KEY_PITCH_X = 35;
-constexpr int KEY_PITCH_Y = 32;
-constexpr int KEY_COLUMNS = 10;
 constexpr int FKEY_TOP = 16;
 constexpr int FKEY_BOX_WIDTH = 37;
 constexpr int FKEY_BOX_HEIGHT = 17;

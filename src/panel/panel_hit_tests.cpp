@@ -1,9 +1,11 @@
 #include "panel/panel.h"
 
 int Panel::hitKeyGrid(int x, int y, int& index) const {
-  if (x < 44 || x > 391 || y < 69 || y > 189) return 0;
-  if ((x - 44) % 35 > 31 || (y - 69) % 32 > 23) return 0;
-  index = 10 * ((y - 69) / 32) + (x - 44) / 35;
+  if (x < KEY_GRID_LEFT || x > 391 || y < KEY_GRID_TOP || y > 189) return 0;
+  const int gridX = x - KEY_GRID_LEFT;
+  const int gridY = y - KEY_GRID_TOP;
+  if (gridX % KEY_PITCH_X > 31 || gridY % KEY_PITCH_Y > 23) return 0;
+  index = KEY_COLUMNS * (gridY / KEY_PITCH_Y) + gridX / KEY_PITCH_X;
   return 1;
 }
 
@@ -31,6 +33,6 @@ int Panel::hitSideButton(int x, int y, int& button) const {
 
 void Panel::keyOrigin(int index, int& x, int& y) {
   const int i = index & 0xFF;
-  x = 44 + 35 * (i % 10);
-  y = 69 + 32 * (i / 10);
+  x = keyCellLeft(i);
+  y = keyCellTop(i);
 }

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "perform/key_grid.h"
 #include "perform/keymap.h"
 #include "perform/keymap_hooks.h"
 
@@ -7,11 +8,10 @@ namespace {
 
 constexpr uint8_t FIRST_PANEL_CODE = 2;  // the 1 key
 
-// Panel cells are 35 x 24 pixels on a 35 x 32 grid from (44, 69).
 void repaintCell(KeymapHooks& hooks, int index) {
-  const int row = index / 10;
-  const int column = index % 10;
-  hooks.requestRepaint(44 + 35 * column, 69 + 32 * row, 79 + 35 * column, 93 + 32 * row);
+  const int left = keyCellLeft(index);
+  const int top = keyCellTop(index);
+  hooks.requestRepaint(left, top, left + KEY_CELL_WIDTH, top + KEY_CELL_HEIGHT);
 }
 
 void repaintBankLamps(KeymapHooks& hooks) { hooks.requestRepaint(9, 16, 487, 32); }
