@@ -61,10 +61,7 @@ int selectBankByKey(uint32_t virtualKey) {
   // F10 to F12 select nothing in the editor.
   if (virtualKey < VK_F1 || virtualKey > VK_F9) return MESSAGE_HANDLED;
   g_app->keymap->currentBank = static_cast<int32_t>(virtualKey - VK_F1);
-  if (g_app->panel) {
-    g_app->panel->requestRepaint(44, 69, 391, 192);
-    g_app->panel->requestRepaint(9, 16, 45, 51);
-  }
+  if (g_app->panel) g_app->panel->repaintBankChange();
   return MESSAGE_HANDLED;
 }
 

@@ -55,6 +55,7 @@ class Panel {
   int repaintKey(int index);
   int repaintAll();
   int repaintSideButtons();
+  int repaintBankChange();  // after the current bank changed: the key grid, then the area at F1's box
 
   // The skins: index 0 is SKIN_NORMAL, 1 is SKIN_LIT, so a per-bank flag
   // picks its skin directly. The data belongs to the program's resources.

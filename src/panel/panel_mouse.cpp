@@ -33,8 +33,7 @@ int Panel::selectBankAt(int x, int y) {
   int bank = 0;
   if (!hitBankRow(x, y, bank) || g_app == nullptr || g_app->keymap == nullptr) return 0;
   g_app->keymap->currentBank = bank;
-  requestRepaint(44, 69, 391, 192);
-  requestRepaint(9, 16, 45, 51);
+  repaintBankChange();
   return 1;
 }
 

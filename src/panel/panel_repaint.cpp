@@ -19,3 +19,8 @@ int Panel::repaintKey(int index) {
 int Panel::repaintAll() { return requestRepaint(0, 0, 640, 260); }
 
 int Panel::repaintSideButtons() { return requestRepaint(585, 15, 607, 146); }
+
+int Panel::repaintBankChange() {
+  requestRepaint(44, 69, 391, 192);
+  return requestRepaint(9, 16, 45, 51);
+}
