@@ -25,6 +25,14 @@ enum class KeymapWrite {
   FAILED,       // writing failed part-way (a full disk); no file was left behind
 };
 
+// Results of reading a keymap file when the caller needs to know more than
+// whether it could be opened.
+enum class KeymapRead {
+  READ,          // the assignments were added (those before any damage)
+  NOT_OPENED,    // the file could not be opened (or there is no keymap); nothing changed
+  NOT_A_KEYMAP,  // the file does not start with KMP_MAGIC; nothing changed
+};
+
 // Everything the editor does with files: New, Open, Save, Open AVI, dropped
 // files and the save prompt on exit; also the .kmp reader and writer and the
 // clip acceptance test. Works on the keymap of g_app.
@@ -41,6 +49,7 @@ class FileCommands {
   // Keymap files (files/keymap_reader.cpp, files/keymap_writer.cpp).
   // Adds the file's assignments to the keymap; 0 only when it cannot be opened.
   int readKeymapFile(const std::string& path);
+  KeymapRead readKeymapFileChecked(const std::string& path);
   // The same for bytes already at hand; always 1.
   int readKeymapData(KeymapSource& file);
   // count entry records into the current bank; always 1 (a fault shows in
@@ -82,6 +91,7 @@ class FileCommands {
  private:
   enum class SaveResult { SAVED, CANCELLED, FAILED };
   SaveResult saveWithDialog();
+  KeymapRead readKeymapSource(KeymapSource& file);
   Keymap* keymap() const;
   void repaintAll() const;
   // The acceptance test, then the first free key or the clip-error box.

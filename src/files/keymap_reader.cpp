@@ -7,23 +7,31 @@
 #include "platform/file_system.h"
 
 int FileCommands::readKeymapFile(const std::string& path) {
-  if (!keymap()) return 0;
+  return readKeymapFileChecked(path) == KeymapRead::NOT_OPENED ? 0 : 1;
+}
+
+KeymapRead FileCommands::readKeymapFileChecked(const std::string& path) {
+  if (!keymap()) return KeymapRead::NOT_OPENED;
   platform::File file = platform::File::openRead(path);
-  if (!file.isOpen()) return 0;
+  if (!file.isOpen()) return KeymapRead::NOT_OPENED;
   KeymapSource source(file);
-  return readKeymapData(source);
+  return readKeymapSource(source);
 }
 
 int FileCommands::readKeymapData(KeymapSource& file) {
+  return readKeymapSource(file) == KeymapRead::NOT_OPENED ? 0 : 1;
+}
+
+KeymapRead FileCommands::readKeymapSource(KeymapSource& file) {
   Keymap* map = keymap();
-  if (!map) return 0;
+  if (!map) return KeymapRead::NOT_OPENED;
   // A damaged record ends the reading, and what came before it stays loaded.
-  walkKeymapRecords(file, [&](int bank, int count) {
+  const int isKeymap = walkKeymapRecords(file, [&](int bank, int count) {
     map->currentBank = bank;
     readBankEntries(file, count);
   });
   map->currentBank = 0;
-  return 1;
+  return isKeymap ? KeymapRead::READ : KeymapRead::NOT_A_KEYMAP;
 }
 
 int FileCommands::readBankEntries(KeymapSource& file, int count) {

@@ -123,6 +123,8 @@ TEST_F(KeymapFormatTest, FilesThatAreNoKeymapLoadNothing) {
     EXPECT_EQ(files().readKeymapFile(path(name)), 1);
     EXPECT_EQ(keymap().currentBank, 0);
     EXPECT_EQ(clipCount(), 1);
+    EXPECT_EQ(files().readKeymapFileChecked(path(name)), KeymapRead::NOT_A_KEYMAP);
+    EXPECT_EQ(clipCount(), 1);
   }
   std::filesystem::create_directory(path("folder.kmp"));
   ASSERT_EQ(mkfifo(path("pipe.kmp").c_str(), 0600), 0);  // must not wait for a writer
@@ -132,7 +134,11 @@ TEST_F(KeymapFormatTest, FilesThatAreNoKeymapLoadNothing) {
     EXPECT_EQ(files().readKeymapFile(path(name)), 0);
     EXPECT_EQ(keymap().currentBank, 6);
     EXPECT_EQ(clipCount(), 1);
+    EXPECT_EQ(files().readKeymapFileChecked(path(name)), KeymapRead::NOT_OPENED);
   }
+  writeBytes(path("keymap.kmp"), ONE_CLIP_FILE);
+  EXPECT_EQ(files().readKeymapFileChecked(path("keymap.kmp")), KeymapRead::READ);
+  EXPECT_EQ(clipAt(2, 16), "C:\\a.avi");
 }
 
 // A damaged entry ends the reading: what came before it stays, the rest of

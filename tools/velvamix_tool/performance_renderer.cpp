@@ -1,14 +1,10 @@
 #include "performance_renderer.h"
 
-#include <array>
-#include <cstring>
-
 #include "app/application.h"
 #include "app/globals.h"
 #include "files/file_commands.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
-#include "platform/file_system.h"
 #include "platform/keyboard_device.h"
 #include "video/effect_rack.h"
 #include "video/frame_geometry.h"
@@ -39,22 +35,15 @@ PerformanceRenderer::~PerformanceRenderer() {
 bool PerformanceRenderer::start(const std::string& keymapPath, std::string& error) {
   // The keymap file: Open on a fresh keymap is New (nothing to clear), then
   // the reader.
-  {
-    platform::File file = platform::File::openRead(keymapPath);
-    std::array<char, KMP_MAGIC_SIZE> magic{};
-    if (!file.isOpen()) {
+  switch (g_app->fileCommands->readKeymapFileChecked(keymapPath)) {
+    case KeymapRead::READ:
+      break;
+    case KeymapRead::NOT_OPENED:
       error = keymapPath + ": cannot be read";
       return false;
-    }
-    if (file.read(magic.data(), magic.size()) != magic.size() ||
-        std::memcmp(magic.data(), KMP_MAGIC, KMP_MAGIC_SIZE) != 0) {
+    case KeymapRead::NOT_A_KEYMAP:
       error = keymapPath + ": not a keymap file";
       return false;
-    }
-  }
-  if (!g_app->fileCommands->readKeymapFile(keymapPath)) {
-    error = keymapPath + ": cannot be read";
-    return false;
   }
   // A fresh performance: every surface is new and black; the counters that
   // otherwise live on from one performance to the next start over.
