@@ -26,13 +26,7 @@ Application::~Application() {
 
 int Application::initialize() {
   if (!hasMmx()) {
-    platform::MessageBoxRequest request;
-    request.owner = g_mainWindow;
-    request.text = "MMX使用できません.終了します.";
-    request.caption = "MMX未対応";
-    request.buttons = platform::MessageButtons::Ok;
-    request.icon = platform::MessageIcon::Warning;
-    platform::showMessageBox(request);
+    platform::showWarning(g_mainWindow, "MMX使用できません.終了します.", "MMX未対応", platform::MessageIcon::Warning);
     if (g_mainWindow) g_mainWindow->postCommand(CMD_EXIT);
     return 0;
   }

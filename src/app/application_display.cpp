@@ -19,13 +19,8 @@ int Application::createDirectDraw() {
 int Application::setFullScreenMode() {
   if (fullScreen || !directDraw2) return 0;
   if (!directDraw2->setCooperativeLevel(g_mainWindow, platform::CooperativeLevel::ExclusiveFullScreen)) {
-    platform::MessageBoxRequest box;
-    box.owner = g_mainWindow;
-    box.text = "フルスクリーンにできません";
-    box.caption = "DirectDrawエラー";
-    box.buttons = platform::MessageButtons::Ok;
-    box.icon = platform::MessageIcon::Exclamation;
-    platform::showMessageBox(box);
+    platform::showWarning(g_mainWindow, "フルスクリーンにできません", "DirectDrawエラー",
+                          platform::MessageIcon::Exclamation);
     return 0;
   }
   if (!directDraw2->setDisplayMode(320, 240, 16) && !directDraw2->setDisplayMode(640, 480, 16)) return 0;

@@ -13,16 +13,9 @@ const char CLIP_ERROR_CAPTION[] = "オープンエラー";
 const char WRITE_ERROR_TEXT[] = "キーマップを保存できませんでした.\n";
 const char WRITE_ERROR_CAPTION[] = "保存エラー";
 
-int show(std::string text, std::string caption, platform::MessageButtons buttons,
+int show(const std::string& text, const std::string& caption, platform::MessageButtons buttons,
          int defaultButton) {
-  platform::MessageBoxRequest request;
-  request.owner = g_mainWindow;
-  request.text = std::move(text);
-  request.caption = std::move(caption);
-  request.buttons = buttons;
-  request.icon = platform::MessageIcon::Warning;
-  request.defaultButton = defaultButton;
-  return platform::showMessageBox(request);
+  return platform::showWarning(g_mainWindow, text, caption, platform::MessageIcon::Warning, buttons, defaultButton);
 }
 
 }  // namespace

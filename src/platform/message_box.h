@@ -34,4 +34,8 @@ void setMessageBoxService(MessageBoxService* service);  // not owned
 // Shows a box through the service in force.
 int showMessageBox(const MessageBoxRequest& request);
 
+// The same for a box given by its parts.
+int showWarning(WindowHandle owner, const std::string& text, const std::string& caption, MessageIcon icon,
+                MessageButtons buttons = MessageButtons::Ok, int defaultButton = 0);
+
 }  // namespace platform
