@@ -81,6 +81,31 @@ void clipToTarget(const PaintTarget& target, int destX, int destY, int& x0, int&
   y1 = int(std::min<int64_t>(y1, int64_t(b.bottom) - destY));
 }
 
+// Draws the destination rows and columns whose source pixels exist (rowOk,
+// colOk) as far as the target shows them, reading row dy at rowBits(dy) and
+// column dx at column(dx). Returns the rows the bitmap supplied, shown or not.
+template <typename RowOk, typename ColOk, typename RowBits, typename Column>
+int drawBlock(PaintTarget& target, int destX, int destY, int width, int height, const SourceBitmap& b,
+              RowOk rowOk, ColOk colOk, RowBits rowBits, Column column, RasterOp op) {
+  int y0, y1, x0, x1;
+  findRun(height, rowOk, y0, y1);
+  findRun(width, colOk, x0, x1);
+  if (y0 >= y1 || x0 >= x1) return 0;
+  const int rowsDrawn = y1 - y0;
+  clipToTarget(target, destX, destY, x0, x1, y0, y1);
+  if (y0 >= y1 || x0 >= x1) return rowsDrawn;
+
+  const int w = x1 - x0;
+  std::vector<uint32_t> block(size_t(w) * (y1 - y0));
+  for (int dy = y0; dy < y1; ++dy) {
+    const uint8_t* row = rowBits(dy);
+    uint32_t* out = block.data() + size_t(dy - y0) * w;
+    for (int dx = x0; dx < x1; ++dx) out[dx - x0] = pixelAt(b, row, column(dx));
+  }
+  target.drawPixels(destX + x0, destY + y0, w, y1 - y0, block.data(), w, op);
+  return rowsDrawn;
+}
+
 }  // namespace
 
 int setDIBitsToDevice(PaintTarget& target, int destX, int destY, int width, int height, int srcX,
@@ -102,23 +127,9 @@ int setDIBitsToDevice(PaintTarget& target, int destX, int destY, int width, int 
     const int64_t c = int64_t(srcX) + dx;
     return c >= 0 && c < b.width;
   };
-  int y0, y1, x0, x1;
-  findRun(height, rowOk, y0, y1);
-  findRun(width, colOk, x0, x1);
-  if (y0 >= y1 || x0 >= x1) return 0;
-  const int rowsDrawn = y1 - y0;
-  clipToTarget(target, destX, destY, x0, x1, y0, y1);
-  if (y0 >= y1 || x0 >= x1) return rowsDrawn;
-
-  const int w = x1 - x0;
-  std::vector<uint32_t> block(size_t(w) * (y1 - y0));
-  for (int dy = y0; dy < y1; ++dy) {
-    const uint8_t* row = bits + (sourceRow(dy) - startScan) * b.stride;
-    uint32_t* out = block.data() + size_t(dy - y0) * w;
-    for (int dx = x0; dx < x1; ++dx) out[dx - x0] = pixelAt(b, row, srcX + dx);
-  }
-  target.drawPixels(destX + x0, destY + y0, w, y1 - y0, block.data(), w, RasterOp::Copy);
-  return rowsDrawn;
+  auto rowBits = [&](int dy) { return bits + (sourceRow(dy) - startScan) * b.stride; };
+  auto column = [&](int dx) { return srcX + dx; };
+  return drawBlock(target, destX, destY, width, height, b, rowOk, colOk, rowBits, column, RasterOp::Copy);
 }
 
 int stretchDIBits(PaintTarget& target, int destX, int destY, int destWidth, int destHeight,
@@ -142,23 +153,9 @@ int stretchDIBits(PaintTarget& target, int destX, int destY, int destWidth, int 
     const int64_t c = sourceCol(dx);
     return c >= 0 && c < b.width;
   };
-  int y0, y1, x0, x1;
-  findRun(destHeight, rowOk, y0, y1);
-  findRun(destWidth, colOk, x0, x1);
-  if (y0 >= y1 || x0 >= x1) return 0;
-  const int rowsDrawn = y1 - y0;
-  clipToTarget(target, destX, destY, x0, x1, y0, y1);
-  if (y0 >= y1 || x0 >= x1) return rowsDrawn;
-
-  const int w = x1 - x0;
-  std::vector<uint32_t> block(size_t(w) * (y1 - y0));
-  for (int dy = y0; dy < y1; ++dy) {
-    const uint8_t* row = bits + sourceRow(dy) * b.stride;
-    uint32_t* out = block.data() + size_t(dy - y0) * w;
-    for (int dx = x0; dx < x1; ++dx) out[dx - x0] = pixelAt(b, row, int(sourceCol(dx)));
-  }
-  target.drawPixels(destX + x0, destY + y0, w, y1 - y0, block.data(), w, op);
-  return rowsDrawn;
+  auto rowBits = [&](int dy) { return bits + sourceRow(dy) * b.stride; };
+  auto column = [&](int dx) { return int(sourceCol(dx)); };
+  return drawBlock(target, destX, destY, destWidth, destHeight, b, rowOk, colOk, rowBits, column, op);
 }
 
 }  // namespace platform
