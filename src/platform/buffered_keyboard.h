@@ -30,7 +30,6 @@ class BufferedKeyboard : public KeyboardDevice {
 
   bool acquired() const { return acquired_; }
   WindowHandle window() const { return window_; }
-  uint32_t bufferedCount() const { return count_; }
 
  protected:
   // Whether the window named at setCooperativeLevel has the focus right now.

@@ -1,8 +1,6 @@
 #include "platform/memory/memory_canvas.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
 namespace platform {
 
@@ -57,22 +55,5 @@ void MemoryCanvas::setPixel(int x, int y, uint32_t rgb) {
 }
 
 void MemoryCanvas::fill(uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), rgb & 0xFFFFFF); }
-
-bool MemoryCanvas::savePpm(const std::string& path) const {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) return false;
-  std::fprintf(f.get(), "P6\n%d %d\n255\n", width_, height_);
-  std::vector<uint8_t> row(size_t(width_) * 3);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
-      const uint32_t p = pixels_[size_t(y) * width_ + x];
-      row[3 * x] = uint8_t(p >> 16);
-      row[3 * x + 1] = uint8_t(p >> 8);
-      row[3 * x + 2] = uint8_t(p);
-    }
-    if (std::fwrite(row.data(), 1, row.size(), f.get()) != row.size()) return false;
-  }
-  return true;
-}
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/drawing.h"
@@ -29,9 +28,6 @@ class MemoryCanvas : public PaintTarget {
   // While clip rectangles are set, only pixels inside one of them change.
   void setClip(const std::vector<Rect>& rects) { clip_ = rects; }
   void clearClip() { clip_.clear(); }
-
-  // Writes a binary PPM (P6); false when the file cannot be written.
-  bool savePpm(const std::string& path) const;
 
  private:
   bool visible(int x, int y) const;

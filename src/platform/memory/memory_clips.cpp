@@ -83,8 +83,6 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, Frame
   clips_[path] = std::move(clip);
 }
 
-void MemoryClips::removeClip(const std::string& path) { clips_.erase(path); }
-
 std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {
   auto it = clips_.find(path);
   if (it == clips_.end()) return nullptr;

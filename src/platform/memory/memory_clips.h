@@ -26,7 +26,6 @@ class MemoryClips : public ClipBackend {
 
   void addClip(const std::string& path, const StreamInfo& info, std::vector<std::vector<uint8_t>> frames);
   void addClip(const std::string& path, const StreamInfo& info, FrameMaker maker);
-  void removeClip(const std::string& path);
 
   std::unique_ptr<VideoStream> openStream(const std::string& path) override;
 

@@ -65,7 +65,6 @@ class MemoryDisplayBackend : public DisplayBackend {
   const std::deque<PresentedFrame>& frames() const { return frames_; }
   const PresentedFrame* lastFrame() const { return frames_.empty() ? nullptr : &frames_.back(); }
   void setKeptFrames(size_t count) { keptFrames_ = count; }
-  void clearFrames() { frames_.clear(); }
   std::function<void(const PresentedFrame&)> onPresent;
 
   // Every call made, in order ("create", "cooperative normal", "mode 320x240x16", ...).

@@ -35,9 +35,6 @@ class QtWindowSystem : public WindowSystem {
   void postQuit(int exitCode) override;
   void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
 
-  // The editor window in existence, or nullptr.
-  EditorWindow* editorWindow() const { return editor_.get(); }
-
  private:
   QtEventLoop& loop_;
   bool registered_ = false;
