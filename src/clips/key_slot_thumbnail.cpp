@@ -6,17 +6,16 @@
 
 int KeySlot::buildThumbnail() {
   if (!hasClip || clipPath.empty()) return 0;
+  // The frame is valid only while its player exists.
+  ClipPlayer player;
   ClipFrame frame;
-  {
-    auto player = std::make_unique<ClipPlayer>();
-    if (!player->open(clipPath) || !player->frameAt(0, frame)) return 0;
-    // A clip of another format (possible for clips named by a keymap file)
-    // keeps the thumbnail it had, like one whose frame cannot be decoded.
-    if (!canThumbnailFrame(frame)) return 0;
-    auto fresh = std::make_unique<Thumbnail>();
-    thumbnailFromFrame(frame, *fresh);
-    thumbnail = std::move(fresh);
-  }
+  if (!player.open(clipPath) || !player.frameAt(0, frame)) return 0;
+  // A clip of another format (possible for clips named by a keymap file)
+  // keeps the thumbnail it had, like one whose frame cannot be decoded.
+  if (!canThumbnailFrame(frame)) return 0;
+  auto fresh = std::make_unique<Thumbnail>();
+  thumbnailFromFrame(frame, *fresh);
+  thumbnail = std::move(fresh);
   return 1;
 }
 
