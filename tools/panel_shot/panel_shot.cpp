@@ -1,0 +1,90 @@
+// Paints the editor panel as a performer sees it while editing a bank of
+// clips, and writes it as a PNG to the path given.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "clips/thumbnail.h"
+#include "panel/panel.h"
+#include "perform/keymap.h"
+#include "platform/memory/recording_window.h"
+#include "platform/qt/qt_drawing.h"
+#include "resources/resources.h"
+#include "scene_thumbnails.h"
+
+namespace {
+
+void placeScene(Keymap& keymap, int bank, int index, int scene) {
+  auto slot = std::make_unique<KeySlot>();
+  slot->setClip("scene" + std::to_string(scene) + ".avi");
+  slot->thumbnail = std::make_unique<Thumbnail>();
+  paintScene(*slot->thumbnail, scene);
+  keymap.slots[bank][Keymap::keyCodeForIndex(index)] = std::move(slot);
+  keymap.bankUsed[bank] = true;
+}
+
+// Bank 2 with eleven clips shown, banks 0 and 7 lit as used, the clip of
+// key 14 dragged towards (300, 120), side button 6 held down, the keymap
+// edited.
+QImage paintPanelInUse() {
+  Keymap& keymap = *g_app->keymap;
+  Panel& panel = *g_app->panel;
+  const int keys[] = {0, 1, 2, 5, 11, 14, 22, 23, 27, 31, 36};
+  int scene = 0;
+  for (int index : keys) placeScene(keymap, 2, index, scene++);
+  placeScene(keymap, 0, 3, 0);
+  placeScene(keymap, 7, 3, 0);
+  keymap.currentBank = 2;
+  g_currentFileName = "live_set.kmp";
+  keymap.dirty = true;
+  int kx = 0;
+  int ky = 0;
+  Panel::keyOrigin(14, kx, ky);
+  panel.onButtonDown(kx + 12, ky + 10);
+  panel.onMouseMove(300, 120);
+  panel.pressedButton = 6;
+
+  QImage image(PANEL_WIDTH, PANEL_HEIGHT, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  platform::qt::QtPaintTarget target(painter);
+  panel.paint(target);
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: panel_shot OUTPUT.png\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  if (const char* title = findResourceString(STRING_WINDOW_TITLE)) g_windowTitle = title;
+  platform::RecordingWindow window;
+  g_mainWindow = &window;
+  g_app = std::make_unique<Application>();
+  g_app->keymap = std::make_unique<Keymap>();
+  g_app->panel = std::make_unique<Panel>();
+  g_app->panel->loadSkin();
+
+  const QImage image = paintPanelInUse();
+  const bool saved = image.save(QString::fromLocal8Bit(argv[1]), "PNG");
+  const std::string title = window.title();
+  g_app.reset();
+  g_mainWindow = nullptr;
+  if (!saved) {
+    std::fprintf(stderr, "%s: cannot be written\n", argv[1]);
+    return 1;
+  }
+  std::printf("title: %s\n", title.c_str());
+  return 0;
+}
