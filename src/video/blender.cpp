@@ -7,15 +7,12 @@
 #include "platform/surface.h"
 #include "video/frame_geometry.h"
 #include "video/pixel_kernels.h"
+#include "video/frame_surface.h"
 
 using platform::Surface;
 using platform::SurfaceLock;
 
 namespace {
-
-bool isFrameSurface(const Surface& s) {
-  return s.width() == FRAME_WIDTH && s.height() == FRAME_HEIGHT && s.pitch() == FRAME_PITCH;
-}
 
 // Locks first, then second; when the second lock fails the first is undone.
 bool lockPair(Surface& first, SurfaceLock& firstLock, Surface& second, SurfaceLock& secondLock) {

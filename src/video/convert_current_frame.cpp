@@ -6,27 +6,12 @@
 #include "video/frame_geometry.h"
 #include "video/pixel_kernels.h"
 
-namespace {
-
-constexpr int SOURCE_BITS = 24;
-constexpr size_t SOURCE_ROW_BYTES = static_cast<size_t>(FRAME_WIDTH) * 3;
-constexpr size_t SOURCE_BYTES = SOURCE_ROW_BYTES * FRAME_HEIGHT;
-
-// Only a 320x240 24-bit picture stored bottom row first, with all its pixel
-// bytes present, is read; anything else would be read past its end.
-bool isConvertible(const ClipFrame& frame) {
-  if (!frame.header || !frame.pixels) return false;
-  const platform::BitmapInfoHeader& h = *frame.header;
-  return h.biWidth == FRAME_WIDTH && h.biHeight == FRAME_HEIGHT && h.biBitCount == SOURCE_BITS &&
-         frame.pixelBytes >= SOURCE_BYTES;
-}
-
-}  // namespace
-
 int ClipPlayer::convertCurrentFrame(platform::Surface& surface) {
   ClipFrame frame;
   if (!currentFrame(frame)) return 0;
-  if (!isConvertible(frame)) return 0;
+  // Only a 320x240 24-bit picture stored bottom row first, with all its pixel
+  // bytes present, is read; anything else would be read past its end.
+  if (!frame.isStandardFormat()) return 0;
   if (surface.width() < FRAME_WIDTH || surface.height() < FRAME_HEIGHT) return 0;
   platform::SurfaceLock lock;
   if (!surface.lock(lock)) return 0;
@@ -38,13 +23,13 @@ int ClipPlayer::convertCurrentFrame(platform::Surface& surface) {
   const PixelKernels& kernels = activeKernels();
   // Surface row y comes from source row 239 - y counted from the bottom.
   for (int y = 0; y < FRAME_HEIGHT; ++y) {
-    const uint8_t* source = frame.pixels + static_cast<size_t>(FRAME_HEIGHT - 1 - y) * SOURCE_ROW_BYTES;
+    const uint8_t* source = frame.pixels + static_cast<size_t>(FRAME_HEIGHT - 1 - y) * CLIP_FRAME_STRIDE;
     auto* destination = reinterpret_cast<uint16_t*>(lock.pixels + static_cast<size_t>(y) * lock.pitch);
     // The rows are read from the end of the picture backwards, a pattern the
     // processor's own prefetcher does not follow: ask for the next row ahead.
     if (y + 1 < FRAME_HEIGHT)
-      for (size_t at = 0; at < SOURCE_ROW_BYTES; at += 64)
-        _mm_prefetch(reinterpret_cast<const char*>(source - SOURCE_ROW_BYTES + at), _MM_HINT_T0);
+      for (size_t at = 0; at < CLIP_FRAME_STRIDE; at += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(source - CLIP_FRAME_STRIDE + at), _MM_HINT_T0);
     kernels.convertRow(destination, source, FRAME_WIDTH, format);
   }
   surface.unlock();

@@ -3,6 +3,7 @@
 #include "platform/surface.h"
 #include "video/frame_geometry.h"
 #include "video/pixel_kernels.h"
+#include "video/frame_surface.h"
 
 using platform::Surface;
 using platform::SurfaceLock;
@@ -12,10 +13,6 @@ bool g_strobeToggle = true;
 namespace {
 
 constexpr uint16_t WHITE = 0xFFFF;
-
-bool isFrameSurface(const Surface& s) {
-  return s.width() == FRAME_WIDTH && s.height() == FRAME_HEIGHT && s.pitch() == FRAME_PITCH;
-}
 
 template <typename Kernel>
 int inPlace(Surface& surface, Kernel kernel) {

@@ -12,6 +12,7 @@
 #include "video/effect_rack.h"
 #include "video/frame_geometry.h"
 #include "video/pixel_kernels.h"
+#include "video/frame_surface.h"
 
 uint32_t g_alternateCounter = 0;
 
@@ -103,10 +104,6 @@ int Mixer::mixFrame() {
 }
 
 namespace {
-
-bool isFrameSurface(const platform::Surface& s) {
-  return s.width() == FRAME_WIDTH && s.height() == FRAME_HEIGHT && s.pitch() == FRAME_PITCH;
-}
 
 // The five steps of the trail in one pass over the four surfaces, when all of
 // them lock; 0 (nothing changed, nothing left locked) otherwise.
