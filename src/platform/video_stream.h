@@ -49,7 +49,8 @@ class ClipBackend {
  public:
   virtual ~ClipBackend() = default;
   // The first video stream of the file, or nullptr when it cannot be opened
-  // (missing, not a video, truncated or damaged headers). Shows nothing.
+  // (missing, not a video, truncated or damaged headers, or a picture wider
+  // or higher than 4096 pixels). Shows nothing.
   virtual std::unique_ptr<VideoStream> openStream(const std::string& path) = 0;
 };
 

@@ -64,6 +64,17 @@ class FfmpegClipsTest : public ::testing::Test {
     std::srand(7);
     for (size_t i = damaged.size() / 3; i < damaged.size() * 2 / 3; i += 7) damaged[i] = static_cast<uint8_t>(std::rand());
     clips["damaged.avi"] = dir->makeFile("damaged.avi", damaged);
+    make("raw24-4096.avi", {.width = 4096, .height = 4, .frames = 2, .bottomUp = true});
+    make("raw24-4097.avi", {.width = 4097, .height = 4, .frames = 2, .bottomUp = true});
+    make("raw24-tall.avi", {.width = 4, .height = 4097, .frames = 2, .bottomUp = true});
+    // raw24.avi declaring 16000 x 16000 pixels: 768 MB a frame at 24 bits.
+    auto huge = fixtures::readFile(clips["raw24.avi"]);
+    auto strf = std::search(huge.begin(), huge.end(), "strf", "strf" + 4);
+    ASSERT_NE(strf, huge.end());
+    const int32_t side = 16000;
+    std::memcpy(&*strf + 8 + 4, &side, 4);
+    std::memcpy(&*strf + 8 + 8, &side, 4);
+    clips["raw24-huge.avi"] = dir->makeFile("raw24-huge.avi", huge);
   }
   static void TearDownTestSuite() {
     delete dir;
@@ -120,6 +131,28 @@ TEST_F(FfmpegClipsTest, NonVideoFilesFailAtTheOpen) {
   // A path is a file name, never a protocol or a URL.
   EXPECT_EQ(player.open("http://127.0.0.1:9/clip.avi"), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the callers decide what to say
+}
+
+// Clips named by a keymap file are played without the acceptance test: a
+// stream wider or higher than 4096 pixels is refused at the open, before a
+// frame buffer is sized by it.
+TEST_F(FfmpegClipsTest, OversizedStreamsFailAtTheOpen) {
+  const std::pair<const char*, int> cases[] = {
+      {"raw24-4096.avi", 1}, {"raw24-4097.avi", 0}, {"raw24-tall.avi", 0}, {"raw24-huge.avi", 0}};
+  for (auto [name, opens] : cases) {
+    ClipPlayer player;
+    EXPECT_EQ(player.open(path(name)), opens) << name;
+  }
+  ClipPlayer widest;
+  ASSERT_EQ(widest.open(path("raw24-4096.avi")), 1);
+  ClipFrame frame;
+  ASSERT_TRUE(widest.frameAt(0, frame));
+  EXPECT_EQ(frame.header->biWidth, 4096);
+
+  KeySlot slot;
+  slot.setClip(path("raw24-huge.avi"));
+  EXPECT_EQ(slot.buildThumbnail(), 0);
+  EXPECT_EQ(testClipAcceptance(path("raw24-huge.avi")).verdict, ClipVerdict::CANNOT_OPEN);
 }
 
 TEST_F(FfmpegClipsTest, StreamHeaderGivesRateScaleAndLength) {

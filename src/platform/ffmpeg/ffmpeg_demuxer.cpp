@@ -22,6 +22,19 @@ bool isClipDemuxer(const char* name) {
   return !n.ends_with("_pipe");
 }
 
+// The first video stream with a size that is no cover art. Before the stream
+// info is read, only a size the container's header declares is known.
+AVStream* firstVideoStream(AVFormatContext* format) {
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    AVStream* st = format->streams[i];
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;  // cover art of a sound file
+    if (st->codecpar->width <= 0 || st->codecpar->height <= 0) continue;
+    return st;
+  }
+  return nullptr;
+}
+
 uint32_t clampToU32(int64_t v) {
   return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX));
 }
@@ -67,6 +80,10 @@ void readHeader(Demuxer& d, const std::string& path) {
 
 }  // namespace
 
+bool streamSizeAccepted(int width, int height) {
+  return width > 0 && height > 0 && width <= MAX_STREAM_SIDE && height <= MAX_STREAM_SIDE;
+}
+
 Demuxer::~Demuxer() {
   if (format) avformat_close_input(&format);
 }
@@ -82,16 +99,14 @@ std::shared_ptr<Demuxer> openDemuxer(const std::string& path) {
   av_dict_free(&options);
   if (result < 0) return nullptr;  // FFmpeg has freed the context
   if (!isClipDemuxer(d->format->iformat->name)) return nullptr;
+  // A size the container's header declares is refused before the stream
+  // info is read, which decodes pictures of that size.
+  if (const AVStream* declared = firstVideoStream(d->format);
+      declared && !streamSizeAccepted(declared->codecpar->width, declared->codecpar->height))
+    return nullptr;
   if (avformat_find_stream_info(d->format, nullptr) < 0) return nullptr;
-  for (unsigned i = 0; i < d->format->nb_streams; ++i) {
-    AVStream* st = d->format->streams[i];
-    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
-    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;  // cover art of a sound file
-    if (st->codecpar->width <= 0 || st->codecpar->height <= 0) continue;
-    d->stream = st;
-    break;
-  }
-  if (!d->stream) return nullptr;
+  d->stream = firstVideoStream(d->format);
+  if (!d->stream || !streamSizeAccepted(d->stream->codecpar->width, d->stream->codecpar->height)) return nullptr;
   // Only our stream's packets are of interest.
   for (unsigned i = 0; i < d->format->nb_streams; ++i)
     if (d->format->streams[i] != d->stream) d->format->streams[i]->discard = AVDISCARD_ALL;

@@ -35,7 +35,15 @@ struct Demuxer {
   const void* reader = nullptr;
 };
 
-// The first video stream of the file at path, or nullptr.
+// The largest width and height of a clip that is opened. A picture of that
+// size at 32 bits per pixel is 64 MiB, so no byte count of a frame comes
+// near 32 bits; a file that declares more is refused before anything is
+// sized by it.
+constexpr int MAX_STREAM_SIDE = 4096;
+bool streamSizeAccepted(int width, int height);
+
+// The first video stream of the file at path, or nullptr (also when that
+// stream is larger than MAX_STREAM_SIDE either way).
 std::shared_ptr<Demuxer> openDemuxer(const std::string& path);
 
 std::unique_ptr<FrameDecoder> openFrameDecoder(std::shared_ptr<Demuxer> demuxer);

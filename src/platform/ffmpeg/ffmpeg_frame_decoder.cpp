@@ -56,6 +56,9 @@ class FfmpegFrameDecoder : public FrameDecoder {
     if (avcodec_parameters_to_context(codec_, par) < 0) return false;
     // One thread: frames come out as soon as their packet went in.
     codec_->thread_count = 1;
+    // Pictures that grow beyond the stream's declared size mid-stream stop
+    // at the same limit.
+    codec_->max_pixels = int64_t{MAX_STREAM_SIDE} * MAX_STREAM_SIDE;
     if (avcodec_open2(codec_, codec, nullptr) < 0) return false;
     const AVCodecDescriptor* desc = avcodec_descriptor_get(par->codec_id);
     intraOnly_ = desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY);
@@ -184,7 +187,7 @@ class FfmpegFrameDecoder : public FrameDecoder {
   }
 
   bool deliver() {
-    if (frame_->width <= 0 || frame_->height <= 0) return false;
+    if (!streamSizeAccepted(frame_->width, frame_->height)) return false;
     return deliveredAsStored(d_->stream->codecpar, frame_->format) ? copyStored() : convertToBgr();
   }
 
