@@ -60,7 +60,8 @@ class FileCommands {
   int writeKeymapFile(const std::string& path);
   KeymapWrite writeNewKeymapFile(const std::string& path);
   // Writes the keymap beside path and then puts it in path's place in one
-  // step, so the old file stays as it was until the new one is complete.
+  // step, so the old file stays as it was until the new one is complete. A
+  // symbolic link at path stays, and the file it points to is replaced.
   KeymapWrite replaceKeymapFile(const std::string& path);
   // The whole file as the writer writes it; walks the banks (bank 0 current
   // afterwards).

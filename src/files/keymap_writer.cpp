@@ -60,18 +60,20 @@ KeymapWrite FileCommands::writeNewKeymapFile(const std::string& path) {
 KeymapWrite FileCommands::replaceKeymapFile(const std::string& path) {
   Keymap* map = keymap();
   if (!map) return KeymapWrite::NOT_CREATED;
+  // Through a symbolic link the file it points to is replaced, beside itself.
+  const std::string target = platform::resolvedPath(path);
   std::string temporary;
-  platform::File file = platform::File::createTemporaryBeside(path, temporary);
+  platform::File file = platform::File::createTemporaryBeside(target, temporary);
   if (!file.isOpen()) return KeymapWrite::NOT_CREATED;
   if (!writeImage(file, encodeKeymap())) {
     platform::removeFile(temporary);
     return KeymapWrite::FAILED;
   }
-  if (!platform::replaceFile(temporary, path)) {
+  if (!platform::replaceFile(temporary, target)) {
     platform::removeFile(temporary);
     return KeymapWrite::NOT_CREATED;
   }
-  platform::syncFolderOf(path);
+  platform::syncFolderOf(target);
   map->dirty = false;
   return KeymapWrite::WRITTEN;
 }

@@ -44,6 +44,10 @@ class File {
 };
 
 bool fileExists(const std::string& path);
+// The absolute path of what path names, with every symbolic link followed,
+// so a file put in its place replaces the link's target and the link stays;
+// path itself when it names nothing (a dangling link included).
+std::string resolvedPath(const std::string& path);
 // Removes a file (not a folder); true when it is gone.
 bool removeFile(const std::string& path);
 // Replaces to (if it exists) by from in one step; both in one file system.

@@ -242,4 +242,27 @@ TEST_F(KeymapFormatTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+// A keymap kept elsewhere and saved through a link (relative, and a link to
+// a link): the target gets the new content and the links stay links.
+TEST_F(KeymapFormatTest, ReplacingThroughASymbolicLinkReplacesItsTarget) {
+  std::filesystem::create_directory(path("sets"));
+  writeBytes(path("sets/live.kmp"), {'o', 'l', 'd'});
+  std::filesystem::permissions(path("sets/live.kmp"), std::filesystem::perms(0640));
+  std::filesystem::create_symlink("sets/live.kmp", path("link.kmp"));
+  std::filesystem::create_symlink("link.kmp", path("link2.kmp"));
+  keymap().assignClip(2, "/a.avi");
+  for (const char* name : {"link.kmp", "link2.kmp"}) {
+    SCOPED_TRACE(name);
+    writeBytes(path("sets/live.kmp"), {'o', 'l', 'd'});
+    EXPECT_EQ(files().replaceKeymapFile(path(name)), KeymapWrite::WRITTEN);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link.kmp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link2.kmp")));
+    EXPECT_EQ(std::filesystem::read_symlink(path("link.kmp")), "sets/live.kmp");
+    EXPECT_EQ(readBytes(path("sets/live.kmp")), readBytes(path(name)));
+    EXPECT_EQ(readBytes(path("sets/live.kmp")).size(), 50u);  // the one clip
+    EXPECT_EQ(std::filesystem::status(path("sets/live.kmp")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("sets")), {}), 1);
+  }
+}
+
 }  // namespace
