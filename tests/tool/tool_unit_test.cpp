@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
+#include <unistd.h>
+
+#include "atomic_output_file.h"
 #include "bmp_file.h"
 #include "clips/thumbnail.h"
 #include "dik_names.h"
@@ -114,6 +121,29 @@ TEST(ThumbnailBmp, FileHeaderThenTheBlockUnchanged) {
   EXPECT_EQ(file[2] | file[3] << 8 | file[4] << 16 | file[5] << 24, static_cast<int>(14 + THUMB_BYTES));
   EXPECT_EQ(file[10] | file[11] << 8, 58);  // pixels behind the header and the zero colour entry
   EXPECT_TRUE(std::equal(thumbnail.bytes.begin(), thumbnail.bytes.end(), file.begin() + 14));
+}
+
+// An output named through a symbolic link replaces the file the link points
+// to; the link stays, and nothing else is left in either folder.
+TEST(AtomicOutputFile, ThroughASymbolicLinkReplacesItsTarget) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velvamix-atomic-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "shots");
+  std::ofstream(dir / "shots" / "a.bmp") << "old";
+  fs::create_symlink("shots/a.bmp", dir / "a.bmp");
+  std::string error;
+  {
+    AtomicOutputFile out;
+    ASSERT_TRUE(out.create((dir / "a.bmp").string(), error)) << error;
+    ASSERT_TRUE(out.writeAll("new", 3, error)) << error;
+    ASSERT_TRUE(out.commit(error)) << error;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "a.bmp"));
+  std::ifstream in(dir / "shots" / "a.bmp");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "shots"), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 2);
+  fs::remove_all(dir);
 }
 
 // The expected pictures of the golden tests are only as good as these

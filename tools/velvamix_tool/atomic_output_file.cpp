@@ -7,7 +7,8 @@ AtomicOutputFile::~AtomicOutputFile() {
 
 bool AtomicOutputFile::create(const std::string& destination, std::string& error) {
   destination_ = destination;
-  file_ = platform::File::createTemporaryBeside(destination, temporaryPath_);
+  target_ = platform::resolvedPath(destination);
+  file_ = platform::File::createTemporaryBeside(target_, temporaryPath_);
   if (!file_.isOpen()) {
     error = destination + ": cannot create a file in that folder";
     return false;
@@ -40,11 +41,11 @@ bool AtomicOutputFile::commit(std::string& error) {
       return false;
     }
   }
-  if (!platform::replaceFile(temporaryPath_, destination_)) {
+  if (!platform::replaceFile(temporaryPath_, target_)) {
     error = destination_ + ": cannot put the new file in place";
     return false;
   }
-  platform::syncFolderOf(destination_);
+  platform::syncFolderOf(target_);
   committed_ = true;
   return true;
 }

@@ -6,7 +6,8 @@
 
 // A file written under a temporary name beside its destination and put in
 // its place only when commit() says it is complete, so a failed or
-// interrupted write never destroys what the destination held.
+// interrupted write never destroys what the destination held. A destination
+// that is a symbolic link stays one: the file it points to is replaced.
 class AtomicOutputFile {
  public:
   AtomicOutputFile() = default;
@@ -28,6 +29,7 @@ class AtomicOutputFile {
 
  private:
   std::string destination_;
+  std::string target_;  // the destination with its links followed
   std::string temporaryPath_;
   platform::File file_;
   bool committed_ = false;
