@@ -153,6 +153,9 @@ TEST_F(ToolCommandTest, UsageErrorsNameWhatIsWrongAndExit2) {
   const std::string kmp = folder.path("k.kmp"), events = folder.path("e.txt"), raw = folder.path("o.raw");
   writeWholeFile(kmp, keymapFileBytes({}));
   writeWholeFile(events, "");
+  // The same output spelt otherwise: through ".", and through a folder that
+  // is not there and "..".
+  const std::string sameRaw = folder.path("./o.raw"), roundabout = folder.path("no-such/../o.raw");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -182,6 +185,14 @@ TEST_F(ToolCommandTest, UsageErrorsNameWhatIsWrongAndExit2) {
       {{"render", "--keymap", kmp, "--keymap", kmp, "--events", events, "--frames", "1", "--raw", raw},
        "--keymap given more than once"},
       {{"render", "--keymap"}, "--keymap needs a value"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--raw", raw, "--video", raw},
+       "--raw and --video name the same file"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--raw", raw, "--video", sameRaw},
+       "--raw and --video name the same file"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--raw", raw, "--video", roundabout},
+       "--raw and --video name the same file"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--raw", "o.raw", "--video", "./o.raw"},
+       "--raw and --video name the same file"},
   };
   for (const Case& c : cases) {
     ToolRun run = runVelvamixTool(c.args);

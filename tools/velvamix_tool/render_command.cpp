@@ -1,8 +1,10 @@
 #include <charconv>
 #include <climits>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <system_error>
 
 #include "command_line.h"
 #include "event_script.h"
@@ -17,6 +19,19 @@
 namespace {
 
 constexpr int MAX_FPS = 1000;
+
+// Whether two output names are one file: "a", "./a", "b/../a" and a link to
+// a are all the same.
+bool sameOutput(const std::string& a, const std::string& b) {
+  auto normal = [](const std::string& name) {
+    std::error_code failed;
+    std::filesystem::path absolute = std::filesystem::absolute(name, failed);
+    if (failed) return std::filesystem::path(name).lexically_normal();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, failed);
+    return failed ? absolute.lexically_normal() : resolved;
+  };
+  return normal(a) == normal(b);
+}
 constexpr int EXIT_INTERRUPTED = 130;
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -92,7 +107,7 @@ RenderRequest readRequest(const CommandLine& line) {
   if (!haveRaw && !haveVideo) throw UsageError("render", "give --raw OUT or --video OUT (or both)");
   if ((haveRaw && request.raw.empty()) || (haveVideo && request.video.empty()))
     throw UsageError("render", "empty output file name");
-  if (haveRaw && haveVideo && request.raw == request.video)
+  if (haveRaw && haveVideo && sameOutput(request.raw, request.video))
     throw UsageError("render", "--raw and --video name the same file");
   return request;
 }
