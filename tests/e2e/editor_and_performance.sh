@@ -84,6 +84,25 @@ check_panel() {
   is_grey $empty || fail "$name: empty key 5 is not the bare panel (got $empty)"
 }
 
+# Whether key Q of the editor's panel shows its blue thumbnail yet.
+thumbnails_shown() {
+  local px py
+  read -r px py < <(panel_origin "$1")
+  shot probe && is_blue $(pixel probe $((px + 47)) $((py + 110)))
+}
+
+# Whether a window covering the whole screen (the performance) is mapped.
+performance_shown() {
+  local w
+  w=$(xwininfo -root -children 2>/dev/null | awk '/ 1280x1024\+0\+0 / { print $1; exit }')
+  [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable
+}
+
+# Whether the performance shows a blue picture at (x, y) of the screen.
+blue_on_screen() {
+  shot performance && is_blue $(pixel performance "$1" "$2")
+}
+
 title="VelvamixFree ver.0.92 - demo.kmp"
 
 step "start with the demo keymap"
@@ -97,7 +116,7 @@ if ! wait_for '[ -n "$(window_named "$title")" ]' 20; then
 fi
 editor=$(window_named "$title")
 # The thumbnails are built once the keymap is in.
-sleep 1
+wait_for 'thumbnails_shown "$editor"' 10
 check_panel editor "$editor"
 
 step "Alt+M enters the performance"
@@ -106,16 +125,15 @@ xdotool mousemove $((px + 300)) $((py + 150))
 sleep 0.2
 xdotool key alt+m
 wait_for '[ -z "$(window_named "$title")" ]' 10 || fail "the editor window stayed after Alt+M"
-sleep 1.5
+wait_for performance_shown 10 || fail "no full-screen window after Alt+M"
 
 step "holding Q shows the blue-shapes clip full screen"
 xdotool mousemove 640 512
 xdotool keydown q
-sleep 1
-shot performance
-xdotool keyup q
 # The clip fills the screen scaled by 4 (1280x960, centred): clip x 10 is
 # background in every frame.
+wait_for 'blue_on_screen 42 $((32 + 120 * 4))' 10
+xdotool keyup q
 p=$(pixel performance 42 $((32 + 120 * 4)))
 is_blue $p || fail "performance: no blue picture while Q is held (got $p)"
 p=$(pixel performance 42 $((32 + 200 * 4)))
@@ -125,7 +143,7 @@ step "Alt+F4 returns to the editor"
 xdotool key alt+F4
 if wait_for '[ -n "$(window_named "$title")" ]' 10; then
   editor=$(window_named "$title")
-  sleep 0.5
+  wait_for 'thumbnails_shown "$editor"' 10
   check_panel editor_again "$editor"
 else
   fail "the editor did not come back after Alt+F4"
