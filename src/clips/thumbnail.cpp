@@ -18,7 +18,9 @@ int rowsRead(const platform::BitmapInfoHeader& header) {
   return std::min<int32_t>(header.biHeight, THUMB_HEIGHT * THUMB_BLOCK);
 }
 
-void writeHeader(Thumbnail& out) {
+}  // namespace
+
+void writeThumbnailHeader(Thumbnail& out) {
   std::memset(out.bytes.data(), 0, THUMB_INFO_BYTES);
   platform::BitmapInfoHeader header{};
   header.biSize = sizeof(platform::BitmapInfoHeader);
@@ -30,8 +32,6 @@ void writeHeader(Thumbnail& out) {
   header.biSizeImage = THUMB_PIXEL_BYTES;
   std::memcpy(out.bytes.data(), &header, sizeof header);
 }
-
-}  // namespace
 
 bool canThumbnailFrame(const ClipFrame& frame) {
   if (!frame.header || !frame.pixels) return false;
@@ -73,6 +73,6 @@ int thumbnailFromFrame(const ClipFrame& frame, Thumbnail& out) {
       dst[2] = static_cast<uint8_t>(count ? sum2[j] / count : 0);
     }
   }
-  writeHeader(out);
+  writeThumbnailHeader(out);
   return 1;
 }

@@ -27,6 +27,10 @@ struct Thumbnail {
   uint8_t* pixels() { return bytes.data() + THUMB_INFO_BYTES; }
 };
 
+// Clears the 44 bytes in front of the pixels and writes the thumbnail's
+// bitmap header (32x24, 24 bits, bottom row first).
+void writeThumbnailHeader(Thumbnail& out);
+
 // Whether a thumbnail can be made from the frame: 24-bit BGR, bottom row
 // first, with all its rows present. Frames of another size qualify; only
 // their bottom-left 320x240 corner is read.

@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "clips/thumbnail.h"
-#include "platform/bitmap.h"
 
 void paintScene(Thumbnail& thumbnail, int scene) {
   thumbnail.bytes.fill(0);
-  platform::BitmapInfoHeader header{};
-  header.biSize = sizeof header;
-  header.biWidth = THUMB_WIDTH;
-  header.biHeight = THUMB_HEIGHT;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = platform::BI_RGB;
-  header.biSizeImage = THUMB_PIXEL_BYTES;
-  std::memcpy(thumbnail.bytes.data(), &header, sizeof header);
+  writeThumbnailHeader(thumbnail);
   uint8_t* p = thumbnail.pixels();
   for (int row = 0; row < THUMB_HEIGHT; ++row) {
     const int y = THUMB_HEIGHT - 1 - row;  // from the top
