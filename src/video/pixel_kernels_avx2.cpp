@@ -84,6 +84,27 @@ inline __m256i dupLowByte(__m256i v) {
   return _mm256_shuffle_epi8(v, dup);
 }
 
+// The lower block read one byte early: each lane's high byte is then its
+// pixel's low byte (the low byte is the neighbour's and is discarded), the
+// byte shift of the blue pair done by the load ports instead of a vector
+// shift. The lower surface is only read, so the load never waits on the
+// stores to the upper; block 0 shifts in a register instead, so nothing
+// before the surface is read.
+template <class Step>
+inline void lowByteUpLoop(uint16_t* upper, const uint16_t* lower, size_t blocks, Step step) {
+  auto run = [&](size_t i, auto lowUpOf) {
+    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
+    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), step(u, l, lowUpOf(l)));
+  };
+  if (blocks == 0) return;
+  run(0, [](__m256i l) { return _mm256_slli_epi16(l, 8); });
+  for (size_t i = 1; i < blocks; ++i)
+    run(i, [p = reinterpret_cast<const char*>(lower + 16 * i) - 1](__m256i) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    });
+}
+
 // Blue and green go through byte pairs; red is multiplied where it stands
 // in the top of the lane, where mulhi(r << s, r << s) is r * r << (2s - 16),
 // saving the pair, the weight shuffle and the shift back.
@@ -92,10 +113,8 @@ void selfKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
   const __m256i top5 = _mm256_set1_epi16(31 << 8), top6 = _mm256_set1_epi16(63 << 8);
   const __m256i m5 = _mm256_set1_epi16(0x1F1F);
   const __m256i redField = _mm256_set1_epi16(static_cast<short>(WIDE ? 0xF800 : 0x7C00));
-  for (size_t i = 0; i < blocks; ++i) {
-    const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
-    const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
-    const __m256i pb = _mm256_and_si256(bytePair(u, _mm256_slli_epi16(l, 8)), m5);
+  lowByteUpLoop(upper, lower, blocks, [&](__m256i u, __m256i l, __m256i lowUp) {
+    const __m256i pb = _mm256_and_si256(bytePair(u, lowUp), m5);
     const __m256i pg = _mm256_and_si256(bytePair(_mm256_srli_epi16(u, 5), _mm256_slli_epi16(l, 3)),
                                         WIDE ? _mm256_set1_epi16(0x3F3F) : m5);
     // The weights [u, max - u]; max - u is u ^ max for channel values.
@@ -112,11 +131,11 @@ void selfKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
       og = _mm256_and_si256(_mm256_srli_epi16(sg, 1), _mm256_set1_epi16(0x07E0));  // (sum >> 6) << 5
       orr = _mm256_and_si256(sr, redField);                                          // (sum >> 5) << 11
     } else {
-      og = _mm256_and_si256(sg, _mm256_set1_epi16(0x03E0));                 // (sum >> 5) << 5
+      og = _mm256_and_si256(sg, _mm256_set1_epi16(0x03E0));        // (sum >> 5) << 5
       orr = _mm256_and_si256(_mm256_slli_epi16(sr, 1), redField);  // (sum >> 5) << 10
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), _mm256_or_si256(_mm256_or_si256(ob, og), orr));
-  }
+    return _mm256_or_si256(_mm256_or_si256(ob, og), orr);
+  });
 }
 
 template <bool WIDE>
