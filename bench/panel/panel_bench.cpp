@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <memory>
 
+#include "app/app_host.h"
 #include "app/application.h"
 #include "app/globals.h"
 #include "clips/thumbnail.h"
@@ -19,7 +20,7 @@ namespace {
 void setUpFullBank() {
   g_app = std::make_unique<Application>();
   g_app->keymap = std::make_unique<Keymap>();
-  g_app->panel = std::make_unique<Panel>();
+  g_app->panel = std::make_unique<Panel>(appHost());
   g_app->panel->loadSkin();
   for (int index = 0; index < KEYS_PER_BANK; ++index) {
     auto slot = std::make_unique<KeySlot>();

@@ -10,12 +10,15 @@
 #include <fstream>
 #include <string>
 
-#include "event_script.h"
-#include "performance_renderer.h"
+#include "platform/clock.h"
+#include "platform/memory/memory_display.h"
+#include "platform/memory/memory_keyboard.h"
 #include "platform/surface.h"
-#include "raw_picture_writer.h"
+#include "render/event_script.h"
+#include "render/performance_renderer.h"
+#include "render/raw_picture_writer.h"
+#include "render/video_picture_writer.h"
 #include "tool_environment.h"
-#include "video_picture_writer.h"
 
 namespace {
 
@@ -80,7 +83,13 @@ void renderThreeLayers(benchmark::State& state, Output output) {
     state.SkipWithError("the ffmpeg program is needed to make the MJPEG clips");
     return;
   }
-  PerformanceRenderer renderer(&toolClipBackend(), platform::GREEN_MASK_565, 60);
+  ToolEnvironment environment(&toolClipBackend());
+  platform::MemoryDisplayBackend display;
+  display.setKeptFrames(0);
+  platform::ManualClock clock;
+  platform::MemoryInputBackend keyboard;
+  keyboard.setClock(&clock);
+  PerformanceRenderer renderer(display, keyboard, clock, 60);
   std::string error;
   if (!renderer.start(clips.keymap, error)) {
     state.SkipWithError(error.c_str());

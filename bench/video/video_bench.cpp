@@ -19,9 +19,9 @@
 #include "platform/surface.h"
 #include "video/blender.h"
 #include "video/effect_rack.h"
-#include "video/frame_geometry.h"
+#include "pixels/frame_geometry.h"
 #include "video/mixer.h"
-#include "video/pixel_kernels.h"
+#include "pixels/pixel_kernels.h"
 
 using platform::GREEN_MASK_555;
 using platform::GREEN_MASK_565;

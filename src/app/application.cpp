@@ -1,6 +1,7 @@
 #include "app/application.h"
 
-#include "app/commands.h"
+#include "app/app_host.h"
+#include "resources/commands.h"
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
@@ -17,10 +18,12 @@ Application::Application() = default;
 
 Application::~Application() {
   if (g_mainWindow) g_mainWindow->acceptDrops(false);
-  keymap.reset();
-  mixer.reset();
-  fileCommands.reset();
+  // Users before what they use: the panel and the file commands work on the
+  // keymap, the mixer on the keymap and the surfaces.
   panel.reset();
+  fileCommands.reset();
+  mixer.reset();
+  keymap.reset();
   releaseDisplay();
 }
 
@@ -34,8 +37,8 @@ int Application::initialize() {
   // The presets come before anything else exists.
   keymap->installPresets();
   keymap->hooks = &editorHooks();
-  fileCommands = std::make_unique<FileCommands>();
-  panel = std::make_unique<Panel>();
+  fileCommands = std::make_unique<FileCommands>(appHost());
+  panel = std::make_unique<Panel>(appHost());
   panel->loadSkin();
   return 1;
 }

@@ -2,102 +2,25 @@
 #include "app/globals.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
-#include "platform/message_box.h"
-#include "platform/surface.h"
-#include "video/mixer.h"
+#include "platform/keyboard_device.h"
 
-int Application::createDirectDraw() {
-  platform::DisplayBackend* backend = platform::displayBackend();
-  if (!backend) return 0;
-  directDraw = backend->createDisplay();
-  if (!directDraw) return 0;
-  directDraw2 = directDraw->queryDisplay2();
-  if (!directDraw2) return 0;
-  return directDraw2->setCooperativeLevel(g_mainWindow, platform::CooperativeLevel::Normal) ? 1 : 0;
+namespace {
+
+StageTarget liveTarget() {
+  StageTarget target;
+  target.display = platform::displayBackend();
+  target.input = platform::inputBackend();
+  target.instance = g_instance;
+  target.window = g_mainWindow;
+  return target;
 }
 
-int Application::setFullScreenMode() {
-  if (fullScreen || !directDraw2) return 0;
-  if (!directDraw2->setCooperativeLevel(g_mainWindow, platform::CooperativeLevel::ExclusiveFullScreen)) {
-    platform::showWarning(g_mainWindow, "フルスクリーンにできません", "DirectDrawエラー",
-                          platform::MessageIcon::Exclamation);
-    return 0;
-  }
-  if (!directDraw2->setDisplayMode(320, 240, 16) && !directDraw2->setDisplayMode(640, 480, 16)) return 0;
-  backBuffer = nullptr;
-  primarySurface.reset();
-  primarySurface = directDraw2->createPrimarySurface(1, platform::SurfaceMemory::Video);
-  if (!primarySurface) primarySurface = directDraw2->createPrimarySurface(1, platform::SurfaceMemory::System);
-  if (!primarySurface) return 0;
-  backBuffer = primarySurface->attachedBackBuffer();
-  if (!backBuffer) return 0;
-  fullScreen = true;
-  return 1;
-}
+}  // namespace
 
-int Application::createSurfaces(int count) {
-  if (surfacesCreated || !directDraw2) return 0;
-  if (count < 0) count = 0;
-  if (count > SURFACE_SLOTS) count = SURFACE_SLOTS;
-  for (int i = 0; i < count; ++i) {
-    layerSurfaces[i] = directDraw2->createSurface(FRAME_WIDTH, FRAME_HEIGHT);
-    if (!layerSurfaces[i]) return 0;
-  }
-  for (auto& trail : trailSurfaces) {
-    trail = directDraw2->createSurface(FRAME_WIDTH, FRAME_HEIGHT);
-    if (!trail) return 0;
-  }
-  surfacesCreated = true;
-  return 1;
-}
+int Application::enterFullScreen() { return Stage::enterFullScreen(keymap.get(), liveTarget()); }
 
-int Application::enterFullScreen() {
-  createDirectDraw();
-  setFullScreenMode();
-  createSurfaces(MAX_LAYERS);
-  mixer = std::make_unique<Mixer>();
-  mixer->keymap = keymap.get();
-  mixer->layerSurfaces = &layerSurfaces;
-  mixer->trailSurfaces = &trailSurfaces;
-  if (keymap) keymap->openKeyboard();
-  return 1;
-}
+int Application::leaveFullScreen() { return Stage::leaveFullScreen(keymap.get()); }
 
-int Application::leaveFullScreen() {
-  if (keymap) keymap->closeKeyboard();
-  releaseDisplay();
-  mixer.reset();
-  return 1;
-}
+int Application::createDirectDraw() { return Stage::createDirectDraw(platform::displayBackend(), g_mainWindow); }
 
-int Application::idle() {
-  if (fullScreen && surfacesCreated) frameTick();
-  return 1;
-}
-
-int Application::frameTick() {
-  if (!layerSurfaces[0] || !backBuffer || !primarySurface) return 0;
-  if (mixer) {
-    mixer->pollInput();
-    mixer->mixFrame();
-  }
-  platform::Surface* source = layerSurfaces[0].get();
-  if (mixer && mixer->resultCount > 0 && mixer->resultCount <= static_cast<uint32_t>(SURFACE_SLOTS) &&
-      layerSurfaces[mixer->resultCount - 1])
-    source = layerSurfaces[mixer->resultCount - 1].get();
-  backBuffer->blt(*source);
-  primarySurface->flip();
-  return 1;
-}
-
-int Application::releaseDisplay() {
-  backBuffer = nullptr;
-  primarySurface.reset();
-  for (auto& surface : layerSurfaces) surface.reset();
-  for (auto& surface : trailSurfaces) surface.reset();
-  directDraw.reset();
-  directDraw2 = nullptr;
-  fullScreen = false;
-  surfacesCreated = false;
-  return 1;
-}
+int Application::setFullScreenMode() { return Stage::setFullScreenMode(g_mainWindow, true); }

@@ -1,7 +1,7 @@
 #include "app/window_procedure.h"
 
 #include "app/application.h"
-#include "app/commands.h"
+#include "resources/commands.h"
 #include "app/globals.h"
 #include "app/window_switch.h"
 #include "files/file_commands.h"

@@ -8,8 +8,9 @@ namespace {
 // constant; the product is carried in double.
 constexpr float MS_TO_SECONDS = 0.001f;
 
-double clockSeconds() {
-  return static_cast<double>(platform::programClock().nowMs()) * static_cast<double>(MS_TO_SECONDS);
+double clockSeconds(platform::Clock* clock) {
+  platform::Clock& source = clock ? *clock : platform::programClock();
+  return static_cast<double>(source.nowMs()) * static_cast<double>(MS_TO_SECONDS);
 }
 
 }  // namespace
@@ -34,7 +35,7 @@ int ClipPlayer::open(const std::string& path) {
 
 void ClipPlayer::start() {
   if (started) return;
-  startTime = static_cast<float>(clockSeconds());
+  startTime = static_cast<float>(clockSeconds(clock));
   started = true;
 }
 
@@ -68,7 +69,7 @@ int ClipPlayer::currentFrame(ClipFrame& frame) {
   uint32_t n = 0;
   if (streamInfo.dwRate != 0 && streamInfo.dwScale != 0) {
     double ratio = static_cast<double>(streamInfo.dwRate) / static_cast<double>(streamInfo.dwScale);
-    double x = (clockSeconds() - static_cast<double>(startTime)) * ratio;
+    double x = (clockSeconds(clock) - static_cast<double>(startTime)) * ratio;
     // |x| stays far below 2^63: the clock spans 2^31 ms and the ratio 2^32.
     auto whole = static_cast<int64_t>(x);
     n = static_cast<uint32_t>(whole) % streamInfo.dwLength;

@@ -7,6 +7,7 @@
 #include "platform/video_stream.h"
 
 namespace platform {
+class Clock;
 class Surface;
 }
 
@@ -23,6 +24,7 @@ class ClipPlayer {
   std::unique_ptr<platform::VideoStream> stream;
   std::unique_ptr<platform::FrameDecoder> frameDecoder;
   platform::StreamInfo streamInfo{};
+  platform::Clock* clock = nullptr;  // null: the program clock
   float startTime = 0.0f;
   bool started = false;
 
@@ -32,6 +34,6 @@ class ClipPlayer {
   int frameAt(uint32_t n, ClipFrame& frame);
   int currentFrame(ClipFrame& frame);
 
-  // The frame of the present moment into a 16-bit surface (video/convert_current_frame.cpp).
+  // The frame of the present moment into a 16-bit surface (clips/convert_current_frame.cpp).
   int convertCurrentFrame(platform::Surface& surface);
 };

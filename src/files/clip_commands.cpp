@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "app/globals.h"
 #include "files/file_commands.h"
 #include "files/file_messages.h"
 #include "files/path_names.h"
+#include "perform/editor_host.h"
 #include "perform/keymap.h"
 
 void FileCommands::addClip(const std::string& path) {
@@ -13,7 +13,7 @@ void FileCommands::addClip(const std::string& path) {
   if (validateClip(path)) {
     map->autoPlaceClip(path);
   } else {
-    showClipError(path);
+    showClipError(host_.window(), path);
   }
 }
 
@@ -41,7 +41,7 @@ int FileCommands::dropFiles(const std::vector<std::string>& paths) {
     if (i == 0 && extensionPart(path) == ".kmp") {
       // Added to what is there, without a prompt; dirty stays as it was.
       if (!readKeymapFile(path)) return 0;
-      g_currentFileName = fileNamePart(path);
+      setCurrentFileName(path);
       map->rebuildThumbnails();
       return 1;
     }

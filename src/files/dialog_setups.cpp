@@ -1,5 +1,5 @@
-#include "app/globals.h"
 #include "files/file_commands.h"
+#include "perform/editor_host.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ const platform::FileFilter CLIP_FILTER{"AVI files (*.AVI)", "*.AVI"};
 
 int FileCommands::setupOpenKeymapDialog() {
   dialog = platform::FileDialogRecord{};
-  dialog.owner = g_mainWindow;
+  dialog.owner = host_.window();
   dialog.filters = {KEYMAP_FILTER};
   dialog.maxFile = 260;
   dialog.maxFileTitle = 512;
@@ -22,7 +22,7 @@ int FileCommands::setupOpenKeymapDialog() {
 
 int FileCommands::setupOpenClipsDialog() {
   dialog = platform::FileDialogRecord{};
-  dialog.owner = g_mainWindow;
+  dialog.owner = host_.window();
   dialog.filters = {CLIP_FILTER};
   dialog.maxFile = 3000;
   dialog.maxFileTitle = 500;
@@ -35,7 +35,7 @@ int FileCommands::setupOpenClipsDialog() {
 
 int FileCommands::setupSaveKeymapDialog() {
   dialog = platform::FileDialogRecord{};
-  dialog.owner = g_mainWindow;
+  dialog.owner = host_.window();
   dialog.filters = {KEYMAP_FILTER};
   dialog.maxFile = 260;
   dialog.maxFileTitle = 512;
@@ -46,11 +46,11 @@ int FileCommands::setupSaveKeymapDialog() {
 }
 
 int FileCommands::runOpenDialog(platform::FileSelection& selection) {
-  dialog.owner = g_mainWindow;
+  dialog.owner = host_.window();
   return platform::showOpenDialog(dialog, selection);
 }
 
 int FileCommands::runSaveDialog(platform::FileSelection& selection) {
-  dialog.owner = g_mainWindow;
+  dialog.owner = host_.window();
   return platform::showSaveDialog(dialog, selection);
 }

@@ -1,32 +1,25 @@
 #include "files/file_commands.h"
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "files/file_messages.h"
 #include "files/path_names.h"
-#include "panel/panel.h"
+#include "perform/editor_host.h"
 #include "perform/keymap.h"
-#include "perform/keymap_hooks.h"
 #include "platform/message_box.h"
 
-FileCommands::FileCommands() = default;
+FileCommands::FileCommands(EditorHost& host) : host_(host) {}
 FileCommands::~FileCommands() = default;
 
-Keymap* FileCommands::keymap() const { return g_app ? g_app->keymap.get() : nullptr; }
+Keymap* FileCommands::keymap() const { return host_.keymap(); }
 
-void FileCommands::repaintAll() const {
-  if (g_app && g_app->panel) {
-    g_app->panel->repaintAll();
-  } else if (Keymap* map = keymap(); map && map->hooks) {
-    map->hooks->requestRepaint(0, 0, 640, 260);
-  }
-}
+void FileCommands::repaintAll() const { host_.repaintAll(); }
+
+void FileCommands::setCurrentFileName(const std::string& path) const { host_.setCurrentFileName(fileNamePart(path)); }
 
 int FileCommands::newKeymap() {
   Keymap* map = keymap();
   if (!map) return 0;
   if (map->dirty) {
-    const int answer = askSaveEdited(SAVE_CONFIRM_CAPTION);
+    const int answer = askSaveEdited(host_.window(), SAVE_CONFIRM_CAPTION);
     if (answer == platform::MESSAGE_YES) {
       // A save the user cancelled still clears; one that failed keeps the
       // keymap, which is the only copy of the work.
@@ -35,7 +28,7 @@ int FileCommands::newKeymap() {
       return 0;
     }
   }
-  g_currentFileName.clear();
+  host_.setCurrentFileName("");
   for (int bank = 0; bank < BANK_COUNT; ++bank) {
     map->currentBank = bank;
     for (int index = 0; index < KEYS_PER_BANK; ++index) map->deleteSlot(Keymap::keyCodeForIndex(index));
@@ -61,7 +54,7 @@ int FileCommands::openKeymap() {
     newKeymap();
   }
   if (!readKeymapFile(selection.path)) return 0;
-  g_currentFileName = fileNamePart(selection.path);
+  setCurrentFileName(selection.path);
   repaintAll();
   return 1;
 }
@@ -74,7 +67,7 @@ FileCommands::SaveResult FileCommands::saveWithDialog() {
   for (;;) {
     KeymapWrite written = writeNewKeymapFile(selection.path);
     if (written == KeymapWrite::NOT_CREATED) {
-      const int answer = askOverwrite();
+      const int answer = askOverwrite(host_.window());
       if (answer == platform::MESSAGE_YES) {
         // The old file stays until the new one is complete beside it.
         written = replaceKeymapFile(selection.path);
@@ -87,12 +80,12 @@ FileCommands::SaveResult FileCommands::saveWithDialog() {
       }
     }
     if (written == KeymapWrite::FAILED) {
-      showWriteError(selection.path);
+      showWriteError(host_.window(), selection.path);
       return SaveResult::FAILED;
     }
     break;
   }
-  g_currentFileName = fileNamePart(selection.path);
+  setCurrentFileName(selection.path);
   repaintAll();
   return SaveResult::SAVED;
 }
@@ -102,7 +95,7 @@ int FileCommands::saveKeymap() { return saveWithDialog() == SaveResult::SAVED ? 
 int FileCommands::confirmExit() {
   Keymap* map = keymap();
   if (!map || !map->dirty) return 1;
-  const int answer = askSaveEdited(EXIT_CAPTION);
+  const int answer = askSaveEdited(host_.window(), EXIT_CAPTION);
   if (answer == platform::MESSAGE_YES) return saveKeymap();
   return answer == platform::MESSAGE_NO ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/file_dialogs.h"
 
+class EditorHost;
 class Keymap;
 class KeymapSource;
 
@@ -35,10 +36,11 @@ enum class KeymapRead {
 
 // Everything the editor does with files: New, Open, Save, Open AVI, dropped
 // files and the save prompt on exit; also the .kmp reader and writer and the
-// clip acceptance test. Works on the keymap of g_app.
+// clip acceptance test. Works on the host's keymap; its dialogs and boxes
+// belong to the host's current window.
 class FileCommands {
  public:
-  FileCommands();
+  explicit FileCommands(EditorHost& host);
   virtual ~FileCommands();
   FileCommands(const FileCommands&) = delete;
   FileCommands& operator=(const FileCommands&) = delete;
@@ -67,11 +69,11 @@ class FileCommands {
   // afterwards).
   std::vector<uint8_t> encodeKeymap();
 
-  // Dialogs (files/file_dialogs.cpp).
+  // Dialogs (files/dialog_setups.cpp).
   int setupOpenKeymapDialog();
   int setupOpenClipsDialog();
   int setupSaveKeymapDialog();
-  // Shows the dialog as set up, owned by g_mainWindow; non-zero when confirmed.
+  // Shows the dialog as set up, owned by the current window; non-zero when confirmed.
   int runOpenDialog(platform::FileSelection& selection);
   int runSaveDialog(platform::FileSelection& selection);
 
@@ -84,7 +86,7 @@ class FileCommands {
   int dropFiles(const std::vector<std::string>& paths);
   int confirmExit();
 
-  // The clip acceptance test (clips/validate_clip.cpp): 1 when frame 0 of the
+  // The clip acceptance test (files/validate_clip.cpp): 1 when frame 0 of the
   // clip decodes at 24 bits, 320x240, bottom row first. Uses no state.
   // testClipAcceptance (clips/clip_acceptance.h) also names a refusal's reason.
   int validateClip(const std::string& path);
@@ -95,6 +97,9 @@ class FileCommands {
   KeymapRead readKeymapSource(KeymapSource& file);
   Keymap* keymap() const;
   void repaintAll() const;
+  void setCurrentFileName(const std::string& path) const;
+
+  EditorHost& host_;
   // The acceptance test, then the first free key or the clip-error box.
   void addClip(const std::string& path);
 };

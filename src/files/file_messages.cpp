@@ -1,6 +1,5 @@
 #include "files/file_messages.h"
 
-#include "app/globals.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -13,25 +12,25 @@ const char CLIP_ERROR_CAPTION[] = "オープンエラー";
 const char WRITE_ERROR_TEXT[] = "キーマップを保存できませんでした.\n";
 const char WRITE_ERROR_CAPTION[] = "保存エラー";
 
-int show(const std::string& text, const std::string& caption, platform::MessageButtons buttons,
-         int defaultButton) {
-  return platform::showWarning(g_mainWindow, text, caption, platform::MessageIcon::Warning, buttons, defaultButton);
+int show(platform::WindowHandle owner, const std::string& text, const std::string& caption,
+         platform::MessageButtons buttons, int defaultButton) {
+  return platform::showWarning(owner, text, caption, platform::MessageIcon::Warning, buttons, defaultButton);
 }
 
 }  // namespace
 
-int askSaveEdited(const std::string& caption) {
-  return show(EDITED_TEXT, caption, platform::MessageButtons::YesNoCancel, 0);
+int askSaveEdited(platform::WindowHandle owner, const std::string& caption) {
+  return show(owner, EDITED_TEXT, caption, platform::MessageButtons::YesNoCancel, 0);
 }
 
-int askOverwrite() {
-  return show(OVERWRITE_TEXT, OVERWRITE_CAPTION, platform::MessageButtons::YesNoCancel, 1);
+int askOverwrite(platform::WindowHandle owner) {
+  return show(owner, OVERWRITE_TEXT, OVERWRITE_CAPTION, platform::MessageButtons::YesNoCancel, 1);
 }
 
-void showClipError(const std::string& path) {
-  show(CLIP_ERROR_TEXT + path, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+void showClipError(platform::WindowHandle owner, const std::string& path) {
+  show(owner, CLIP_ERROR_TEXT + path, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
 
-void showWriteError(const std::string& path) {
-  show(WRITE_ERROR_TEXT + path, WRITE_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+void showWriteError(platform::WindowHandle owner, const std::string& path) {
+  show(owner, WRITE_ERROR_TEXT + path, WRITE_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }

@@ -4,7 +4,7 @@
 #include "files/keymap_source.h"
 #include "files/keymap_walk.h"
 #include "perform/keymap.h"
-#include "platform/file_system.h"
+#include "files/file.h"
 
 int FileCommands::readKeymapFile(const std::string& path) {
   return readKeymapFileChecked(path) == KeymapRead::NOT_OPENED ? 0 : 1;
@@ -12,7 +12,7 @@ int FileCommands::readKeymapFile(const std::string& path) {
 
 KeymapRead FileCommands::readKeymapFileChecked(const std::string& path) {
   if (!keymap()) return KeymapRead::NOT_OPENED;
-  platform::File file = platform::File::openRead(path);
+  File file = File::openRead(path);
   if (!file.isOpen()) return KeymapRead::NOT_OPENED;
   KeymapSource source(file);
   return readKeymapSource(source);

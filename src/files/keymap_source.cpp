@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "files/file.h"
 
-KeymapSource::KeymapSource(platform::File& file) : file_(&file) {}
+KeymapSource::KeymapSource(File& file) : file_(&file) {}
 
 KeymapSource::KeymapSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 

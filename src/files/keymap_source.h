@@ -3,9 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
 class File;
-}
 
 // What ended the reading of a damaged keymap file, and where.
 enum class KeymapDamageKind {
@@ -27,7 +25,7 @@ struct KeymapDamage {
 // read after it fails too, so a reader can check once at a convenient point.
 class KeymapSource {
  public:
-  explicit KeymapSource(platform::File& file);
+  explicit KeymapSource(File& file);
   KeymapSource(const uint8_t* data, size_t size);
   virtual ~KeymapSource();
   KeymapSource(const KeymapSource&) = delete;
@@ -46,7 +44,7 @@ class KeymapSource {
  private:
   bool refill();
 
-  platform::File* file_ = nullptr;
+  File* file_ = nullptr;
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t position_ = 0;

@@ -1,6 +1,6 @@
 #include "files/file_commands.h"
 #include "perform/keymap.h"
-#include "platform/file_system.h"
+#include "files/file.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ void appendLe32(std::vector<uint8_t>& out, uint32_t value) {
 }
 
 // The whole image, synced to the device and closed; false on any failure.
-bool writeImage(platform::File& file, const std::vector<uint8_t>& image) {
+bool writeImage(File& file, const std::vector<uint8_t>& image) {
   bool written = file.writeAll(image.data(), image.size()) && file.sync();
   written = file.close() && written;
   return written;
@@ -46,11 +46,11 @@ int FileCommands::writeKeymapFile(const std::string& path) {
 KeymapWrite FileCommands::writeNewKeymapFile(const std::string& path) {
   Keymap* map = keymap();
   if (!map) return KeymapWrite::NOT_CREATED;
-  platform::File file = platform::File::createNew(path);
+  File file = File::createNew(path);
   if (!file.isOpen()) return KeymapWrite::NOT_CREATED;
   if (!writeImage(file, encodeKeymap())) {
     // The file is ours and incomplete: nothing worth keeping.
-    platform::removeFile(path);
+    removeFile(path);
     return KeymapWrite::FAILED;
   }
   map->dirty = false;
@@ -61,19 +61,19 @@ KeymapWrite FileCommands::replaceKeymapFile(const std::string& path) {
   Keymap* map = keymap();
   if (!map) return KeymapWrite::NOT_CREATED;
   // Through a symbolic link the file it points to is replaced, beside itself.
-  const std::string target = platform::resolvedPath(path);
+  const std::string target = resolvedPath(path);
   std::string temporary;
-  platform::File file = platform::File::createTemporaryBeside(target, temporary);
+  File file = File::createTemporaryBeside(target, temporary);
   if (!file.isOpen()) return KeymapWrite::NOT_CREATED;
   if (!writeImage(file, encodeKeymap())) {
-    platform::removeFile(temporary);
+    removeFile(temporary);
     return KeymapWrite::FAILED;
   }
-  if (!platform::replaceFile(temporary, target)) {
-    platform::removeFile(temporary);
+  if (!replaceFile(temporary, target)) {
+    removeFile(temporary);
     return KeymapWrite::NOT_CREATED;
   }
-  platform::syncFolderOf(target);
+  syncFolderOf(target);
   map->dirty = false;
   return KeymapWrite::WRITTEN;
 }

@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 #include "platform/drawing.h"
 
+class EditorHost;
 struct ResourceData;
 
 // Panel geometry shared by painting and the hit tests (the key grid's is in
@@ -24,12 +25,12 @@ constexpr int bankLightLeft(int bank) {
 
 // The editor panel: the keyboard picture with bank lights, thumbnails and side
 // buttons, its hit tests, dragging clips between keys, and repaint requests.
-// Painting and the mouse handlers use g_app's keymap; repaints, the title,
-// the cursor and the side buttons' commands go to g_mainWindow (nothing
-// happens while it is null).
+// Painting and the mouse handlers use the host's keymap; repaints, the title,
+// the cursor and the side buttons' commands go to the host's current window
+// (nothing happens while there is none).
 class Panel {
  public:
-  Panel();
+  explicit Panel(EditorHost& host);
   virtual ~Panel();
   Panel(const Panel&) = delete;
   Panel& operator=(const Panel&) = delete;
@@ -73,4 +74,7 @@ class Panel {
   int dragIndex = 0;      // key index 0-39 of the dragged thumbnail
   int pressedButton = 0;  // side button drawn pressed, 1-6, 0 for none
   bool buttonHeld = false;
+
+ private:
+  EditorHost& host_;
 };

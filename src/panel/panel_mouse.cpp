@@ -1,9 +1,8 @@
-#include "app/application.h"
-#include "app/commands.h"
-#include "app/globals.h"
 #include "panel/panel.h"
+#include "perform/editor_host.h"
 #include "perform/keymap.h"
 #include "platform/window.h"
+#include "resources/commands.h"
 
 namespace {
 
@@ -31,8 +30,9 @@ int sideButtonCommand(int button) {
 
 int Panel::selectBankAt(int x, int y) {
   int bank = 0;
-  if (!hitBankRow(x, y, bank) || g_app == nullptr || g_app->keymap == nullptr) return 0;
-  g_app->keymap->currentBank = bank;
+  Keymap* keymap = host_.keymap();
+  if (!hitBankRow(x, y, bank) || keymap == nullptr) return 0;
+  keymap->currentBank = bank;
   repaintBankChange();
   return 1;
 }
@@ -42,9 +42,9 @@ int Panel::onMouseMove(int x, int y) {
   mouseY = y;
   if (dragging) {
     int index = 0;
-    if (g_mainWindow != nullptr) {
-      g_mainWindow->setCursor(hitKeyGrid(x, y, index) ? platform::CursorShape::Arrow
-                                                      : platform::CursorShape::Delete);
+    if (platform::WindowHandle window = host_.window()) {
+      window->setCursor(hitKeyGrid(x, y, index) ? platform::CursorShape::Arrow
+                                                : platform::CursorShape::Delete);
     }
     requestRepaint(mouseX - grabX, mouseY - grabY, mouseX - grabX + 32, mouseY - grabY + 24);
     requestRepaint(prevMouseX - grabX, prevMouseY - grabY, prevMouseX - grabX + 32, prevMouseY - grabY + 24);
@@ -55,11 +55,12 @@ int Panel::onMouseMove(int x, int y) {
 }
 
 int Panel::onButtonDown(int x, int y) {
-  if (g_app == nullptr || g_app->keymap == nullptr) return 1;
+  Keymap* keymap = host_.keymap();
+  if (keymap == nullptr) return 1;
   if (!dragging) {
     selectBankAt(x, y);
     int index = 0;
-    if (hitKeyGrid(x, y, index) && g_app->keymap->hasSlot(code(index)) == 1) {
+    if (hitKeyGrid(x, y, index) && keymap->hasSlot(code(index)) == 1) {
       dragIndex = index;
       int kx = 0;
       int ky = 0;
@@ -79,9 +80,10 @@ int Panel::onButtonDown(int x, int y) {
 }
 
 int Panel::onButtonUp(int x, int y) {
-  if (g_app == nullptr || g_app->keymap == nullptr) return 1;
+  Keymap* current = host_.keymap();
+  if (current == nullptr) return 1;
   if (dragging) {
-    Keymap& keymap = *g_app->keymap;
+    Keymap& keymap = *current;
     int target = 0;
     int bank = 0;
     if (hitKeyGrid(x, y, target)) {
@@ -110,7 +112,8 @@ int Panel::onButtonUp(int x, int y) {
     pressedButton = 0;
     repaintSideButtons();
     const int command = sideButtonCommand(button);
-    if (pressed == button && command != 0 && g_mainWindow != nullptr) g_mainWindow->postCommand(command);
+    platform::WindowHandle window = host_.window();
+    if (pressed == button && command != 0 && window != nullptr) window->postCommand(command);
   }
   return 1;
 }

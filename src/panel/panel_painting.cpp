@@ -1,9 +1,9 @@
 #include <string>
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "clips/thumbnail.h"
+#include "panel/bitmap_drawing.h"
 #include "panel/panel.h"
+#include "perform/editor_host.h"
 #include "perform/keymap.h"
 #include "platform/window.h"
 #include "resources/resources.h"
@@ -23,9 +23,10 @@ bool thumbnailOf(const Keymap& keymap, int bank, uint8_t code, const platform::B
   return slot != nullptr && slot->getThumbnail(info, pixels) == 1;
 }
 
-std::string windowTitle(bool dirty) {
-  std::string title = g_windowTitle;
-  if (!g_currentFileName.empty()) title += " - " + g_currentFileName;
+std::string windowTitle(EditorHost& host, bool dirty) {
+  std::string title = host.windowTitle();
+  const std::string fileName = host.currentFileName();
+  if (!fileName.empty()) title += " - " + fileName;
   if (dirty) title += " *";
   return title;
 }
@@ -54,28 +55,29 @@ int Panel::loadSkin() {
 }
 
 int Panel::paint(platform::PaintTarget& target) {
-  if (g_app == nullptr || g_app->keymap == nullptr) return 1;
-  const Keymap& keymap = *g_app->keymap;
+  const Keymap* current = host_.keymap();
+  if (current == nullptr) return 1;
+  const Keymap& keymap = *current;
   const int bank = keymap.currentBank;
   const bool bankValid = bank >= 0 && bank < BANK_COUNT;
 
   if (skinHeader[0] != nullptr && skinHeader[1] != nullptr) {
     // 1. Background from the normal skin (only its 615 columns exist).
-    platform::setDIBitsToDevice(target, 0, 0, 640, PANEL_HEIGHT, 0, 0, 0, PANEL_HEIGHT, skinPixels[0],
+    setDIBitsToDevice(target, 0, 0, 640, PANEL_HEIGHT, 0, 0, 0, PANEL_HEIGHT, skinPixels[0],
                                 skinHeader[0]);
     // 2. Key area from the lit skin: its bottom 171 rows.
-    platform::setDIBitsToDevice(target, 9, 69, 577, 171, 9, 0, 0, 171, skinPixels[1], skinHeader[1]);
+    setDIBitsToDevice(target, 9, 69, 577, 171, 9, 0, 0, 171, skinPixels[1], skinHeader[1]);
     // 3. Bank lights: lit where the bank has been given a clip.
     const int fkeyRow = rowFromBottom(FKEY_TOP, FKEY_BOX_HEIGHT);
     for (int i = 0; i < BANK_COUNT; ++i) {
       const int skin = keymap.bankUsed[i] ? 1 : 0;
-      platform::setDIBitsToDevice(target, bankLightLeft(i), FKEY_TOP, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT,
+      setDIBitsToDevice(target, bankLightLeft(i), FKEY_TOP, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT,
                                   bankLightLeft(i), fkeyRow, 0, PANEL_HEIGHT, skinPixels[skin],
                                   skinHeader[skin]);
     }
     // 4. The current bank's lit F-key box as the label.
     if (bankValid) {
-      platform::setDIBitsToDevice(target, 9, 35, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(bank), fkeyRow,
+      setDIBitsToDevice(target, 9, 35, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(bank), fkeyRow,
                                   0, PANEL_HEIGHT, skinPixels[1], skinHeader[1]);
     }
   }
@@ -88,7 +90,7 @@ int Panel::paint(platform::PaintTarget& target) {
         const platform::BitmapInfoHeader* info = nullptr;
         const uint8_t* pixels = nullptr;
         if (!thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(KEY_COLUMNS * r + c), info, pixels)) continue;
-        platform::setDIBitsToDevice(target, KEY_GRID_LEFT + 1 + KEY_PITCH_X * c, KEY_GRID_TOP + 1 + KEY_PITCH_Y * r,
+        setDIBitsToDevice(target, KEY_GRID_LEFT + 1 + KEY_PITCH_X * c, KEY_GRID_TOP + 1 + KEY_PITCH_Y * r,
                                     THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0, 0, THUMB_SHOWN_HEIGHT, pixels,
                                     info);
       }
@@ -100,7 +102,7 @@ int Panel::paint(platform::PaintTarget& target) {
     const platform::BitmapInfoHeader* info = nullptr;
     const uint8_t* pixels = nullptr;
     if (thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(dragIndex), info, pixels)) {
-      platform::stretchDIBits(target, mouseX - grabX, mouseY - grabY, THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0,
+      stretchDIBits(target, mouseX - grabX, mouseY - grabY, THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0,
                               THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, pixels, info, platform::RasterOp::Or);
     }
   }
@@ -108,11 +110,11 @@ int Panel::paint(platform::PaintTarget& target) {
   // 7. The side button being pressed.
   if (pressedButton != 0 && skinHeader[1] != nullptr) {
     const int n = pressedButton;
-    platform::setDIBitsToDevice(target, 585, 22 * n - 7, 20, 20, 585, 227 - 22 * n, 0, PANEL_HEIGHT, skinPixels[1],
+    setDIBitsToDevice(target, 585, 22 * n - 7, 20, 20, 585, 227 - 22 * n, 0, PANEL_HEIGHT, skinPixels[1],
                                 skinHeader[1]);
   }
 
   // 8. The title; a long file name is shown whole.
-  if (g_mainWindow != nullptr) g_mainWindow->setTitle(windowTitle(keymap.dirty));
+  if (platform::WindowHandle window = host_.window()) window->setTitle(windowTitle(host_, keymap.dirty));
   return 1;
 }

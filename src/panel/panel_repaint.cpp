@@ -1,11 +1,12 @@
-#include "app/globals.h"
 #include "panel/panel.h"
+#include "perform/editor_host.h"
 #include "platform/window.h"
 
 int Panel::requestRepaint(int left, int top, int right, int bottom) {
-  if (g_mainWindow == nullptr) return 1;
-  g_mainWindow->invalidate(platform::Rect{left, top, right, bottom});
-  g_mainWindow->paintNow();
+  platform::WindowHandle window = host_.window();
+  if (window == nullptr) return 1;
+  window->invalidate(platform::Rect{left, top, right, bottom});
+  window->paintNow();
   return 1;
 }
 

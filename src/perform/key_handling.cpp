@@ -27,7 +27,7 @@ void stopListedLayers(Keymap& keymap) {
     if (code == 0) continue;
     if (KeySlot* slot = keymap.slotAt(code)) {
       slot->playing = false;
-      slot->updatePlayer();
+      slot->updatePlayer(keymap.clock);
     }
   }
   keymap.layerCount = 0;
@@ -75,7 +75,7 @@ int Keymap::pressKey(uint8_t code) {
   // is neither listed again nor given a second player; its key-up stops it.
   if (slot->hasClip && !slot->playing && layerCount < MAX_LAYERS) {
     slot->playing = true;
-    slot->updatePlayer();
+    slot->updatePlayer(clock);
     layerList[layerCount] = code;
     slot->layerPos = static_cast<int32_t>(layerCount);
     ++layerCount;
@@ -116,7 +116,7 @@ int Keymap::releaseKey(uint8_t code) {
 
   if (slot->hasClip && layerCount > 0 && slot->playing) {
     slot->playing = false;
-    slot->updatePlayer();
+    slot->updatePlayer(clock);
     layerList[slot->layerPos] = 0;
     closeGap(*this, layerList, slot->layerPos, true,
              [](KeySlot& s) -> int32_t& { return s.layerPos; });

@@ -24,7 +24,7 @@ int KeySlot::getEffectValue(int32_t& out) const {
   return 1;
 }
 
-int KeySlot::updatePlayer() {
+int KeySlot::updatePlayer(platform::Clock* clock) {
   if (!hasClip || clipPath.empty()) return 1;
   if (!playing) {
     player.reset();  // closes the clip
@@ -37,6 +37,7 @@ int KeySlot::updatePlayer() {
   // A clip that cannot be opened keeps its player: it counts as a layer and
   // simply delivers no frames.
   player = std::make_unique<ClipPlayer>();
+  player->clock = clock;
   player->openAndStart(clipPath);
   return 1;
 }

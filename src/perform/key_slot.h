@@ -7,6 +7,9 @@
 
 class ClipPlayer;
 struct Thumbnail;
+namespace platform {
+class Clock;
+}
 
 // One key's assignment in one bank: a clip, an effect or blend-mode key, or a
 // system key.
@@ -35,10 +38,11 @@ class KeySlot {
   void makeSystemKey();
   int getEffectValue(int32_t& out) const;
 
-  // Brings player in line with playing.
-  int updatePlayer();
+  // Brings player in line with playing; a new player runs by clock (the
+  // program clock when null).
+  int updatePlayer(platform::Clock* clock = nullptr);
 
-  // The 32x24 picture of the clip's first frame (clips/key_slot_thumbnail.cpp).
+  // The 32x24 picture of the clip's first frame (perform/key_slot_thumbnail.cpp).
   int buildThumbnail();
   int getThumbnail(const platform::BitmapInfoHeader*& info, const uint8_t*& pixels) const;
 };

@@ -11,8 +11,8 @@ KeyboardInput::~KeyboardInput() {
   directInput.reset();
 }
 
-int KeyboardInput::init(platform::InstanceHandle instance, platform::WindowHandle window) {
-  platform::InputBackend* backend = platform::inputBackend();
+int KeyboardInput::init(platform::InstanceHandle instance, platform::WindowHandle window,
+                        platform::InputBackend* backend) {
   if (!backend) return 0;
   if (!platform::inputSucceeded(backend->createInputSystem(instance, platform::INPUT_VERSION, directInput)) ||
       !directInput)

@@ -6,7 +6,8 @@
 
 // The keyboard during a performance: buffered key changes, read once per
 // frame tick. Exists only while full screen is active (owned by the keymap).
-// The device comes from the input backend in force (platform::inputBackend).
+// The device comes from the input backend given, by default the one in force
+// (platform::inputBackend).
 class KeyboardInput {
  public:
   KeyboardInput();
@@ -19,7 +20,8 @@ class KeyboardInput {
 
   // 1 when the keyboard is acquired, 0 on the first step that fails. What was
   // created before a failure stays in place.
-  int init(platform::InstanceHandle instance, platform::WindowHandle window);
+  int init(platform::InstanceHandle instance, platform::WindowHandle window,
+           platform::InputBackend* backend = platform::inputBackend());
   // Number of records delivered (0..capacity). A failed read tries to acquire
   // the device again and delivers nothing.
   int readEvents(platform::KeyEventRecord* buffer, int capacity);

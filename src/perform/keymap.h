@@ -7,6 +7,8 @@
 #include "perform/blend_mode.h"
 #include "perform/constants.h"
 #include "perform/key_slot.h"
+#include "platform/handles.h"
+#include "platform/keyboard_device.h"
 
 class ClipPlayer;
 class KeyboardInput;
@@ -24,6 +26,8 @@ class Keymap {
   using Bank = std::array<std::unique_ptr<KeySlot>, SLOT_TABLE_SIZE>;
 
   std::unique_ptr<KeyboardInput> keyboard;
+  // The clock the clips of a performance play by; null for the program clock.
+  platform::Clock* clock = nullptr;
   std::array<Bank, BANK_COUNT> slots;
   int32_t currentBank = 0;
   uint32_t layerCount = 0;
@@ -61,8 +65,10 @@ class Keymap {
   int refreshSlot(int bank, uint8_t code);
   int rebuildThumbnails();
 
-  // The keyboard during a performance (perform/keymap_keyboard.cpp).
-  int openKeyboard();
+  // The keyboard during a performance (perform/keymap_keyboard.cpp), bound
+  // to the window of the performance; its device comes from backend.
+  int openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
+                   platform::InputBackend* backend = platform::inputBackend());
   int closeKeyboard();
   int poll();
 

@@ -1,13 +1,13 @@
 #include <array>
 
-#include "app/globals.h"
 #include "perform/keyboard_input.h"
 #include "perform/keymap.h"
 
-int Keymap::openKeyboard() {
+int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
+                         platform::InputBackend* backend) {
   reconcileLayers();
   keyboard = std::make_unique<KeyboardInput>();
-  keyboard->init(g_instance, g_mainWindow);  // a keyboard that failed simply delivers nothing
+  keyboard->init(instance, window, backend);  // a keyboard that failed simply delivers nothing
   return 1;
 }
 

@@ -45,7 +45,7 @@ int Keymap::reconcileLayers() {
       for (uint32_t i = 0; i < keptCount; ++i) named = named || keptSlots[i] == slot;
       if (named) continue;
       slot->playing = false;
-      slot->updatePlayer();
+      slot->updatePlayer(clock);
       ++corrections;
     }
   }

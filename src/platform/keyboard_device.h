@@ -82,6 +82,15 @@ class InputBackend {
                                 std::unique_ptr<InputSystem>& out) = 0;
 };
 
+// An input backend whose keys the program strikes itself (offline renders):
+// each call is one physical key change of its keyboard, delivered by the
+// device's rules (focus, buffer size, overflow).
+class ScriptedInputBackend : public InputBackend {
+ public:
+  virtual void keyDown(uint8_t dik) = 0;
+  virtual void keyUp(uint8_t dik) = 0;
+};
+
 // The backend in force, or nullptr (creating an input system then fails).
 InputBackend* inputBackend();
 // Installs a backend (not owned).

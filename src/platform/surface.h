@@ -80,6 +80,8 @@ class Surface {
   // Direct pixel access for tests and tools (no lock needed).
   uint16_t pixel(int x, int y) const;
   void setPixel(int x, int y, uint16_t value);
+  // Row y's width pixels, for reading without a lock.
+  const uint16_t* pixelRow(int y) const { return rowAt(y); }
 
  private:
   uint16_t* rowAt(int y) { return reinterpret_cast<uint16_t*>(bytes_ + static_cast<size_t>(y) * pitch_); }

@@ -1,12 +1,11 @@
 #include "video/blender.h"
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "perform/constants.h"
 #include "perform/keymap.h"
+#include "video/mixer.h"
 #include "platform/surface.h"
-#include "video/frame_geometry.h"
-#include "video/pixel_kernels.h"
+#include "pixels/frame_geometry.h"
+#include "pixels/pixel_kernels.h"
 #include "video/frame_surface.h"
 
 using platform::Surface;
@@ -43,12 +42,12 @@ int blendWith(Surface& upper, Surface& lower, Kernel kernel) {
 
 }  // namespace
 
-unsigned crossFadeLevel() {
-  const unsigned level = (g_app && g_app->keymap) ? g_app->keymap->level : DEFAULT_LEVEL;
+unsigned crossFadeLevel(const Keymap* keymap) {
+  const unsigned level = keymap ? keymap->level : DEFAULT_LEVEL;
   return level > MAX_LEVEL ? DEFAULT_LEVEL : level;
 }
 
-Blender::Blender() = default;
+Blender::Blender(const Mixer* owner) : mixer(owner) {}
 Blender::~Blender() = default;
 
 int Blender::selfKey(Surface& upper, Surface& lower) {
@@ -64,7 +63,7 @@ int Blender::difference(Surface& upper, Surface& lower) {
 }
 
 int Blender::crossFade(Surface& upper, Surface& lower) {
-  const unsigned level = crossFadeLevel();
+  const unsigned level = crossFadeLevel(mixer ? mixer->keymap : nullptr);
   return blendWith(upper, lower, [level](uint16_t* u, const uint16_t* l, platform::PixelFormat f) {
     activeKernels().crossFade(u, l, FRAME_PIXELS, f, level);
   });

@@ -3,6 +3,8 @@
 namespace platform {
 class Surface;
 }
+class Keymap;
+class Mixer;
 
 // The per-pixel operators that combine two layer surfaces. Each blend writes
 // its result over the upper (first) surface and only reads the lower; the
@@ -12,7 +14,8 @@ class Surface;
 // other than 320x240 with rows 640 bytes apart are refused (0).
 class Blender {
  public:
-  Blender();
+  // The cross-fade takes its level from the mixer's keymap.
+  explicit Blender(const Mixer* mixer = nullptr);
   virtual ~Blender();
   Blender(const Blender&) = delete;
   Blender& operator=(const Blender&) = delete;
@@ -21,15 +24,17 @@ class Blender {
   int selfKey(platform::Surface& upper, platform::Surface& lower);
   // Per-channel absolute difference.
   int difference(platform::Surface& upper, platform::Surface& lower);
-  // Mix by the keymap's cross-fade level (read at every call; above 31 counts
-  // as 15; the default level when no keymap is running).
+  // Mix by the cross-fade level of the mixer's keymap (read at every call;
+  // above 31 counts as 15; the default level without a mixer or keymap).
   int crossFade(platform::Surface& upper, platform::Surface& lower);
   // The lower shows through where the upper is blue.
   int blueKey(platform::Surface& upper, platform::Surface& lower);
   // All 16 bits of every pixel of source into destination.
   int copy(platform::Surface& destination, platform::Surface& source);
+
+  const Mixer* mixer;  // not owned
 };
 
-// The level the cross-fade mixes by: the running keymap's level, 15 when it is
-// above 31 or no keymap is running.
-unsigned crossFadeLevel();
+// The level the cross-fade mixes by: the keymap's level, 15 when it is above
+// 31 or there is no keymap.
+unsigned crossFadeLevel(const Keymap* keymap);

@@ -10,13 +10,13 @@
 #include "platform/surface.h"
 #include "video/blender.h"
 #include "video/effect_rack.h"
-#include "video/frame_geometry.h"
-#include "video/pixel_kernels.h"
+#include "pixels/frame_geometry.h"
+#include "pixels/pixel_kernels.h"
 #include "video/frame_surface.h"
 
 uint32_t g_alternateCounter = 0;
 
-Mixer::Mixer() : blender(std::make_unique<Blender>()), effectRack(std::make_unique<EffectRack>()) {}
+Mixer::Mixer() : blender(std::make_unique<Blender>(this)), effectRack(std::make_unique<EffectRack>()) {}
 
 Mixer::~Mixer() {
   blender.reset();
@@ -107,7 +107,8 @@ namespace {
 
 // The five steps of the trail in one pass over the four surfaces, when all of
 // them lock; 0 (nothing changed, nothing left locked) otherwise.
-int fusedTrail(platform::Surface& s, platform::Surface& t0, platform::Surface& t1, platform::Surface& t2) {
+int fusedTrail(platform::Surface& s, platform::Surface& t0, platform::Surface& t1, platform::Surface& t2,
+               unsigned level) {
   platform::Surface* order[] = {&t2, &s, &t1, &t0};
   platform::SurfaceLock locks[4];
   for (auto* surface : order)
@@ -120,7 +121,7 @@ int fusedTrail(platform::Surface& s, platform::Surface& t0, platform::Surface& t
   }
   auto pixels = [](const platform::SurfaceLock& lock) { return reinterpret_cast<uint16_t*>(lock.pixels); };
   activeKernels().trail(pixels(locks[1]), pixels(locks[3]), pixels(locks[2]), pixels(locks[0]), FRAME_PIXELS,
-                        platform::pixelFormatOf(locks[1].greenMask), crossFadeLevel());
+                        platform::pixelFormatOf(locks[1].greenMask), level);
   for (int i = 3; i >= 0; --i) order[i]->unlock();
   return 1;
 }
@@ -135,7 +136,7 @@ int Mixer::applyTrail(platform::Surface& surface) {
   if (!t0 || !t1 || !t2) return 1;
   // One pass gives what the steps below give; they run one by one when a
   // surface will not lock, each failing or working on its own.
-  if (fusedTrail(surface, *t0, *t1, *t2)) return 1;
+  if (fusedTrail(surface, *t0, *t1, *t2, crossFadeLevel(keymap))) return 1;
   blender->copy(*t2, surface);  // this frame's picture from before the trail
   blender->crossFade(surface, *t1);
   blender->crossFade(surface, *t0);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/surface.h"
-#include "video/frame_geometry.h"
+#include "pixels/frame_geometry.h"
 
 using LayerSurfaces = std::array<std::unique_ptr<platform::Surface>, SURFACE_SLOTS>;
 using TrailSurfaces = std::array<std::unique_ptr<platform::Surface>, TRAIL_SURFACES>;

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "resources/commands.h"
 #include "app_fixture.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"

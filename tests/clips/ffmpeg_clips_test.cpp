@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "app/app_host.h"
 #include "clips/clip_acceptance.h"
 #include "clips/clip_player.h"
 #include "clips/thumbnail.h"
@@ -105,7 +106,7 @@ TEST_F(FfmpegClipsTest, AcceptanceTestOnRealFiles) {
       {"notes.txt", CANNOT_OPEN},   {"text.avi", CANNOT_OPEN}, {"empty.avi", CANNOT_OPEN},
       {"cut-header.avi", CANNOT_OPEN}, {"missing.avi", CANNOT_OPEN},
   };
-  FileCommands commands;
+  FileCommands commands(appHost());
   for (const auto& [name, verdict] : cases) {
     SCOPED_TRACE(name);
     const std::string file = clips.count(name) ? path(name) : dir->path() + "/" + name;

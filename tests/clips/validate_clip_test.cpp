@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/app_host.h"
 #include "clips/clip_acceptance.h"
 #include "files/file_commands.h"
 #include "platform/memory/memory_clips.h"
@@ -30,7 +31,7 @@ TEST(ValidateClip, NamesTheFirstFailedTestAndAgreesWithValidateClip) {
   };
   for (const Case& c : cases) clips.addClip(c.path, {1, 15, 10}, {platform::packBitmap(c.width, c.height, c.bits)});
   clips.addClip("noframe.avi", {1, 15, 10}, std::vector<std::vector<uint8_t>>{});
-  FileCommands commands;
+  FileCommands commands(appHost());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const ClipAcceptance acceptance = testClipAcceptance(c.path);

@@ -152,7 +152,7 @@ TEST_F(KeyboardFixture, AfterFocusReturnsTheFirstReadReacquiresAndBackgroundKeys
 }
 
 TEST_F(KeyboardFixture, PollHandsEachRecordToKeyDownOrKeyUpInOrder) {
-  keymap().openKeyboard();
+  keymap().openKeyboard(g_instance, g_mainWindow);
   ASSERT_TRUE(keymap().keyboard);
   // Delete (strobe) and Page Up (vertical mirror) down, Delete up: one poll.
   input.keyDown(DIK_DELETE);
@@ -182,7 +182,7 @@ TEST_F(KeyboardFixture, PollWithoutAKeyboardDoesNothing) {
 
 TEST_F(KeyboardFixture, AKeyboardThatFailedStaysInPlaceAndDeliversNothing) {
   input.failStep(InputStep::CreateKeyboard);
-  EXPECT_EQ(keymap().openKeyboard(), 1);
+  EXPECT_EQ(keymap().openKeyboard(g_instance, g_mainWindow), 1);
   EXPECT_TRUE(keymap().keyboard);
   EXPECT_EQ(keymap().poll(), 1);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_host.h"
 #include "app/application.h"
 #include "app/globals.h"
 #include "files/file_commands.h"
@@ -44,7 +45,7 @@ class FilesTest : public ::testing::Test {
     g_app->keymap = std::make_unique<Keymap>();
     g_app->keymap->installPresets();
     g_app->keymap->hooks = &hooks;
-    g_app->fileCommands = std::make_unique<FileCommands>();
+    g_app->fileCommands = std::make_unique<FileCommands>(appHost());
     g_currentFileName.clear();
     dialogs.install();
     platform::setClipBackend(&clips);

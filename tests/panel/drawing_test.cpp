@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/drawing.h"
+#include "panel/bitmap_drawing.h"
 #include "platform/memory/memory_canvas.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST(Drawing, BottomUpRowsAreCountedFromTheBottom) {
   const TestBitmap b = makeRgb(8, 6);
   MemoryCanvas canvas(20, 20, 0);
   // The 3x2 part whose lower-left corner is column 2, row 1 from the bottom.
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 5, 7, 3, 2, 2, 1, 0, 6, b.bits(), b.info()), 2);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 5, 7, 3, 2, 2, 1, 0, 6, b.bits(), b.info()), 2);
   EXPECT_EQ(canvas.pixel(5, 7), rgbAt(2, 2));
   EXPECT_EQ(canvas.pixel(7, 8), rgbAt(4, 1));
   EXPECT_EQ(canvas.pixel(4, 7), 0u);
@@ -70,14 +70,14 @@ TEST(Drawing, OnlyTheScanLinesPassedAreDrawn) {
   // bits holds rows 0-2 from the bottom of a 6-row bitmap, as the key-area copy passes them.
   const TestBitmap whole = makeRgb(4, 6);
   MemoryCanvas canvas(10, 10, 0xABCDEF);
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 0, 0, 4, 6, 0, 0, 0, 3, whole.bits(), whole.info()), 3);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 0, 0, 4, 6, 0, 0, 0, 3, whole.bits(), whole.info()), 3);
   EXPECT_EQ(canvas.pixel(0, 2), 0xABCDEFu);  // row 3 from the bottom: not passed
   EXPECT_EQ(canvas.pixel(0, 3), rgbAt(0, 2));
   EXPECT_EQ(canvas.pixel(3, 5), rgbAt(3, 0));
   // Rows passed with a start scan line are found relative to it.
   MemoryCanvas second(10, 10, 0);
   const uint8_t* rowsFrom2 = whole.bits() + 2 * platform::bitmapStride(4, 24);
-  EXPECT_EQ(platform::setDIBitsToDevice(second, 0, 0, 4, 6, 0, 0, 2, 2, rowsFrom2, whole.info()), 2);
+  EXPECT_EQ(setDIBitsToDevice(second, 0, 0, 4, 6, 0, 0, 2, 2, rowsFrom2, whole.info()), 2);
   EXPECT_EQ(second.pixel(1, 3), rgbAt(1, 2));
   EXPECT_EQ(second.pixel(1, 2), rgbAt(1, 3));
   EXPECT_EQ(second.pixel(1, 4), 0u);
@@ -91,7 +91,7 @@ TEST(Drawing, FourBitPixelsTakeTheirColourFromTheTable) {
   b.bits()[1] = 0x20;
   b.bits()[4] = 0x70;  // top row: 7, 0, 0
   MemoryCanvas canvas(4, 4, 0xFFFFFF);
-  platform::setDIBitsToDevice(canvas, 0, 0, 3, 2, 0, 0, 0, 2, b.bits(), b.info());
+  setDIBitsToDevice(canvas, 0, 0, 3, 2, 0, 0, 0, 2, b.bits(), b.info());
   EXPECT_EQ(canvas.pixel(0, 1), 0x030201u);
   EXPECT_EQ(canvas.pixel(1, 1), 0x2D1E0Fu);
   EXPECT_EQ(canvas.pixel(2, 1), 0x060402u);
@@ -102,7 +102,7 @@ TEST(Drawing, FourBitPixelsTakeTheirColourFromTheTable) {
 TEST(Drawing, TopDownBitmapsCountRowsFromTheTop) {
   const TestBitmap b = makeRgb(4, -3);
   MemoryCanvas canvas(4, 3, 0);
-  platform::setDIBitsToDevice(canvas, 0, 0, 4, 3, 0, 0, 0, 3, b.bits(), b.info());
+  setDIBitsToDevice(canvas, 0, 0, 4, 3, 0, 0, 0, 3, b.bits(), b.info());
   EXPECT_EQ(canvas.pixel(2, 0), rgbAt(2, 0));
   EXPECT_EQ(canvas.pixel(2, 2), rgbAt(2, 2));
 }
@@ -111,34 +111,34 @@ TEST(Drawing, PartsOutsideTheBitmapOrTheCanvasAreLeftAlone) {
   const TestBitmap b = makeRgb(4, 4);
   MemoryCanvas canvas(6, 6, 0x123456);
   // Asking for 8 columns of a 4-column bitmap draws 4; a place off the canvas is cut.
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, -2, 3, 8, 4, 0, 0, 0, 4, b.bits(), b.info()), 4);
+  EXPECT_EQ(setDIBitsToDevice(canvas, -2, 3, 8, 4, 0, 0, 0, 4, b.bits(), b.info()), 4);
   EXPECT_EQ(canvas.pixel(0, 3), rgbAt(2, 3));
   EXPECT_EQ(canvas.pixel(1, 5), rgbAt(3, 1));
   EXPECT_EQ(canvas.pixel(2, 4), 0x123456u);
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 0, 0, 2, 2, 9, 9, 0, 4, b.bits(), b.info()), 0);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 0, 0, 2, 2, 9, 9, 0, 4, b.bits(), b.info()), 0);
 }
 
 TEST(Drawing, UnusableDescriptionsDrawNothing) {
   MemoryCanvas canvas(4, 4, 7);
   TestBitmap b = makeRgb(4, 4);
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, b.bits(), nullptr), 0);
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, nullptr, b.info()), 0);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, b.bits(), nullptr), 0);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, nullptr, b.info()), 0);
   auto* h = reinterpret_cast<BitmapInfoHeader*>(b.bytes.data());
   h->biCompression = 1;
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, b.bits(), b.info()), 0);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, b.bits(), b.info()), 0);
   h->biCompression = 0;
   h->biBitCount = 16;
-  EXPECT_EQ(platform::setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, b.bits(), b.info()), 0);
+  EXPECT_EQ(setDIBitsToDevice(canvas, 0, 0, 4, 4, 0, 0, 0, 4, b.bits(), b.info()), 0);
   h->biBitCount = 24;
   h->biWidth = 0;
-  EXPECT_EQ(platform::stretchDIBits(canvas, 0, 0, 4, 4, 0, 0, 4, 4, b.bits(), b.info(), RasterOp::Copy), 0);
+  EXPECT_EQ(stretchDIBits(canvas, 0, 0, 4, 4, 0, 0, 4, 4, b.bits(), b.info(), RasterOp::Copy), 0);
   EXPECT_EQ(canvas.pixel(0, 0), 7u);
 }
 
 TEST(Drawing, StretchAtOneToOneWithOrLightensTheTarget) {
   const TestBitmap b = makeRgb(5, 4);
   MemoryCanvas canvas(8, 8, 0x000F00);
-  EXPECT_EQ(platform::stretchDIBits(canvas, 1, 1, 3, 2, 0, 0, 3, 2, b.bits(), b.info(), RasterOp::Or), 2);
+  EXPECT_EQ(stretchDIBits(canvas, 1, 1, 3, 2, 0, 0, 3, 2, b.bits(), b.info(), RasterOp::Or), 2);
   EXPECT_EQ(canvas.pixel(1, 1), rgbAt(0, 1) | 0x000F00);
   EXPECT_EQ(canvas.pixel(3, 2), rgbAt(2, 0) | 0x000F00);
   EXPECT_EQ(canvas.pixel(4, 1), 0x000F00u);
@@ -148,7 +148,7 @@ TEST(Drawing, StretchAtOneToOneWithOrLightensTheTarget) {
 TEST(Drawing, StretchReplicatesPixelsWhenScaling) {
   const TestBitmap b = makeRgb(2, 2);
   MemoryCanvas canvas(4, 4, 0);
-  platform::stretchDIBits(canvas, 0, 0, 4, 4, 0, 0, 2, 2, b.bits(), b.info(), RasterOp::Copy);
+  stretchDIBits(canvas, 0, 0, 4, 4, 0, 0, 2, 2, b.bits(), b.info(), RasterOp::Copy);
   EXPECT_EQ(canvas.pixel(0, 0), rgbAt(0, 1));
   EXPECT_EQ(canvas.pixel(1, 1), rgbAt(0, 1));
   EXPECT_EQ(canvas.pixel(3, 3), rgbAt(1, 0));
@@ -158,7 +158,7 @@ TEST(Drawing, TheCanvasChangesOnlyInsideItsClipRectangles) {
   const TestBitmap b = makeRgb(8, 8);
   MemoryCanvas canvas(8, 8, 0);
   canvas.setClip({{0, 0, 2, 2}, {6, 6, 8, 8}});
-  platform::setDIBitsToDevice(canvas, 0, 0, 8, 8, 0, 0, 0, 8, b.bits(), b.info());
+  setDIBitsToDevice(canvas, 0, 0, 8, 8, 0, 0, 0, 8, b.bits(), b.info());
   EXPECT_EQ(canvas.pixel(1, 1), rgbAt(1, 6));
   EXPECT_EQ(canvas.pixel(7, 7), rgbAt(7, 0));
   EXPECT_EQ(canvas.pixel(2, 1), 0u);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_host.h"
 #include "app/application.h"
 #include "app/globals.h"
 #include "clips/thumbnail.h"
@@ -41,7 +42,7 @@ class PanelTest : public ::testing::Test {
   void SetUp() override {
     g_app = std::make_unique<Application>();
     g_app->keymap = std::make_unique<Keymap>();
-    g_app->panel = std::make_unique<Panel>();
+    g_app->panel = std::make_unique<Panel>(appHost());
     panel().loadSkin();
     g_windowTitle = "VelvamixFree ver.0.92";
     g_currentFileName.clear();

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
+#include "resources/commands.h"
 #include "panel_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <set>
 #include <string>
 
+#include "app/app_host.h"
 #include "panel_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST_F(PanelTest, SkinsAreLoadedFromTheResources) {
 }
 
 TEST_F(PanelTest, APanelWithoutSkinsPaintsOnlyThumbnailsAndTheTitle) {
-  Panel bare;
+  Panel bare(appHost());
   placeClip(0, 0, 7);
   canvas.fill(SENTINEL);
   EXPECT_EQ(bare.paint(canvas), 1);

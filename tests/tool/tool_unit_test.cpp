@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "atomic_output_file.h"
+#include "files/atomic_output_file.h"
 #include "bmp_file.h"
 #include "clips/thumbnail.h"
-#include "dik_names.h"
-#include "event_script.h"
+#include "render/dik_names.h"
+#include "render/event_script.h"
 #include "platform/pixel_widening.h"
 #include "reference_mixer.h"
 

@@ -78,7 +78,7 @@ const Example EXAMPLES[] = {
 
 TEST(Blender, WorkedExamplesAndEdgeCases) {
   RunningApp app;
-  Blender blender;
+  Blender blender(&app.mixer);
   for (const Example& e : EXAMPLES) {
     app.keymap().level = e.level;
     auto upper = frameSurface(e.greenMask, e.upper);
@@ -120,7 +120,7 @@ TEST(Blender, FormatOfUpperSurfaceDecides) {
 
 TEST(Blender, CrossFadeReadsLevelAtEveryCall) {
   RunningApp app;
-  Blender blender;
+  Blender blender(&app.mixer);
   auto lower = frameSurface(GREEN_MASK_555, 0x03FF);
   auto upper = frameSurface(GREEN_MASK_555, 0x7E00);
   app.keymap().level = 31;
@@ -135,7 +135,7 @@ TEST(Blender, CrossFadeReadsLevelAtEveryCall) {
 // Every level 0..255 on whole surfaces gives the result of its effective level.
 TEST(Blender, CrossFadeAtEveryLevel) {
   RunningApp app;
-  Blender blender;
+  Blender blender(&app.mixer);
   for (uint32_t mask : {GREEN_MASK_555, GREEN_MASK_565}) {
     const auto upperPixels = patternPixels(1), lowerPixels = patternPixels(2);
     auto lower = frameSurface(mask);
@@ -157,7 +157,8 @@ TEST(Blender, CrossFadeAtEveryLevel) {
 
 TEST(Blender, CrossFadeWithoutRunningKeymapUsesDefaultLevel) {
   g_app.reset();
-  Blender blender;
+  Mixer mixer;  // no keymap
+  Blender blender(&mixer);
   auto lower = frameSurface(GREEN_MASK_555, 0x03FF);
   auto upper = frameSurface(GREEN_MASK_555, 0x7E00);
   EXPECT_EQ(blender.crossFade(*upper, *lower), 1);
@@ -173,7 +174,7 @@ TEST(Blender, CrossFadeWithoutRunningKeymapUsesDefaultLevel) {
 // fails.
 TEST(Blender, LockFailureLeavesBothSurfacesAlone) {
   RunningApp app;
-  Blender blender;
+  Blender blender(&app.mixer);
   for (Op op : {Op::SelfKey, Op::Difference, Op::CrossFade, Op::BlueKey, Op::Copy}) {
     for (int failing : {0, 1}) {
       auto first = frameSurface(GREEN_MASK_565, 0x1234);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "video/pixel_kernels.h"
+#include "pixels/pixel_kernels.h"
 
 using platform::PixelFormat;
 

@@ -7,7 +7,8 @@
 #include "app/globals.h"
 #include "perform/keymap.h"
 #include "platform/surface.h"
-#include "video/frame_geometry.h"
+#include "video/mixer.h"
+#include "pixels/frame_geometry.h"
 
 namespace video_test {
 
@@ -50,9 +51,11 @@ class RunningApp {
   RunningApp() {
     g_app = std::make_unique<Application>();
     g_app->keymap = std::make_unique<Keymap>();
+    mixer.keymap = g_app->keymap.get();
   }
   ~RunningApp() { g_app.reset(); }
   Keymap& keymap() { return *g_app->keymap; }
+  Mixer mixer;  // on the application's keymap
 };
 
 }  // namespace video_test

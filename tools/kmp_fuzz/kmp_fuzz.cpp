@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "app/app_host.h"
 #include "app/application.h"
 #include "app/globals.h"
 #include "files/file_commands.h"
@@ -23,7 +24,7 @@ namespace {
 struct Fixture {
   Fixture() {
     g_app = std::make_unique<Application>();
-    g_app->fileCommands = std::make_unique<FileCommands>();
+    g_app->fileCommands = std::make_unique<FileCommands>(appHost());
     fd = memfd_create("kmp", 0);
     if (fd < 0) std::abort();
     path = "/proc/self/fd/" + std::to_string(fd);

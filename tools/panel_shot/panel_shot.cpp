@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app_host.h"
 #include "app/application.h"
 #include "app/globals.h"
 #include "clips/thumbnail.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   g_mainWindow = &window;
   g_app = std::make_unique<Application>();
   g_app->keymap = std::make_unique<Keymap>();
-  g_app->panel = std::make_unique<Panel>();
+  g_app->panel = std::make_unique<Panel>(appHost());
   g_app->panel->loadSkin();
 
   const QImage image = paintPanelInUse();

@@ -4,16 +4,14 @@
 #include <set>
 #include <utility>
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "clip_rejection_text.h"
 #include "clips/clip_acceptance.h"
-#include "dik_names.h"
+#include "render/dik_names.h"
 #include "files/file_commands.h"
 #include "files/keymap_source.h"
 #include "files/keymap_walk.h"
 #include "perform/keymap.h"
-#include "platform/file_system.h"
+#include "files/file.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
@@ -99,7 +97,7 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (files.empty()) throw UsageError("keymap show", "no keymap file given");
   if (files.size() > 1) throw UsageError("keymap show", "unexpected argument " + files[1]);
-  platform::File file = platform::File::openRead(files[0]);
+  File file = File::openRead(files[0]);
   if (!file.isOpen()) {
     err << "velvamix-tool keymap show: " << files[0] << ": cannot be read\n";
     return 1;
@@ -161,14 +159,14 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!taken.insert({place.bank, place.index}).second)
       throw UsageError("keymap make", "key " + std::to_string(place.bank) + ":" + std::to_string(place.index) +
                                           " given twice");
-  if (platform::fileExists(output)) {
+  if (fileExists(output)) {
     err << "velvamix-tool keymap make: " << output << " exists; a keymap file is never replaced\n";
     return 1;
   }
 
   ToolEnvironment environment(&toolClipBackend());
-  Keymap& keymap = *g_app->keymap;
-  FileCommands& files = *g_app->fileCommands;
+  Keymap& keymap = environment.keymap();
+  FileCommands& files = environment.files();
   // Explicit places first, so that the clips placed automatically go round them.
   for (const auto& [place, path] : placed) {
     keymap.currentBank = place.bank;

@@ -7,14 +7,19 @@
 #include <system_error>
 
 #include "command_line.h"
-#include "event_script.h"
-#include "performance_renderer.h"
+#include "platform/clock.h"
+#include "platform/memory/memory_display.h"
+#include "platform/memory/memory_keyboard.h"
 #include "platform/surface.h"
+#include "platform/video_encoder.h"
 #include "progress_bar.h"
-#include "raw_picture_writer.h"
+#include "render/event_script.h"
+#include "render/performance_renderer.h"
+#include "render/raw_picture_writer.h"
+#include "render/video_picture_writer.h"
 #include "tool_commands.h"
+#include "tool_environment.h"
 #include "usage.h"
-#include "video_picture_writer.h"
 
 namespace {
 
@@ -137,7 +142,15 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   std::string error;
-  PerformanceRenderer renderer(&toolClipBackend(), request.greenMask, request.fps);
+  // The clips, the screen-less display and keyboard, and the encoders.
+  ToolEnvironment environment(&toolClipBackend());
+  platform::MemoryDisplayBackend display;
+  display.setGreenMask(request.greenMask);
+  display.setKeptFrames(0);
+  platform::ManualClock clock;
+  platform::MemoryInputBackend keyboard;
+  keyboard.setClock(&clock);
+  PerformanceRenderer renderer(display, keyboard, clock, request.fps);
   if (!renderer.start(request.keymap, error)) {
     err << "velvamix-tool render: " << error << '\n';
     return 1;

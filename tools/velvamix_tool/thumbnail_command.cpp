@@ -1,4 +1,4 @@
-#include "atomic_output_file.h"
+#include "files/atomic_output_file.h"
 #include "bmp_file.h"
 #include "clip_rejection_text.h"
 #include "clips/clip_acceptance.h"

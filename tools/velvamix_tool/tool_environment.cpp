@@ -1,26 +1,38 @@
 #include "tool_environment.h"
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "files/file_commands.h"
+#include "perform/editor_host.h"
 #include "perform/keymap.h"
-#include "platform/memory/recording_window.h"
+#include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 
+// The file commands' view of the tool: the keymap, no window, no panel.
+class ToolEnvironment::Host : public EditorHost {
+ public:
+  explicit Host(Keymap& keymap) : keymap_(keymap) {}
+  Keymap* keymap() override { return &keymap_; }
+  platform::WindowHandle window() override { return nullptr; }
+  std::string windowTitle() override { return std::string(); }
+  std::string currentFileName() override { return std::string(); }
+  void setCurrentFileName(const std::string&) override {}
+  void repaintAll() override {}
+
+ private:
+  Keymap& keymap_;
+};
+
 ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
-    : window_(std::make_unique<platform::RecordingWindow>()) {
+    : keymap_(std::make_unique<Keymap>()),
+      host_(std::make_unique<Host>(*keymap_)),
+      files_(std::make_unique<FileCommands>(*host_)) {
   platform::setClipBackend(clips);
-  // The full-screen window of a performance, which the keyboard is bound to.
-  g_mainWindow = window_.get();
-  g_app = std::make_unique<Application>();
-  g_app->keymap = std::make_unique<Keymap>();
-  g_app->keymap->installPresets();
-  g_app->fileCommands = std::make_unique<FileCommands>();
+  platform::setVideoEncoderBackend(&toolVideoEncoderBackend());
+  keymap_->installPresets();
 }
 
 ToolEnvironment::~ToolEnvironment() {
-  if (g_app && g_app->mixer) g_app->leaveFullScreen();
-  g_app.reset();
-  g_mainWindow = nullptr;
+  files_.reset();
+  keymap_.reset();
+  platform::setVideoEncoderBackend(nullptr);
   platform::setClipBackend(nullptr);
 }

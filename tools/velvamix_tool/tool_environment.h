@@ -3,13 +3,15 @@
 
 namespace platform {
 class ClipBackend;
-class RecordingWindow;
+class VideoEncoderBackend;
 }  // namespace platform
+class FileCommands;
+class Keymap;
 
-// The process-wide objects the core expects, set up as at start-up but
-// without windows or skins: g_app with its keymap (presets installed) and
-// file commands, and the clip backend. Everything is given back, and the
-// globals emptied, when the environment goes.
+// What the tool's commands work with, set up as at start-up but without
+// windows or skins: a keymap of its own (presets installed) with file
+// commands on it, the clip backend given and the tool's video encoders in
+// force. The backends are given back when the environment goes.
 class ToolEnvironment {
  public:
   explicit ToolEnvironment(platform::ClipBackend* clips);
@@ -17,9 +19,17 @@ class ToolEnvironment {
   ToolEnvironment(const ToolEnvironment&) = delete;
   ToolEnvironment& operator=(const ToolEnvironment&) = delete;
 
+  Keymap& keymap() { return *keymap_; }
+  FileCommands& files() { return *files_; }
+
  private:
-  std::unique_ptr<platform::RecordingWindow> window_;
+  class Host;
+  std::unique_ptr<Keymap> keymap_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<FileCommands> files_;
 };
 
 // The clip backend of the tool: FFmpeg (never null).
 platform::ClipBackend& toolClipBackend();
+// The video encoders of the tool: FFmpeg (never null).
+platform::VideoEncoderBackend& toolVideoEncoderBackend();

@@ -75,11 +75,11 @@ int MemoryInputBackend::createInputSystem(InstanceHandle instance, uint32_t vers
 
 // A window in the background gets no keys at all.
 void MemoryInputBackend::keyDown(uint8_t dik) {
-  if (keyboard_ && focused_) keyboard_->keyChanged(dik, true, static_cast<uint32_t>(programClock().nowMs()));
+  if (keyboard_ && focused_) keyboard_->keyChanged(dik, true, now());
 }
 
 void MemoryInputBackend::keyUp(uint8_t dik) {
-  if (keyboard_ && focused_) keyboard_->keyChanged(dik, false, static_cast<uint32_t>(programClock().nowMs()));
+  if (keyboard_ && focused_) keyboard_->keyChanged(dik, false, now());
 }
 
 void MemoryInputBackend::setFocus(bool focused) {

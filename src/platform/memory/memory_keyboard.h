@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/buffered_keyboard.h"
+#include "platform/clock.h"
+#include "platform/common/buffered_keyboard.h"
 #include "platform/keyboard_device.h"
 
 namespace platform {
@@ -49,7 +50,7 @@ enum class InputStep {
 // The in-memory input backend. One keyboard at a time is "the" keyboard that
 // pushed keys and focus changes reach; the window is in front unless a test
 // says otherwise.
-class MemoryInputBackend : public InputBackend {
+class MemoryInputBackend : public ScriptedInputBackend {
  public:
   MemoryInputBackend() = default;
   ~MemoryInputBackend() override;
@@ -60,9 +61,11 @@ class MemoryInputBackend : public InputBackend {
   void failStep(InputStep step, bool fail = true) { failing_[static_cast<int>(step)] = fail; }
   bool failing(InputStep step) const { return failing_[static_cast<int>(step)]; }
 
-  // A physical key change on the live keyboard (time stamp from the program clock).
-  void keyDown(uint8_t dik);
-  void keyUp(uint8_t dik);
+  // A physical key change on the live keyboard, time-stamped by the clock set
+  // (the program clock when none is).
+  void keyDown(uint8_t dik) override;
+  void keyUp(uint8_t dik) override;
+  void setClock(Clock* clock) { clock_ = clock; }
   // The full-screen window gains or loses the keyboard focus.
   void setFocus(bool focused);
   bool focused() const { return focused_; }
@@ -80,6 +83,9 @@ class MemoryInputBackend : public InputBackend {
  private:
   friend class MemoryKeyboard;
   friend class MemoryInputSystem;
+
+  uint32_t now() const { return static_cast<uint32_t>((clock_ ? *clock_ : programClock()).nowMs()); }
+  Clock* clock_ = nullptr;
 
   // Counts the call and tells whether the step is to fail.
   bool enter(InputStep step) {

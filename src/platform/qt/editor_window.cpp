@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/commands.h"
+#include "resources/commands.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/qt_cursors.h"
 #include "platform/qt/qt_drawing.h"

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/commands.h"
+#include "resources/commands.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_host.h"
 #include "files/file_commands.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_file_dialogs.h"
@@ -56,7 +57,7 @@ class QtDialogsTest : public ::testing::Test {
     return dir + "/" + name;
   }
 
-  FileCommands files;  // only its dialog set-ups
+  FileCommands files{appHost()};  // only its dialog set-ups
   platform::QtFileDialogs dialogs;
   std::string dir;
 };
@@ -267,7 +268,7 @@ TEST_F(QtOwnerFocusTest, MessageBoxGivesTheKeyboardBack) {
 
 TEST_F(QtOwnerFocusTest, FileDialogGivesTheKeyboardBack) {
   platform::QtFileDialogs dialogs(ownerOf);
-  FileCommands files;
+  FileCommands files(appHost());
   files.setupOpenKeymapDialog();
   whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
   platform::FileSelection selection;

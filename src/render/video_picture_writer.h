@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "atomic_output_file.h"
+#include "files/atomic_output_file.h"
 
 namespace platform {
-class FfmpegVideoWriter;
+class VideoEncoder;
 }
 
 // The --video output: every picture widened to 8 bits per channel and handed
-// to the encoder. The destination is replaced at finish.
+// to an encoder of the backend in force (platform::videoEncoderBackend). The
+// destination is replaced at finish.
 class VideoPictureWriter {
  public:
   VideoPictureWriter();
@@ -26,6 +27,6 @@ class VideoPictureWriter {
 
  private:
   AtomicOutputFile file_;
-  std::unique_ptr<platform::FfmpegVideoWriter> encoder_;
+  std::unique_ptr<platform::VideoEncoder> encoder_;
   std::vector<uint8_t> rgb_;
 };

@@ -1,6 +1,6 @@
-#include "raw_picture_writer.h"
+#include "render/raw_picture_writer.h"
 
-#include "video/frame_geometry.h"
+#include "pixels/frame_geometry.h"
 
 bool RawPictureWriter::open(const std::string& path, std::string& error) {
   bytes_.resize(static_cast<size_t>(FRAME_PIXELS) * 2);

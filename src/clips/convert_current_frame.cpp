@@ -3,8 +3,8 @@
 #include "clips/clip_player.h"
 #include "platform/bitmap.h"
 #include "platform/surface.h"
-#include "video/frame_geometry.h"
-#include "video/pixel_kernels.h"
+#include "pixels/frame_geometry.h"
+#include "pixels/pixel_kernels.h"
 
 int ClipPlayer::convertCurrentFrame(platform::Surface& surface) {
   ClipFrame frame;

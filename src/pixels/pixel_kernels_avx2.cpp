@@ -1,8 +1,8 @@
 // Sixteen pixels per step in AVX2, chosen at run time where the processor has it.
 #include <immintrin.h>
 
-#include "video/pixel_kernels.h"
-#include "video/vector_kernels.h"
+#include "pixels/pixel_kernels.h"
+#include "pixels/vector_kernels.h"
 
 namespace {
 

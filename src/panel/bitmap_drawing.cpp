@@ -1,11 +1,17 @@
-#include "platform/drawing.h"
+#include "panel/bitmap_drawing.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-namespace platform {
+using platform::BitmapInfoHeader;
+using platform::PaintTarget;
+using platform::RasterOp;
+using platform::RgbQuad;
+using platform::BI_RGB;
+using platform::Rect;
+using platform::bitmapStride;
 
 namespace {
 
@@ -157,5 +163,3 @@ int stretchDIBits(PaintTarget& target, int destX, int destY, int destWidth, int 
   auto column = [&](int dx) { return int(sourceCol(dx)); };
   return drawBlock(target, destX, destY, destWidth, destHeight, b, rowOk, colOk, rowBits, column, op);
 }
-
-}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "files/file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
 namespace {
 
 std::string folderOf(const std::string& path) {
@@ -136,4 +135,3 @@ bool syncFolderOf(const std::string& path) {
   return synced;
 }
 
-}  // namespace platform

@@ -1,4 +1,4 @@
-#include "dik_names.h"
+#include "render/dik_names.h"
 
 #include <array>
 #include <cctype>

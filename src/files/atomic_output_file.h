@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/file_system.h"
+#include "files/file.h"
 
 // A file written under a temporary name beside its destination and put in
 // its place only when commit() says it is complete, so a failed or
@@ -31,6 +31,6 @@ class AtomicOutputFile {
   std::string destination_;
   std::string target_;  // the destination with its links followed
   std::string temporaryPath_;
-  platform::File file_;
+  File file_;
   bool committed_ = false;
 };

@@ -1,14 +1,14 @@
-#include "atomic_output_file.h"
+#include "files/atomic_output_file.h"
 
 AtomicOutputFile::~AtomicOutputFile() {
   file_.close();
-  if (!temporaryPath_.empty() && !committed_) platform::removeFile(temporaryPath_);
+  if (!temporaryPath_.empty() && !committed_) removeFile(temporaryPath_);
 }
 
 bool AtomicOutputFile::create(const std::string& destination, std::string& error) {
   destination_ = destination;
-  target_ = platform::resolvedPath(destination);
-  file_ = platform::File::createTemporaryBeside(target_, temporaryPath_);
+  target_ = resolvedPath(destination);
+  file_ = File::createTemporaryBeside(target_, temporaryPath_);
   if (!file_.isOpen()) {
     error = destination + ": cannot create a file in that folder";
     return false;
@@ -35,17 +35,17 @@ bool AtomicOutputFile::commit(std::string& error) {
       return false;
     }
   } else {
-    platform::File reopened = platform::File::openRead(temporaryPath_);
+    File reopened = File::openRead(temporaryPath_);
     if (!reopened.isOpen() || !reopened.sync()) {
       error = destination_ + ": cannot flush the file to disk";
       return false;
     }
   }
-  if (!platform::replaceFile(temporaryPath_, target_)) {
+  if (!replaceFile(temporaryPath_, target_)) {
     error = destination_ + ": cannot put the new file in place";
     return false;
   }
-  platform::syncFolderOf(target_);
+  syncFolderOf(target_);
   committed_ = true;
   return true;
 }

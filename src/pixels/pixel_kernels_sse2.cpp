@@ -1,8 +1,8 @@
 // The x86-64 baseline: eight pixels per step in SSE2.
 #include <emmintrin.h>
 
-#include "video/pixel_kernels.h"
-#include "video/vector_kernels.h"
+#include "pixels/pixel_kernels.h"
+#include "pixels/vector_kernels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "event_script.h"
+#include "render/event_script.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "dik_names.h"
+#include "render/dik_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/buffered_keyboard.h"
+#include "platform/common/buffered_keyboard.h"
 
 namespace platform {
 

@@ -2,8 +2,6 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
-
 // Plain files by path; paths are the file system's own bytes. An open File
 // is closed with the object. Nothing here retries or reports beyond its result.
 class File {
@@ -55,4 +53,3 @@ bool replaceFile(const std::string& from, const std::string& to);
 // Flushes the folder holding path, so that a rename in it survives a crash.
 bool syncFolderOf(const std::string& path);
 
-}  // namespace platform

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/surface.h"
-#include "video/pixel_kernels.h"
+#include "pixels/pixel_kernels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The reference formulas, one pixel at a time.
 #include <algorithm>
 
-#include "video/pixel_kernels.h"
+#include "pixels/pixel_kernels.h"
 
 using platform::PixelFormat;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "atomic_output_file.h"
+#include "files/atomic_output_file.h"
 
 // The --raw output: 320x240 16-bit pixels per picture, little-endian, top row
 // first, pictures back to back. The destination is replaced at finish.

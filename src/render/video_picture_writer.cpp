@@ -1,8 +1,8 @@
-#include "video_picture_writer.h"
+#include "render/video_picture_writer.h"
 
-#include "platform/ffmpeg/ffmpeg_video_writer.h"
+#include "pixels/frame_geometry.h"
 #include "platform/pixel_widening.h"
-#include "video/frame_geometry.h"
+#include "platform/video_encoder.h"
 
 VideoPictureWriter::VideoPictureWriter() = default;
 VideoPictureWriter::~VideoPictureWriter() = default;
@@ -10,7 +10,12 @@ VideoPictureWriter::~VideoPictureWriter() = default;
 bool VideoPictureWriter::open(const std::string& path, int fps, std::string& error) {
   if (!file_.create(path, error)) return false;
   file_.closeFile();
-  encoder_ = std::make_unique<platform::FfmpegVideoWriter>();
+  platform::VideoEncoderBackend* backend = platform::videoEncoderBackend();
+  if (backend) encoder_ = backend->createEncoder();
+  if (!encoder_) {
+    error = path + ": no video encoder";
+    return false;
+  }
   if (!encoder_->open(file_.temporaryPath(), path, FRAME_WIDTH, FRAME_HEIGHT, fps, error)) {
     error = path + ": " + error;
     return false;

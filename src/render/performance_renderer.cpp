@@ -1,0 +1,131 @@
+#include "render/performance_renderer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "files/file_commands.h"
+#include "perform/editor_host.h"
+#include "perform/keyboard_input.h"
+#include "perform/keymap.h"
+#include "pixels/frame_geometry.h"
+#include "platform/clock.h"
+#include "platform/keyboard_device.h"
+#include "platform/surface.h"
+#include "platform/window.h"
+#include "video/effect_rack.h"
+#include "video/mixer.h"
+#include "video/stage.h"
+
+// The full-screen window of a render, which the display and keyboard are
+// bound to: there is nothing to show and nobody to tell.
+class PerformanceRenderer::Window : public platform::Window {
+ public:
+  void setTitle(const std::string& title) override { title_ = title; }
+  std::string title() const override { return title_; }
+  void invalidate(const platform::Rect&) override {}
+  void paintNow() override {}
+  void postCommand(int) override {}
+  void setCursor(platform::CursorShape) override {}
+  void acceptDrops(bool) override {}
+
+ private:
+  std::string title_;
+};
+
+// The file commands' view of the render: its own keymap, no window.
+class PerformanceRenderer::Host : public EditorHost {
+ public:
+  explicit Host(Keymap& keymap) : keymap_(keymap) {}
+  Keymap* keymap() override { return &keymap_; }
+  platform::WindowHandle window() override { return nullptr; }
+  std::string windowTitle() override { return std::string(); }
+  std::string currentFileName() override { return std::string(); }
+  void setCurrentFileName(const std::string&) override {}
+  void repaintAll() override {}
+
+ private:
+  Keymap& keymap_;
+};
+
+PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, platform::ScriptedInputBackend& keyboard,
+                                         platform::ManualClock& clock, int fps)
+    : display_(display),
+      keyboard_(keyboard),
+      clock_(clock),
+      fps_(fps),
+      window_(std::make_unique<Window>()),
+      keymap_(std::make_unique<Keymap>()),
+      host_(std::make_unique<Host>(*keymap_)),
+      files_(std::make_unique<FileCommands>(*host_)),
+      stage_(std::make_unique<Stage>()) {
+  keymap_->installPresets();
+  keymap_->clock = &clock_;
+}
+
+PerformanceRenderer::~PerformanceRenderer() {
+  if (stage_->mixer) stage_->leaveFullScreen(keymap_.get());
+  stage_.reset();
+  files_.reset();
+  keymap_.reset();
+}
+
+bool PerformanceRenderer::start(const std::string& keymapPath, std::string& error) {
+  // The keymap file: Open on a fresh keymap is New (nothing to clear), then
+  // the reader.
+  switch (files_->readKeymapFileChecked(keymapPath)) {
+    case KeymapRead::READ:
+      break;
+    case KeymapRead::NOT_OPENED:
+      error = keymapPath + ": cannot be read";
+      return false;
+    case KeymapRead::NOT_A_KEYMAP:
+      error = keymapPath + ": not a keymap file";
+      return false;
+  }
+  // A fresh performance: every surface is new and black; the counters that
+  // otherwise live on from one performance to the next start over.
+  alternateCounter_ = 0;
+  strobeToggle_ = true;
+  clock_.ms = 0;
+  StageTarget target;
+  target.display = &display_;
+  target.input = &keyboard_;
+  target.window = window_.get();
+  target.reportFailures = false;
+  stage_->enterFullScreen(keymap_.get(), target);
+  if (!stage_->fullScreen || !stage_->surfacesCreated || !stage_->mixer || !keymap_->keyboard ||
+      !keymap_->keyboard->device) {
+    error = "the display could not be set up";
+    return false;
+  }
+  picture_.assign(static_cast<size_t>(FRAME_PIXELS), 0);
+  return true;
+}
+
+void PerformanceRenderer::swapCounters() {
+  std::swap(alternateCounter_, g_alternateCounter);
+  std::swap(strobeToggle_, g_strobeToggle);
+}
+
+bool PerformanceRenderer::tick(uint32_t k, const ScriptedKeyEvent* first, const ScriptedKeyEvent* last,
+                               std::string& error) {
+  clock_.ms = static_cast<int32_t>(tickTimeMs(k, fps_));
+  for (const ScriptedKeyEvent* event = first; event != last; ++event) {
+    if (event->down)
+      keyboard_.keyDown(event->code);
+    else
+      keyboard_.keyUp(event->code);
+  }
+  swapCounters();
+  const int shown = stage_->frameTick();
+  swapCounters();
+  const platform::Surface* surface = stage_->shownSurface();
+  if (!shown || surface == nullptr || surface->width() != FRAME_WIDTH || surface->height() != FRAME_HEIGHT) {
+    error = "frame " + std::to_string(k) + " was not presented";
+    return false;
+  }
+  greenMask_ = surface->greenMask();
+  for (int y = 0; y < FRAME_HEIGHT; ++y)
+    std::copy_n(surface->pixelRow(y), FRAME_WIDTH, picture_.data() + static_cast<size_t>(y) * FRAME_WIDTH);
+  return true;
+}
