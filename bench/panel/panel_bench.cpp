@@ -54,7 +54,7 @@ void BM_QtPaintClippedToDragRect(benchmark::State& state) { qtPaint(state, true)
 
 void BM_MemoryCanvasPaintWholePanel(benchmark::State& state) {
   setUpFullBank();
-  platform::MemoryCanvas canvas(640, 260);
+  platform::memory::MemoryCanvas canvas(640, 260);
   for (auto _ : state) {
     g_app->panel->paint(canvas);
     benchmark::DoNotOptimize(canvas.pixel(0, 0));

@@ -84,10 +84,10 @@ void renderThreeLayers(benchmark::State& state, Output output) {
     return;
   }
   ToolEnvironment environment(&toolClipBackend());
-  platform::MemoryDisplayBackend display;
+  platform::memory::MemoryDisplayBackend display;
   display.setKeptFrames(0);
   platform::ManualClock clock;
-  platform::MemoryInputBackend keyboard;
+  platform::memory::MemoryInputBackend keyboard;
   keyboard.setClock(&clock);
   PerformanceRenderer renderer(display, keyboard, clock, 60);
   std::string error;

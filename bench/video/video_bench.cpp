@@ -169,7 +169,7 @@ struct ClipScope {
     for (int c = 0; c < 3; ++c) {
       std::vector<std::vector<uint8_t>> frames;
       for (int f = 0; f < 4; ++f)
-        frames.push_back(platform::packBitmap(320, 240, 24, noiseBytes(SOURCE_BYTES, 10 + 4 * c + f)));
+        frames.push_back(platform::memory::packBitmap(320, 240, 24, noiseBytes(SOURCE_BYTES, 10 + 4 * c + f)));
       clips.addClip("clip" + std::to_string(c), platform::StreamInfo{1, 30, 4}, std::move(frames));
     }
   }
@@ -177,7 +177,7 @@ struct ClipScope {
     platform::setClipBackend(nullptr);
     platform::setProgramClock(nullptr);
   }
-  platform::MemoryClips clips;
+  platform::memory::MemoryClips clips;
   platform::ManualClock clock;
 };
 

@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
     return fullScreen.make(point, procedure);
   };
   windows.destroyFullScreenWindow = [&](platform::WindowHandle window) { fullScreen.destroy(window); };
-  platform::QtMessageBoxes messageBoxes(ownerWidget);
-  platform::QtFileDialogs fileDialogs(ownerWidget);
+  platform::qt::QtMessageBoxes messageBoxes(ownerWidget);
+  platform::qt::QtFileDialogs fileDialogs(ownerWidget);
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
 

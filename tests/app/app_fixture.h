@@ -55,7 +55,7 @@ class AppFixture : public ::testing::Test {
     windows.log.clear();
   }
 
-  platform::MemoryWindow* mainWindow() const { return windows.find(g_mainWindow); }
+  platform::memory::MemoryWindow* mainWindow() const { return windows.find(g_mainWindow); }
 
   int send(WindowMessage message, MessageParams params = {}) { return MainWindowProc(g_mainWindow, message, params); }
   int command(int id) {
@@ -69,8 +69,8 @@ class AppFixture : public ::testing::Test {
     return send(WM_KEYDOWN, params);
   }
 
-  platform::MemoryWindowSystem windows;
-  platform::MemoryDisplayBackend display;
-  platform::MemoryInputBackend input;
-  platform::ScriptedDialogs dialogs;
+  platform::memory::MemoryWindowSystem windows;
+  platform::memory::MemoryDisplayBackend display;
+  platform::memory::MemoryInputBackend input;
+  platform::memory::ScriptedDialogs dialogs;
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::ScriptedDialogs;
+using platform::memory::ScriptedDialogs;
 
 bool sameRect(const platform::Rect& r, int left, int top, int right, int bottom) {
   return r.left == left && r.top == top && r.right == right && r.bottom == bottom;
@@ -52,7 +52,7 @@ class MissingObjects : public AppFixture {
       params.droppedFiles = &dropped;
       EXPECT_EQ(send(c.message, params), MESSAGE_HANDLED);
     }
-    platform::MemoryCanvas canvas(640, 240);
+    platform::memory::MemoryCanvas canvas(640, 240);
     MessageParams paint;
     paint.paintTarget = &canvas;
     EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
@@ -145,7 +145,7 @@ TEST_F(AppFixture, InitializeCreatesKeymapWithPresetsFileCommandsAndPanel) {
 TEST_F(AppFixture, PaintBeforeTheApplicationStaysPendingAndPaintsOnceItExists) {
   registerEditorClass(nullptr);
   ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
-  platform::MemoryCanvas canvas(640, 240, 0x123456);
+  platform::memory::MemoryCanvas canvas(640, 240, 0x123456);
   MessageParams paint;
   paint.paintTarget = &canvas;
   EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);

@@ -89,7 +89,7 @@ TEST_F(SwitchTest, InFullScreenKeysMousePaintAndPointerAreTheDisplays) {
   params.lParam = makeMouseParam(595, 40);
   send(WM_LBUTTONDOWN, params);
   EXPECT_FALSE(g_app->panel->buttonHeld);
-  platform::MemoryCanvas canvas(640, 240);
+  platform::memory::MemoryCanvas canvas(640, 240);
   MessageParams paint;
   paint.paintTarget = &canvas;
   EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
@@ -115,7 +115,7 @@ TEST_F(SwitchTest, EveryPerformanceBuildsTheDisplayAfresh) {
 
 TEST_F(SwitchTest, AFailedEntryShowsTheDisplaysBoxAndReturnsToTheEditor) {
   startEditor();
-  display.failStep(platform::DisplayStep::CooperativeExclusive);
+  display.failStep(platform::memory::DisplayStep::CooperativeExclusive);
   dialogs.answerBox(platform::MESSAGE_OK);
   enter();
   const auto boxes = dialogs.boxesShown();

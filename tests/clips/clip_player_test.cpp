@@ -14,7 +14,7 @@ namespace {
 std::vector<uint8_t> numberedFrame(uint32_t n) {
   std::vector<uint8_t> pixels(platform::bitmapStride(4, 24) * 2);
   for (int i = 0; i < 4; ++i) pixels[i] = static_cast<uint8_t>(n >> 8 * i);
-  return platform::packBitmap(4, 2, 24, std::move(pixels));
+  return platform::memory::packBitmap(4, 2, 24, std::move(pixels));
 }
 
 uint32_t frameNumber(const ClipFrame& frame) {
@@ -45,7 +45,7 @@ class ClipPlayerTest : public ::testing::Test {
   }
 
   platform::ManualClock clock;
-  platform::MemoryClips clips;
+  platform::memory::MemoryClips clips;
 };
 
 TEST_F(ClipPlayerTest, WorkedExamplesLoopByWallClockTime) {
@@ -164,7 +164,7 @@ TEST_F(ClipPlayerTest, FrameCarriesHeaderPixelsAndSize) {
 }
 
 TEST_F(ClipPlayerTest, PaletteFramePixelsFollowTheColourTable) {
-  auto packed = platform::packBitmap(4, 1, 8, {});
+  auto packed = platform::memory::packBitmap(4, 1, 8, {});
   auto* header = reinterpret_cast<platform::BitmapInfoHeader*>(packed.data());
   header->biClrUsed = 2;
   packed.insert(packed.begin() + 40, 8, 0xEE);

@@ -19,7 +19,7 @@ std::vector<uint8_t> frame24(int32_t width, int32_t height, const PixelFn& pixel
   std::vector<uint8_t> pixels(static_cast<size_t>(stride) * rows);
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < width; ++x) pixel(x, y, &pixels[static_cast<size_t>(y) * stride + 3 * x]);
-  return platform::packBitmap(width, height, 24, std::move(pixels));
+  return platform::memory::packBitmap(width, height, 24, std::move(pixels));
 }
 
 ClipFrame frameOf(const std::vector<uint8_t>& packed) {
@@ -96,7 +96,7 @@ TEST(ThumbnailFromFrame, OtherSizesReadOnlyWhatTheFrameHolds) {
 
 TEST(ThumbnailFromFrame, RefusesFramesItCannotReadSafely) {
   auto topDown = frame24(320, -240, [](int, int, uint8_t*) {});
-  auto sixteen = platform::packBitmap(320, 240, 16);
+  auto sixteen = platform::memory::packBitmap(320, 240, 16);
   auto cut = frame24(320, 240, [](int, int, uint8_t*) {});
   ClipFrame shortFrame = frameOf(cut);
   shortFrame.pixelBytes -= 1;
@@ -127,7 +127,7 @@ class KeySlotThumbnailTest : public ::testing::Test {
     return pixels ? pixels[2] : 0;
   }
 
-  platform::MemoryClips clips;
+  platform::memory::MemoryClips clips;
 };
 
 TEST_F(KeySlotThumbnailTest, SlotWithoutClipBuildsNothing) {

@@ -11,7 +11,7 @@ namespace {
 // same cases on real files are in ffmpeg_clips_test.cpp). The reason is the
 // first test that fails, and validateClip answers 1 exactly for ACCEPTED.
 TEST(ValidateClip, NamesTheFirstFailedTestAndAgreesWithValidateClip) {
-  platform::MemoryClips clips;
+  platform::memory::MemoryClips clips;
   platform::setClipBackend(&clips);
   struct Case {
     const char* path;
@@ -29,7 +29,7 @@ TEST(ValidateClip, NamesTheFirstFailedTestAndAgreesWithValidateClip) {
       {"all-wrong.avi", 640, 480, 8, ClipVerdict::BIT_COUNT},
       {"wide-and-short.avi", 160, 120, 24, ClipVerdict::WIDTH},
   };
-  for (const Case& c : cases) clips.addClip(c.path, {1, 15, 10}, {platform::packBitmap(c.width, c.height, c.bits)});
+  for (const Case& c : cases) clips.addClip(c.path, {1, 15, 10}, {platform::memory::packBitmap(c.width, c.height, c.bits)});
   clips.addClip("noframe.avi", {1, 15, 10}, std::vector<std::vector<uint8_t>>{});
   FileCommands commands(appHost());
   for (const Case& c : cases) {

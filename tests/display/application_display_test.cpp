@@ -8,7 +8,7 @@
 #include "platform/surface.h"
 #include "video/mixer.h"
 
-using platform::DisplayStep;
+using platform::memory::DisplayStep;
 
 namespace {
 
@@ -212,7 +212,7 @@ TEST_F(DisplayFixture, WithNoLayerPlayingSurfaceZeroIsPresentedUnchanged) {
   input.keyDown(DIK_SPACE);  // a held effect does nothing without a layer
   for (int frame = 0; frame < 3; ++frame) {
     EXPECT_EQ(app().frameTick(), 1);
-    const platform::PresentedFrame* shown = display.lastFrame();
+    const platform::memory::PresentedFrame* shown = display.lastFrame();
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->width, 320);
     for (int y = 0; y < 240; ++y)
@@ -231,7 +231,7 @@ TEST_F(DisplayFixture, In640ModeEveryPixelIsDoubledBothWays) {
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 320; ++x) layer0.setPixel(x, y, static_cast<uint16_t>((x << 8) ^ y ^ 0x5A5A));
   app().frameTick();
-  const platform::PresentedFrame* shown = display.lastFrame();
+  const platform::memory::PresentedFrame* shown = display.lastFrame();
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->width, 640);
   ASSERT_EQ(shown->height, 480);

@@ -72,15 +72,15 @@ class DisplayFixture : public ::testing::Test {
     info.dwScale = 1;
     info.dwRate = 25;
     info.dwLength = 1;
-    clips.addClip(path, info, {platform::packBitmap(320, 240, 24, pixels)});
+    clips.addClip(path, info, {platform::memory::packBitmap(320, 240, 24, pixels)});
     keymap().assignClip(code, path);
   }
 
-  platform::MemoryDisplayBackend display;
-  platform::MemoryInputBackend input;
-  platform::MemoryClips clips;
+  platform::memory::MemoryDisplayBackend display;
+  platform::memory::MemoryInputBackend input;
+  platform::memory::MemoryClips clips;
   RecordingMessageBoxes boxes;
   platform::ManualClock clock;
-  platform::RecordingWindow window;
+  platform::memory::RecordingWindow window;
   int instanceTag = 0;
 };

@@ -7,7 +7,7 @@
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
 
-using platform::InputStep;
+using platform::memory::InputStep;
 using platform::KeyEventRecord;
 
 namespace {

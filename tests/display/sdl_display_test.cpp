@@ -316,7 +316,7 @@ TEST_F(SdlDisplayTest, AFlipChainOutlivesTheDisplayObjectThatMadeIt) {
 
 TEST_F(SdlDisplayTest, ExclusiveModeNeedsTheFullScreenWindow) {
   start();
-  platform::RecordingWindow other;
+  platform::memory::RecordingWindow other;
   g_mainWindow = &other;
   app().enterFullScreen();
   EXPECT_FALSE(app().fullScreen);

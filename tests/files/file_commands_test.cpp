@@ -147,7 +147,7 @@ TEST_F(FileCommandsTest, OpenCancelledOnAnUneditedKeymapChangesNothing) {
   EXPECT_EQ(clipCount(), 4);
   EXPECT_EQ(g_currentFileName, "old.kmp");
   ASSERT_EQ(dialogs.dialogsShown().size(), 1u);
-  EXPECT_EQ(dialogs.dialogsShown()[0].kind, platform::ScriptedDialogs::Kind::OPEN_DIALOG);
+  EXPECT_EQ(dialogs.dialogsShown()[0].kind, platform::memory::ScriptedDialogs::Kind::OPEN_DIALOG);
   EXPECT_EQ(dialogs.dialogsShown()[0].dialog.title, "キーマップを開く...");
   EXPECT_EQ(dialogs.dialogsShown()[0].proposedPath, "");
 }
@@ -167,7 +167,7 @@ TEST_F(FileCommandsTest, OpenReplacesTheKeymapWithTheFile) {
   EXPECT_FALSE(keymap().dirty);
   EXPECT_EQ(keymap().currentBank, 0);
   EXPECT_EQ(dialogs.shown.size(), 2u);
-  EXPECT_EQ(dialogs.shown[0].kind, platform::ScriptedDialogs::Kind::MESSAGE_BOX);
+  EXPECT_EQ(dialogs.shown[0].kind, platform::memory::ScriptedDialogs::Kind::MESSAGE_BOX);
 
   // Edited, the dialog then cancelled: the keymap stays empty.
   editSome();
@@ -205,7 +205,7 @@ TEST_F(FileCommandsTest, SaveToANewName) {
   EXPECT_EQ(keymap().currentBank, 0);
   EXPECT_GE(hooks.fullRepaints, 1);
   ASSERT_EQ(dialogs.dialogsShown().size(), 1u);
-  EXPECT_EQ(dialogs.dialogsShown()[0].kind, platform::ScriptedDialogs::Kind::SAVE_DIALOG);
+  EXPECT_EQ(dialogs.dialogsShown()[0].kind, platform::memory::ScriptedDialogs::Kind::SAVE_DIALOG);
   EXPECT_EQ(dialogs.dialogsShown()[0].dialog.title, "キーマップを保存...");
   EXPECT_EQ(dialogs.dialogsShown()[0].proposedPath, "");
   EXPECT_TRUE(dialogs.boxesShown().empty());
@@ -241,7 +241,7 @@ TEST_F(FileCommandsTest, SaveOntoAnExistingNameFollowsTheOverwriteAnswer) {
   EXPECT_FALSE(keymap().dirty);
   const auto shownDialogs = dialogs.dialogsShown();
   ASSERT_EQ(shownDialogs.size(), 3u);
-  EXPECT_EQ(shownDialogs[2].kind, platform::ScriptedDialogs::Kind::SAVE_DIALOG);
+  EXPECT_EQ(shownDialogs[2].kind, platform::memory::ScriptedDialogs::Kind::SAVE_DIALOG);
   EXPECT_EQ(shownDialogs[2].proposedPath, path("old.kmp"));  // it proposes the name just chosen
 
   // No, then the dialog cancelled.

@@ -74,7 +74,7 @@ class FilesTest : public ::testing::Test {
     info.dwScale = 1;
     info.dwRate = 25;
     info.dwLength = 1;
-    clips.addClip(path(name), info, std::vector<std::vector<uint8_t>>{platform::packBitmap(width, height, 24)});
+    clips.addClip(path(name), info, std::vector<std::vector<uint8_t>>{platform::memory::packBitmap(width, height, 24)});
     return path(name);
   }
 
@@ -101,7 +101,7 @@ class FilesTest : public ::testing::Test {
   }
 
   CountingHooks hooks;
-  platform::ScriptedDialogs dialogs;
-  platform::MemoryClips clips;
+  platform::memory::ScriptedDialogs dialogs;
+  platform::memory::MemoryClips clips;
   std::string dir;
 };

@@ -9,7 +9,7 @@
 namespace {
 
 using platform::BitmapInfoHeader;
-using platform::MemoryCanvas;
+using platform::memory::MemoryCanvas;
 using platform::RasterOp;
 
 // A packed bitmap built in memory: header, colour table, rows.

@@ -104,6 +104,6 @@ class PanelTest : public ::testing::Test {
     panel().paint(canvas);
   }
 
-  platform::RecordingWindow window;
-  platform::MemoryCanvas canvas{640, 260, SENTINEL};
+  platform::memory::RecordingWindow window;
+  platform::memory::MemoryCanvas canvas{640, 260, SENTINEL};
 };

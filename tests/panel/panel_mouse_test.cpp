@@ -19,7 +19,7 @@ std::string show(const std::vector<platform::Rect>& rects) {
   return s;
 }
 
-void expectRects(const platform::RecordingWindow& w, const std::vector<platform::Rect>& expected) {
+void expectRects(const platform::memory::RecordingWindow& w, const std::vector<platform::Rect>& expected) {
   bool same = w.invalidated.size() == expected.size();
   for (size_t i = 0; same && i < expected.size(); ++i) same = sameRect(w.invalidated[i], expected[i]);
   EXPECT_TRUE(same) << "got " << show(w.invalidated) << " expected " << show(expected);

@@ -169,7 +169,7 @@ TEST_F(PanelTest, TheDraggedThumbnailIsOredOntoThePanel) {
   paintAll();
   const int ox = 300 - 10;
   const int oy = 30 - 5;
-  platform::MemoryCanvas plain(640, 260, SENTINEL);
+  platform::memory::MemoryCanvas plain(640, 260, SENTINEL);
   panel().dragging = false;
   panel().paint(plain);
   for (int dy = 0; dy < 23; ++dy) {

@@ -56,7 +56,7 @@ class ConvertCurrentFrame : public testing::Test {
     return player;
   }
 
-  platform::MemoryClips clips_;
+  platform::memory::MemoryClips clips_;
   platform::ManualClock clock_;
   int next_ = 0;
 };
@@ -68,7 +68,7 @@ Bgr positional(int x, int row) {
 }
 
 TEST_F(ConvertCurrentFrame, BottomRowFirstLandsUprightInBothFormats) {
-  auto player = playerOf(platform::packBitmap(320, 240, 24, sourceRows(positional)));
+  auto player = playerOf(platform::memory::packBitmap(320, 240, 24, sourceRows(positional)));
   for (uint32_t mask : {GREEN_MASK_555, GREEN_MASK_565}) {
     auto surface = video_test::frameSurface(mask);
     ASSERT_EQ(player->convertCurrentFrame(*surface), 1);
@@ -93,7 +93,7 @@ struct ValueCase {
 TEST_F(ConvertCurrentFrame, ChannelsKeepOnlyTheirTopBits) {
   for (ValueCase c : {ValueCase{255, 0x7FFF, 0xFFFF}, ValueCase{3, 0, 0}, ValueCase{7, 0, 0x0020},
                       ValueCase{8, 0x0421, 0x0841}}) {
-    auto player = playerOf(platform::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, c.value)));
+    auto player = playerOf(platform::memory::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, c.value)));
     auto s555 = video_test::frameSurface(GREEN_MASK_555, 0x1111);
     auto s565 = video_test::frameSurface(GREEN_MASK_565, 0x1111);
     ASSERT_EQ(player->convertCurrentFrame(*s555), 1);
@@ -104,7 +104,7 @@ TEST_F(ConvertCurrentFrame, ChannelsKeepOnlyTheirTopBits) {
 }
 
 TEST_F(ConvertCurrentFrame, WiderPitchLeavesTheRestOfEachRowAlone) {
-  auto player = playerOf(platform::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 255)));
+  auto player = playerOf(platform::memory::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 255)));
   constexpr int PITCH = 704;
   Surface wide(320, 240, GREEN_MASK_565, PITCH);
   wide.colorFill(0x00AA);  // the 640 picture bytes of each row
@@ -123,18 +123,18 @@ TEST_F(ConvertCurrentFrame, WiderPitchLeavesTheRestOfEachRowAlone) {
 // Frames the conversion cannot read in full are refused, the surface kept.
 TEST_F(ConvertCurrentFrame, RefusesFramesOfAnotherShape) {
   std::vector<std::vector<uint8_t>> refused = {
-      platform::packBitmap(320, -240, 24),  // top row first
-      platform::packBitmap(160, 120, 24),
-      platform::packBitmap(640, 480, 24),
-      platform::packBitmap(320, 240, 32),
-      platform::packBitmap(320, 240, 16),
-      platform::packBitmap(320, 240, 8),
+      platform::memory::packBitmap(320, -240, 24),  // top row first
+      platform::memory::packBitmap(160, 120, 24),
+      platform::memory::packBitmap(640, 480, 24),
+      platform::memory::packBitmap(320, 240, 32),
+      platform::memory::packBitmap(320, 240, 16),
+      platform::memory::packBitmap(320, 240, 8),
   };
   // 24 bits, 320x240, but the pixel rows cut short.
-  auto shortFrame = platform::packBitmap(320, 240, 24);
+  auto shortFrame = platform::memory::packBitmap(320, 240, 24);
   shortFrame.resize(shortFrame.size() - 1);
   refused.push_back(shortFrame);
-  auto headerOnly = platform::packBitmap(320, 240, 24);
+  auto headerOnly = platform::memory::packBitmap(320, 240, 24);
   headerOnly.resize(40);
   refused.push_back(headerOnly);
   for (size_t i = 0; i < refused.size(); ++i) {
@@ -153,7 +153,7 @@ TEST_F(ConvertCurrentFrame, NoFrameOrFailedLockLeavesSurface) {
   EXPECT_EQ(nothing->convertCurrentFrame(*surface), 0);
   EXPECT_EQ(surface->pixel(3, 3), 0x1234);
 
-  auto player = playerOf(platform::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 255)));
+  auto player = playerOf(platform::memory::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 255)));
   surface->failLockAfter(1);
   EXPECT_EQ(player->convertCurrentFrame(*surface), 0);
   EXPECT_EQ(surface->pixel(3, 3), 0x1234);
@@ -165,8 +165,8 @@ TEST_F(ConvertCurrentFrame, NoFrameOrFailedLockLeavesSurface) {
 // The frame of the present moment is the one converted.
 TEST_F(ConvertCurrentFrame, TakesTheFrameOfThePresentMoment) {
   clips_.addClip("two.avi", platform::StreamInfo{1, 10, 2},
-                 {platform::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 0)),
-                  platform::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 255))});
+                 {platform::memory::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 0)),
+                  platform::memory::packBitmap(320, 240, 24, std::vector<uint8_t>(FRAME_BYTES, 255))});
   ClipPlayer player;
   ASSERT_EQ(player.openAndStart("two.avi"), 1);
   auto surface = video_test::frameSurface(GREEN_MASK_555, 0x1234);

@@ -39,7 +39,7 @@ std::vector<uint8_t> solidFrame(Bgr c) {
     rows[i + 1] = c.g;
     rows[i + 2] = c.r;
   }
-  return platform::packBitmap(320, 240, 24, std::move(rows));
+  return platform::memory::packBitmap(320, 240, 24, std::move(rows));
 }
 
 // Left half a, right half b, in every row.
@@ -53,7 +53,7 @@ std::vector<uint8_t> halvesFrame(Bgr a, Bgr b) {
       at[1] = c.g;
       at[2] = c.r;
     }
-  return platform::packBitmap(320, 240, 24, std::move(rows));
+  return platform::memory::packBitmap(320, 240, 24, std::move(rows));
 }
 
 class MixerTest : public testing::Test {
@@ -121,7 +121,7 @@ class MixerTest : public testing::Test {
     return std::all_of(p.begin(), p.end(), [&](uint16_t v) { return v == p[0]; }) ? p[0] : 0xDEAD;
   }
 
-  platform::MemoryClips clips_;
+  platform::memory::MemoryClips clips_;
   platform::ManualClock clock_;
   platform::StreamInfo info_{1, 30, 1};
   RunningApp app_;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   if (const char* title = findResourceString(STRING_WINDOW_TITLE)) g_windowTitle = title;
-  platform::RecordingWindow window;
+  platform::memory::RecordingWindow window;
   g_mainWindow = &window;
   g_app = std::make_unique<Application>();
   g_app->keymap = std::make_unique<Keymap>();

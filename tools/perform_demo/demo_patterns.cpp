@@ -40,7 +40,7 @@ std::vector<uint8_t> patternFrame(int pattern, uint32_t n) {
       row[3 * x + 2] = r;
     }
   }
-  return platform::packBitmap(W, H, 24, std::move(rows));
+  return platform::memory::packBitmap(W, H, 24, std::move(rows));
 }
 
 }  // namespace demo

@@ -62,7 +62,7 @@ class DemoClips : public platform::ClipBackend {
   }
 
  private:
-  platform::MemoryClips patterns_;
+  platform::memory::MemoryClips patterns_;
 };
 
 std::string describe(const Keymap& keymap) {

@@ -144,11 +144,11 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   std::string error;
   // The clips, the screen-less display and keyboard, and the encoders.
   ToolEnvironment environment(&toolClipBackend());
-  platform::MemoryDisplayBackend display;
+  platform::memory::MemoryDisplayBackend display;
   display.setGreenMask(request.greenMask);
   display.setKeptFrames(0);
   platform::ManualClock clock;
-  platform::MemoryInputBackend keyboard;
+  platform::memory::MemoryInputBackend keyboard;
   keyboard.setClock(&clock);
   PerformanceRenderer renderer(display, keyboard, clock, request.fps);
   if (!renderer.start(request.keymap, error)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::memory {
 
 MemoryCanvas::MemoryCanvas(int width, int height, uint32_t fill)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * height_, fill) {}
@@ -56,4 +56,4 @@ void MemoryCanvas::setPixel(int x, int y, uint32_t rgb) {
 
 void MemoryCanvas::fill(uint32_t rgb) { std::fill(pixels_.begin(), pixels_.end(), rgb & 0xFFFFFF); }
 
-}  // namespace platform
+}  // namespace platform::memory

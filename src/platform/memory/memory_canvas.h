@@ -5,7 +5,7 @@
 #include "platform/drawing.h"
 #include "platform/window.h"
 
-namespace platform {
+namespace platform::memory {
 
 // An RGB image in memory to paint on, for tests and screenshots. Draws can be
 // clipped to a set of rectangles, the way a window repaint is clipped to its
@@ -38,4 +38,4 @@ class MemoryCanvas : public PaintTarget {
   std::vector<Rect> clip_;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

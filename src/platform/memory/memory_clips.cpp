@@ -4,7 +4,7 @@
 
 #include "platform/bitmap.h"
 
-namespace platform {
+namespace platform::memory {
 namespace {
 
 class MemoryDecoder : public FrameDecoder {
@@ -100,4 +100,4 @@ int MemoryClips::decodeCount(const std::string& path) const {
   return it == clips_.end() ? 0 : it->second->decodes;
 }
 
-}  // namespace platform
+}  // namespace platform::memory

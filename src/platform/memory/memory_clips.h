@@ -8,7 +8,7 @@
 
 #include "platform/video_stream.h"
 
-namespace platform {
+namespace platform::memory {
 
 // A packed bitmap (40-byte header, then the rows) of the given size and bit
 // count; pixels holds the rows as stored, padded to 4 bytes (it is resized
@@ -44,4 +44,4 @@ class MemoryClips : public ClipBackend {
   std::map<std::string, std::shared_ptr<Clip>> clips_;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace platform::memory {
 
 class MemoryPrimarySurface : public PrimarySurface {
  public:
@@ -106,4 +106,4 @@ std::unique_ptr<Surface> MemoryDisplay::createSurface(int width, int height) {
   return std::make_unique<Surface>(width, height, greenMask_);
 }
 
-}  // namespace platform
+}  // namespace platform::memory

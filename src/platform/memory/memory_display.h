@@ -10,7 +10,7 @@
 #include "platform/display.h"
 #include "platform/surface.h"
 
-namespace platform {
+namespace platform::memory {
 
 // The steps of setting up and using the display, each of which a test can
 // make fail.
@@ -132,4 +132,4 @@ class MemoryDisplay : public Display {
   int modeHeight_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 
-namespace platform {
+namespace platform::memory {
 
 class MemoryInputSystem : public InputSystem {
  public:
@@ -87,4 +87,4 @@ void MemoryInputBackend::setFocus(bool focused) {
   if (keyboard_) keyboard_->focusChanged(focused);
 }
 
-}  // namespace platform
+}  // namespace platform::memory

@@ -7,7 +7,7 @@
 #include "platform/common/buffered_keyboard.h"
 #include "platform/keyboard_device.h"
 
-namespace platform {
+namespace platform::memory {
 
 class MemoryInputBackend;
 
@@ -105,4 +105,4 @@ class MemoryInputBackend : public ScriptedInputBackend {
   uint32_t lastVersion_ = 0;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

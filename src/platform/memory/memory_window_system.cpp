@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::memory {
 namespace {
 const char* formName(WindowForm form) { return form == WindowForm::Editor ? "editor" : "full screen"; }
 }  // namespace
@@ -66,4 +66,4 @@ MemoryWindow* MemoryWindowSystem::find(WindowHandle window) const {
   return nullptr;
 }
 
-}  // namespace platform
+}  // namespace platform::memory

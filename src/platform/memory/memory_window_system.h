@@ -6,7 +6,7 @@
 #include "platform/window.h"
 #include "platform/window_system.h"
 
-namespace platform {
+namespace platform::memory {
 
 // A main window that only records what is asked of it.
 class MemoryWindow : public Window {
@@ -71,4 +71,4 @@ class MemoryWindowSystem : public WindowSystem {
   WindowProcedure procedure_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

@@ -1,6 +1,6 @@
 #include "platform/memory/recording_window.h"
 
-namespace platform {
+namespace platform::memory {
 
 void RecordingWindow::setTitle(const std::string& title) {
   title_ = title;
@@ -27,4 +27,4 @@ void RecordingWindow::clearRecords() {
   cursors.clear();
 }
 
-}  // namespace platform
+}  // namespace platform::memory

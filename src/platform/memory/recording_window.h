@@ -5,7 +5,7 @@
 
 #include "platform/window.h"
 
-namespace platform {
+namespace platform::memory {
 
 // A main window for tests: it records what the core asks of it. paintNow
 // hands the rectangles invalidated since the last paint (possibly none) to
@@ -37,4 +37,4 @@ class RecordingWindow : public Window {
   std::vector<Rect> pending_;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

@@ -1,6 +1,6 @@
 #include "platform/memory/scripted_dialogs.h"
 
-namespace platform {
+namespace platform::memory {
 
 ScriptedDialogs::ScriptedDialogs() = default;
 
@@ -90,4 +90,4 @@ int ScriptedDialogs::show(const MessageBoxRequest& request) {
   return result;
 }
 
-}  // namespace platform
+}  // namespace platform::memory

@@ -6,7 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 
-namespace platform {
+namespace platform::memory {
 
 // Answers file dialogs and message boxes from a script, in order, and keeps
 // what was shown. Anything shown out of turn, or with the script used up, is
@@ -64,4 +64,4 @@ class ScriptedDialogs : public FileDialogService, public MessageBoxService {
   bool installed_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::memory

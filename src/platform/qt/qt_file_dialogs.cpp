@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace platform {
+namespace platform::qt {
 namespace {
 
 QString fromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -105,4 +105,4 @@ int QtFileDialogs::showSave(const FileDialogRecord& record, FileSelection& selec
   return run(record, selection, true);
 }
 
-}  // namespace platform
+}  // namespace platform::qt

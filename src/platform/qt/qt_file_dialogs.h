@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::qt {
 
 // The open and save dialogs as Qt's own QFileDialog (not the desktop's), so
 // they look and behave the same everywhere and can be driven in tests.
@@ -36,4 +36,4 @@ class QtFileDialogs : public FileDialogService {
   QString lastFolder_;
 };
 
-}  // namespace platform
+}  // namespace platform::qt

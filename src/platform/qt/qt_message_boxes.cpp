@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-namespace platform {
+namespace platform::qt {
 
 QtMessageBoxes::QtMessageBoxes(OwnerWidget ownerWidget) : ownerWidget_(std::move(ownerWidget)) {}
 
@@ -41,4 +41,4 @@ int QtMessageBoxes::show(const MessageBoxRequest& request) {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::qt {
 
 // Message boxes as QMessageBox: the icon, buttons and default button of the
 // request; Escape and closing the box answer Cancel (OK for an OK box).
@@ -22,4 +22,4 @@ class QtMessageBoxes : public MessageBoxService {
   OwnerWidget ownerWidget_;
 };
 
-}  // namespace platform
+}  // namespace platform::qt

@@ -58,7 +58,7 @@ class QtDialogsTest : public ::testing::Test {
   }
 
   FileCommands files{appHost()};  // only its dialog set-ups
-  platform::QtFileDialogs dialogs;
+  platform::qt::QtFileDialogs dialogs;
   std::string dir;
 };
 
@@ -158,19 +158,19 @@ TEST_F(QtDialogsTest, CancelledDialogKeepsThePath) {
 }
 
 TEST(QtFileDialogsFilter, PatternsInQtForm) {
-  EXPECT_EQ(platform::QtFileDialogs::nameFilter({"Keymap File (*.kmp)", "*.kmp;"}), "Keymap File (*.kmp)");
-  EXPECT_EQ(platform::QtFileDialogs::nameFilter({"Clips", "*.avi;*.AVI"}), "Clips (*.avi *.AVI)");
+  EXPECT_EQ(platform::qt::QtFileDialogs::nameFilter({"Keymap File (*.kmp)", "*.kmp;"}), "Keymap File (*.kmp)");
+  EXPECT_EQ(platform::qt::QtFileDialogs::nameFilter({"Clips", "*.avi;*.AVI"}), "Clips (*.avi *.AVI)");
 }
 
 TEST(QtFileDialogsSelection, SeveralFilesGiveTheirFolderAndNames) {
   platform::FileSelection s;
-  platform::QtFileDialogs::fillSelection({"/a/b/one.avi", "/a/b/two.avi"}, s);
+  platform::qt::QtFileDialogs::fillSelection({"/a/b/one.avi", "/a/b/two.avi"}, s);
   EXPECT_EQ(s.path, "/a/b");
   EXPECT_EQ(s.names, (std::vector<std::string>{"one.avi", "two.avi"}));
-  platform::QtFileDialogs::fillSelection({"/one.avi", "/two.avi"}, s);
+  platform::qt::QtFileDialogs::fillSelection({"/one.avi", "/two.avi"}, s);
   EXPECT_EQ(s.path, "/");
   EXPECT_EQ(s.names, (std::vector<std::string>{"one.avi", "two.avi"}));
-  platform::QtFileDialogs::fillSelection({"/a/b/one.avi", "/a/c/two.avi"}, s);
+  platform::qt::QtFileDialogs::fillSelection({"/a/b/one.avi", "/a/c/two.avi"}, s);
   EXPECT_EQ(s.path, "/a");
   EXPECT_EQ(s.names, (std::vector<std::string>{"b/one.avi", "c/two.avi"}));
 }
@@ -208,7 +208,7 @@ TEST_P(QtMessageBoxesTest, ShowsTheRequestAndReturnsTheAnswer) {
       box->button(c.press)->click();
     }
   });
-  platform::QtMessageBoxes boxes;
+  platform::qt::QtMessageBoxes boxes;
   EXPECT_EQ(boxes.show(request), c.expected);
 }
 
@@ -256,7 +256,7 @@ class QtOwnerFocusTest : public ::testing::Test {
 };
 
 TEST_F(QtOwnerFocusTest, MessageBoxGivesTheKeyboardBack) {
-  platform::QtMessageBoxes boxes(ownerOf);
+  platform::qt::QtMessageBoxes boxes(ownerOf);
   platform::MessageBoxRequest request;
   request.text = "x";
   request.caption = "box";
@@ -267,7 +267,7 @@ TEST_F(QtOwnerFocusTest, MessageBoxGivesTheKeyboardBack) {
 }
 
 TEST_F(QtOwnerFocusTest, FileDialogGivesTheKeyboardBack) {
-  platform::QtFileDialogs dialogs(ownerOf);
+  platform::qt::QtFileDialogs dialogs(ownerOf);
   FileCommands files(appHost());
   files.setupOpenKeymapDialog();
   whenShown<QFileDialog>([](QFileDialog* d) { d->reject(); });
