@@ -14,14 +14,14 @@
 #include "clips/clip_player.h"
 #include "perform/key_slot.h"
 #include "perform/keymap.h"
+#include "pixels/frame_geometry.h"
+#include "pixels/pixel_kernels.h"
 #include "platform/clock.h"
 #include "platform/memory/memory_clips.h"
 #include "platform/surface.h"
 #include "video/blender.h"
 #include "video/effect_rack.h"
-#include "pixels/frame_geometry.h"
 #include "video/mixer.h"
-#include "pixels/pixel_kernels.h"
 
 using platform::GREEN_MASK_555;
 using platform::GREEN_MASK_565;

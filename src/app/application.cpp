@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include "app/app_host.h"
-#include "resources/commands.h"
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
@@ -12,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "resources/commands.h"
 #include "video/mixer.h"
 
 Application::Application() = default;

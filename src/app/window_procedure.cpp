@@ -1,7 +1,6 @@
 #include "app/window_procedure.h"
 
 #include "app/application.h"
-#include "resources/commands.h"
 #include "app/globals.h"
 #include "app/window_switch.h"
 #include "files/file_commands.h"
@@ -9,6 +8,7 @@
 #include "perform/keymap.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
+#include "resources/commands.h"
 
 namespace {
 

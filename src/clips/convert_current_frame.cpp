@@ -1,10 +1,10 @@
 #include <xmmintrin.h>
 
 #include "clips/clip_player.h"
-#include "platform/bitmap.h"
-#include "platform/surface.h"
 #include "pixels/frame_geometry.h"
 #include "pixels/pixel_kernels.h"
+#include "platform/bitmap.h"
+#include "platform/surface.h"
 
 int ClipPlayer::convertCurrentFrame(platform::Surface& surface) {
   ClipFrame frame;

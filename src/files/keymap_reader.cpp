@@ -1,10 +1,10 @@
 #include <string>
 
+#include "files/file.h"
 #include "files/file_commands.h"
 #include "files/keymap_source.h"
 #include "files/keymap_walk.h"
 #include "perform/keymap.h"
-#include "files/file.h"
 
 int FileCommands::readKeymapFile(const std::string& path) {
   return readKeymapFileChecked(path) == KeymapRead::NOT_OPENED ? 0 : 1;

@@ -1,6 +1,6 @@
+#include "files/file.h"
 #include "files/file_commands.h"
 #include "perform/keymap.h"
-#include "files/file.h"
 
 namespace {
 

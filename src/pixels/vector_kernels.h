@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/surface.h"
 #include "pixels/pixel_kernels.h"
+#include "platform/surface.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "perform/constants.h"
 #include "perform/keymap.h"
-#include "video/mixer.h"
-#include "platform/surface.h"
 #include "pixels/frame_geometry.h"
 #include "pixels/pixel_kernels.h"
+#include "platform/surface.h"
 #include "video/frame_surface.h"
+#include "video/mixer.h"
 
 using platform::Surface;
 using platform::SurfaceLock;

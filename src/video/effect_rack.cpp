@@ -1,8 +1,8 @@
 #include "video/effect_rack.h"
 
-#include "platform/surface.h"
 #include "pixels/frame_geometry.h"
 #include "pixels/pixel_kernels.h"
+#include "platform/surface.h"
 #include "video/frame_surface.h"
 
 using platform::Surface;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/surface.h"
 #include "pixels/frame_geometry.h"
+#include "platform/surface.h"
 
 // The pixel loops walk a surface as 76,800 consecutive pixels in rows 640 bytes
 // apart; anything else is refused rather than read or written past its end.

@@ -7,11 +7,11 @@
 #include "perform/blend_mode.h"
 #include "perform/constants.h"
 #include "perform/keymap.h"
+#include "pixels/frame_geometry.h"
+#include "pixels/pixel_kernels.h"
 #include "platform/surface.h"
 #include "video/blender.h"
 #include "video/effect_rack.h"
-#include "pixels/frame_geometry.h"
-#include "pixels/pixel_kernels.h"
 #include "video/frame_surface.h"
 
 uint32_t g_alternateCounter = 0;

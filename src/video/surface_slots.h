@@ -2,8 +2,8 @@
 #include <array>
 #include <memory>
 
-#include "platform/surface.h"
 #include "pixels/frame_geometry.h"
+#include "platform/surface.h"
 
 using LayerSurfaces = std::array<std::unique_ptr<platform::Surface>, SURFACE_SLOTS>;
 using TrailSurfaces = std::array<std::unique_ptr<platform::Surface>, TRAIL_SURFACES>;

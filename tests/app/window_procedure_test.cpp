@@ -1,13 +1,13 @@
 #include <string>
 #include <vector>
 
-#include "resources/commands.h"
 #include "app_fixture.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap_hooks.h"
 #include "platform/memory/memory_canvas.h"
+#include "resources/commands.h"
 
 namespace {
 

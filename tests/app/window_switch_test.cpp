@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "resources/commands.h"
 #include "app_fixture.h"
 #include "panel/panel.h"
 #include "perform/dik_codes.h"
 #include "platform/memory/memory_canvas.h"
+#include "resources/commands.h"
 #include "video/mixer.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "resources/commands.h"
 #include "panel_fixture.h"
+#include "resources/commands.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
-#include "files/atomic_output_file.h"
 #include "bmp_file.h"
 #include "clips/thumbnail.h"
-#include "render/dik_names.h"
-#include "render/event_script.h"
+#include "files/atomic_output_file.h"
 #include "platform/pixel_widening.h"
 #include "reference_mixer.h"
+#include "render/dik_names.h"
+#include "render/event_script.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "app/application.h"
 #include "app/globals.h"
 #include "perform/keymap.h"
+#include "pixels/frame_geometry.h"
 #include "platform/surface.h"
 #include "video/mixer.h"
-#include "pixels/frame_geometry.h"
 
 namespace video_test {
 

@@ -22,10 +22,10 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "resources/commands.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/qt_cursors.h"
 #include "platform/qt/qt_drawing.h"
+#include "resources/commands.h"
 
 namespace platform::qt {
 namespace {

@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "resources/commands.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_window_system.h"
+#include "resources/commands.h"
 
 namespace {
 
