@@ -26,7 +26,9 @@ bool AtomicOutputFile::writeAll(const void* data, size_t size, std::string& erro
   return true;
 }
 
-bool AtomicOutputFile::commit(std::string& error) {
+bool AtomicOutputFile::commit(std::string& error) { return finishWriting(error) && putInPlace(error); }
+
+bool AtomicOutputFile::finishWriting(std::string& error) {
   if (file_.isOpen()) {
     bool ok = file_.sync();
     ok = file_.close() && ok;
@@ -41,6 +43,10 @@ bool AtomicOutputFile::commit(std::string& error) {
       return false;
     }
   }
+  return true;
+}
+
+bool AtomicOutputFile::putInPlace(std::string& error) {
   if (!replaceFile(temporaryPath_, target_)) {
     error = destination_ + ": cannot put the new file in place";
     return false;

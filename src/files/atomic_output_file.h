@@ -24,8 +24,14 @@ class AtomicOutputFile {
 
   // Writes all bytes; false and error on a failed write.
   bool writeAll(const void* data, size_t size, std::string& error);
-  // Flushes to the device and puts the file in the destination's place.
+  // Flushes to the device and puts the file in the destination's place:
+  // finishWriting, then putInPlace.
   bool commit(std::string& error);
+  // The written file synced to the device and closed; false when the system
+  // reports a failed write.
+  bool finishWriting(std::string& error);
+  // The finished file in the destination's place, in one step.
+  bool putInPlace(std::string& error);
 
  private:
   std::string destination_;

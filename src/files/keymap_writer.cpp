@@ -1,3 +1,4 @@
+#include "files/atomic_output_file.h"
 #include "files/file.h"
 #include "files/file_commands.h"
 #include "perform/keymap.h"
@@ -61,19 +62,12 @@ KeymapWrite FileCommands::replaceKeymapFile(const std::string& path) {
   Keymap* map = keymap();
   if (!map) return KeymapWrite::NOT_CREATED;
   // Through a symbolic link the file it points to is replaced, beside itself.
-  const std::string target = resolvedPath(path);
-  std::string temporary;
-  File file = File::createTemporaryBeside(target, temporary);
-  if (!file.isOpen()) return KeymapWrite::NOT_CREATED;
-  if (!writeImage(file, encodeKeymap())) {
-    removeFile(temporary);
-    return KeymapWrite::FAILED;
-  }
-  if (!replaceFile(temporary, target)) {
-    removeFile(temporary);
-    return KeymapWrite::NOT_CREATED;
-  }
-  syncFolderOf(target);
+  AtomicOutputFile file;
+  std::string error;
+  if (!file.create(path, error)) return KeymapWrite::NOT_CREATED;
+  const std::vector<uint8_t> image = encodeKeymap();
+  if (!file.writeAll(image.data(), image.size(), error) || !file.finishWriting(error)) return KeymapWrite::FAILED;
+  if (!file.putInPlace(error)) return KeymapWrite::NOT_CREATED;
   map->dirty = false;
   return KeymapWrite::WRITTEN;
 }
