@@ -303,7 +303,11 @@ TEST_F(FfmpegClipsTest, DamagedAndTruncatedFilesNeverCrash) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"cut-half.avi", "damaged.avi"}) {
     ClipPlayer player;
-    if (!player.open(path(name))) continue;
+    // Both open: the damage lies past the headers, in the pictures.
+    if (!player.open(path(name))) {
+      ADD_FAILURE() << name << " no longer opens";
+      continue;
+    }
     int decoded = 0;
     for (int pass = 0; pass < 2; ++pass) {
       for (uint32_t n = 0; n < player.streamInfo.dwLength + 3; ++n) {
