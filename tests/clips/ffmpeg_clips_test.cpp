@@ -81,7 +81,7 @@ class FfmpegClipsTest : public ::testing::Test {
     dir = nullptr;
     clips.clear();
   }
-  void SetUp() override { platform::setClipBackend(platform::ffmpegClipBackend()); }
+  void SetUp() override { platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend()); }
   void TearDown() override {
     platform::setClipBackend(nullptr);
     platform::setProgramClock(nullptr);

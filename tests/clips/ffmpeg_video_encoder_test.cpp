@@ -55,7 +55,7 @@ TEST(FfmpegVideoEncoder, MatroskaIsLosslessAndDecodesToTheBytesWritten) {
   EXPECT_FALSE(encoder->finish(error));  // once only
   EXPECT_FALSE(encoder->writeFrame(picture(0).data(), error));
 
-  auto stream = platform::ffmpegClipBackend()->openStream(path);
+  auto stream = platform::ffmpeg::ffmpegClipBackend()->openStream(path);
   ASSERT_NE(stream, nullptr);
   platform::StreamInfo info;
   ASSERT_EQ(stream->info(info), 1);
