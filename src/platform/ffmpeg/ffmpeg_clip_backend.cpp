@@ -5,6 +5,7 @@ extern "C" {
 }
 
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
+#include "platform/ffmpeg/ffmpeg_frame_decoder.h"
 
 namespace platform::ffmpeg {
 namespace {
