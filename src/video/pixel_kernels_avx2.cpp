@@ -46,18 +46,14 @@ struct ChannelPairs {
   __m256i blue, green, red;
 };
 
-// GREEN6: RGB565 green at its six bits; otherwise its top five (h = g >> 1).
-template <bool WIDE, bool GREEN6>
+// RGB565 green by its top five bits (h = g >> 1).
+template <bool WIDE>
 inline ChannelPairs channelPairs(__m256i a, __m256i b) {
   const __m256i m5 = _mm256_set1_epi16(0x1F1F);
   ChannelPairs p;
   p.blue = _mm256_and_si256(bytePair(a, _mm256_slli_epi16(b, 8)), m5);
   if constexpr (WIDE) {
-    if constexpr (GREEN6) {
-      p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 5), _mm256_slli_epi16(b, 3)), _mm256_set1_epi16(0x3F3F));
-    } else {
-      p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 6), _mm256_slli_epi16(b, 2)), m5);
-    }
+    p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 6), _mm256_slli_epi16(b, 2)), m5);
     p.red = bytePair(_mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 3));
   } else {
     p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 5), _mm256_slli_epi16(b, 3)), m5);
@@ -145,7 +141,7 @@ void crossFadeLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks, un
   for (size_t i = 0; i < blocks; ++i) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
-    const ChannelPairs p = channelPairs<WIDE, false>(u, l);
+    const ChannelPairs p = channelPairs<WIDE>(u, l);
     const __m256i out = joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
                                        _mm256_maddubs_epi16(p.red, w5));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
@@ -161,7 +157,7 @@ void blueKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
     // The lower layer weighs k, the upper 31 - k: pairs [lower, upper].
-    const ChannelPairs p = channelPairs<WIDE, false>(l, u);
+    const ChannelPairs p = channelPairs<WIDE>(l, u);
     // k = max(0, b - x - y) from the upper's bytes, as two saturating byte
     // subtractions (RGB565: red and the five-bit green; RGB555: both halved).
     __m256i k;
@@ -181,7 +177,7 @@ void blueKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
 
 template <bool WIDE>
 inline __m256i crossFadePixels(__m256i upper, __m256i lower, __m256i w5, __m256i wg) {
-  const ChannelPairs p = channelPairs<WIDE, false>(upper, lower);
+  const ChannelPairs p = channelPairs<WIDE>(upper, lower);
   return joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
                         _mm256_maddubs_epi16(p.red, w5));
 }
