@@ -40,7 +40,7 @@ Clips& clips() {
   return made;
 }
 
-void useFfmpeg() { platform::setClipBackend(platform::ffmpegClipBackend()); }
+void useFfmpeg() { platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend()); }
 
 void BM_OpenAndFrame0(benchmark::State& state, const char* kind) {
   useFfmpeg();

@@ -65,7 +65,7 @@ struct Performance {
     display = std::make_unique<platform::sdl::SdlDisplayBackend>(options);
     platform::setDisplayBackend(display.get());
     platform::setInputBackend(&input);
-    platform::setClipBackend(platform::ffmpegClipBackend());
+    platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
     platform::setProgramClock(&clock);
     window = std::make_unique<platform::sdl::SdlFullScreenWindow>();
     if (!window->valid()) {

@@ -20,6 +20,7 @@
 #include "app/window_procedure.h"
 #include "platform/display.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
-  platform::setClipBackend(platform::ffmpegClipBackend());
+  platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
+  platform::setVideoEncoderBackend(platform::ffmpeg::ffmpegVideoEncoderBackend());
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
 

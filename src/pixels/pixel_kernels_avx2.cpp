@@ -46,18 +46,14 @@ struct ChannelPairs {
   __m256i blue, green, red;
 };
 
-// GREEN6: RGB565 green at its six bits; otherwise its top five (h = g >> 1).
-template <bool WIDE, bool GREEN6>
+// RGB565 green by its top five bits (h = g >> 1).
+template <bool WIDE>
 inline ChannelPairs channelPairs(__m256i a, __m256i b) {
   const __m256i m5 = _mm256_set1_epi16(0x1F1F);
   ChannelPairs p;
   p.blue = _mm256_and_si256(bytePair(a, _mm256_slli_epi16(b, 8)), m5);
   if constexpr (WIDE) {
-    if constexpr (GREEN6) {
-      p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 5), _mm256_slli_epi16(b, 3)), _mm256_set1_epi16(0x3F3F));
-    } else {
-      p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 6), _mm256_slli_epi16(b, 2)), m5);
-    }
+    p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 6), _mm256_slli_epi16(b, 2)), m5);
     p.red = bytePair(_mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 3));
   } else {
     p.green = _mm256_and_si256(bytePair(_mm256_srli_epi16(a, 5), _mm256_slli_epi16(b, 3)), m5);
@@ -75,6 +71,31 @@ inline __m256i joinSums(__m256i blue, __m256i green, __m256i red) {
   const __m256i orr = WIDE ? _mm256_and_si256(_mm256_slli_epi16(red, 6), _mm256_set1_epi16(static_cast<short>(0xF800)))
                            : _mm256_and_si256(_mm256_slli_epi16(red, 5), _mm256_set1_epi16(0x7C00));
   return _mm256_or_si256(_mm256_or_si256(ob, og), orr);
+}
+
+// The pairs mixed with the byte weights [w, 31 - w] (wg: RGB565 green's
+// [2w, 63 - 2w]).
+template <bool WIDE>
+inline __m256i mixPairs(const ChannelPairs& p, __m256i w5, __m256i wg) {
+  return joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
+                        _mm256_maddubs_epi16(p.red, w5));
+}
+
+// The byte weights of a cross-fade at level, for every lane.
+struct LevelWeights {
+  __m256i w5, wg;
+};
+
+template <bool WIDE>
+inline LevelWeights levelWeights(unsigned level) {
+  const __m256i w5 = _mm256_set1_epi16(static_cast<short>(level | ((31 - level) << 8)));
+  const __m256i wg = WIDE ? _mm256_set1_epi16(static_cast<short>((2 * level) | ((63 - 2 * level) << 8))) : w5;
+  return {w5, wg};
+}
+
+template <bool WIDE>
+inline __m256i crossFadePixels(__m256i upper, __m256i lower, const LevelWeights& w) {
+  return mixPairs<WIDE>(channelPairs<WIDE>(upper, lower), w.w5, w.wg);
 }
 
 // The low byte of every lane copied into its high byte.
@@ -140,15 +161,11 @@ void selfKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
 
 template <bool WIDE>
 void crossFadeLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks, unsigned level) {
-  const __m256i w5 = _mm256_set1_epi16(static_cast<short>(level | ((31 - level) << 8)));
-  const __m256i wg = WIDE ? _mm256_set1_epi16(static_cast<short>((2 * level) | ((63 - 2 * level) << 8))) : w5;
+  const LevelWeights weights = levelWeights<WIDE>(level);
   for (size_t i = 0; i < blocks; ++i) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
-    const ChannelPairs p = channelPairs<WIDE, false>(u, l);
-    const __m256i out = joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
-                                       _mm256_maddubs_epi16(p.red, w5));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), crossFadePixels<WIDE>(u, l, weights));
   }
 }
 
@@ -161,7 +178,7 @@ void blueKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
     const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 16 * i));
     const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 16 * i));
     // The lower layer weighs k, the upper 31 - k: pairs [lower, upper].
-    const ChannelPairs p = channelPairs<WIDE, false>(l, u);
+    const ChannelPairs p = channelPairs<WIDE>(l, u);
     // k = max(0, b - x - y) from the upper's bytes, as two saturating byte
     // subtractions (RGB565: red and the five-bit green; RGB555: both halved).
     __m256i k;
@@ -173,63 +190,42 @@ void blueKeyLoopAvx2(uint16_t* upper, const uint16_t* lower, size_t blocks) {
     const __m256i kk = _mm256_shuffle_epi8(k, dupHigh);                               // [k, k]
     const __m256i w5 = _mm256_xor_si256(kk, top5);                                     // [k, 31 - k]
     const __m256i wg = WIDE ? _mm256_xor_si256(_mm256_add_epi8(kk, kk), top6) : w5;  // [2k, 63 - 2k]
-    const __m256i out = joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
-                                       _mm256_maddubs_epi16(p.red, w5));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(upper + 16 * i), mixPairs<WIDE>(p, w5, wg));
   }
 }
 
 template <bool WIDE>
-inline __m256i crossFadePixels(__m256i upper, __m256i lower, __m256i w5, __m256i wg) {
-  const ChannelPairs p = channelPairs<WIDE, false>(upper, lower);
-  return joinSums<WIDE>(_mm256_maddubs_epi16(p.blue, w5), _mm256_maddubs_epi16(p.green, wg),
-                        _mm256_maddubs_epi16(p.red, w5));
-}
-
-template <bool WIDE>
 void trailLoopAvx2(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t blocks, unsigned level) {
-  const __m256i w5 = _mm256_set1_epi16(static_cast<short>(level | ((31 - level) << 8)));
-  const __m256i wg = WIDE ? _mm256_set1_epi16(static_cast<short>((2 * level) | ((63 - 2 * level) << 8))) : w5;
+  const LevelWeights weights = levelWeights<WIDE>(level);
   for (size_t i = 0; i < blocks; ++i) {
     auto at = [i](uint16_t* p) { return reinterpret_cast<__m256i*>(p + 16 * i); };
     const __m256i before = _mm256_loadu_si256(at(s));
     const __m256i older = _mm256_loadu_si256(at(t0));
     const __m256i old = _mm256_loadu_si256(at(t1));
-    _mm256_storeu_si256(at(s), crossFadePixels<WIDE>(crossFadePixels<WIDE>(before, old, w5, wg), older, w5, wg));
+    _mm256_storeu_si256(at(s), crossFadePixels<WIDE>(crossFadePixels<WIDE>(before, old, weights), older, weights));
     _mm256_storeu_si256(at(t2), before);
     _mm256_storeu_si256(at(t0), old);
     _mm256_storeu_si256(at(t1), before);
   }
 }
 
+// The kernel of a blend of upper and lower: whole blocks of 16 pixels by the
+// loop for the format, the few left over by the reference.
+template <auto LOOP_565, auto LOOP_555, auto REFERENCE, class... Level>
+void blendAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format, Level... level) {
+  const size_t blocks = count / 16, done = blocks * 16;
+  if (format == platform::PixelFormat::RGB565) LOOP_565(upper, lower, blocks, level...);
+  else LOOP_555(upper, lower, blocks, level...);
+  if (done < count) (scalarKernels().*REFERENCE)(upper + done, lower + done, count - done, format, level...);
+}
+
+// The trail's four surfaces do not fit blendAvx2.
 void trailAvx2(uint16_t* s, uint16_t* t0, uint16_t* t1, uint16_t* t2, size_t count, platform::PixelFormat format,
                unsigned level) {
   const size_t blocks = count / 16, done = blocks * 16;
   if (format == platform::PixelFormat::RGB565) trailLoopAvx2<true>(s, t0, t1, t2, blocks, level);
   else trailLoopAvx2<false>(s, t0, t1, t2, blocks, level);
   if (done < count) scalarKernels().trail(s + done, t0 + done, t1 + done, t2 + done, count - done, format, level);
-}
-
-void selfKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format) {
-  const size_t blocks = count / 16, done = blocks * 16;
-  if (format == platform::PixelFormat::RGB565) selfKeyLoopAvx2<true>(upper, lower, blocks);
-  else selfKeyLoopAvx2<false>(upper, lower, blocks);
-  if (done < count) scalarKernels().selfKey(upper + done, lower + done, count - done, format);
-}
-
-void crossFadeAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format,
-                   unsigned level) {
-  const size_t blocks = count / 16, done = blocks * 16;
-  if (format == platform::PixelFormat::RGB565) crossFadeLoopAvx2<true>(upper, lower, blocks, level);
-  else crossFadeLoopAvx2<false>(upper, lower, blocks, level);
-  if (done < count) scalarKernels().crossFade(upper + done, lower + done, count - done, format, level);
-}
-
-void blueKeyAvx2(uint16_t* upper, const uint16_t* lower, size_t count, platform::PixelFormat format) {
-  const size_t blocks = count / 16, done = blocks * 16;
-  if (format == platform::PixelFormat::RGB565) blueKeyLoopAvx2<true>(upper, lower, blocks);
-  else blueKeyLoopAvx2<false>(upper, lower, blocks);
-  if (done < count) scalarKernels().blueKey(upper + done, lower + done, count - done, format);
 }
 
 template <bool WIDE>
@@ -283,10 +279,10 @@ void convertRowAvx2(uint16_t* destination, const uint8_t* source, size_t count, 
 }
 
 const PixelKernels KERNELS{"avx2",
-                           selfKeyAvx2,
+                           blendAvx2<selfKeyLoopAvx2<true>, selfKeyLoopAvx2<false>, &PixelKernels::selfKey>,
                            differenceKernel<Avx2>,
-                           crossFadeAvx2,
-                           blueKeyAvx2,
+                           blendAvx2<crossFadeLoopAvx2<true>, crossFadeLoopAvx2<false>, &PixelKernels::crossFade>,
+                           blendAvx2<blueKeyLoopAvx2<true>, blueKeyLoopAvx2<false>, &PixelKernels::blueKey>,
                            copyKernel<Avx2>,
                            negativeKernel<Avx2>,
                            mirrorLeftRightKernel<Avx2>,

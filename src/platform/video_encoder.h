@@ -8,7 +8,10 @@ namespace platform {
 // Encodes pictures of 8-bit RGB into a video file. The container comes from
 // the extension of the name given (.mkv, .avi, .nut, .mov, .mp4, ...); the
 // codec is lossless FFV1 whenever that container can hold it, else the
-// container's default video codec.
+// container's default video codec. For FFV1 the pictures stay RGB, so the
+// file decodes to the very bytes written; a lossy codec gets 4:2:0 YUV where
+// it takes it (what every player shows), else its format nearest RGB.
+// No scaling, no dithering.
 class VideoEncoder {
  public:
   virtual ~VideoEncoder() = default;
@@ -23,7 +26,7 @@ class VideoEncoder {
   // Drains the encoder, writes the trailer and closes the file. false when
   // any of it failed (a full disk, say): the file is then incomplete.
   virtual bool finish(std::string& error) = 0;
-  // The codec's short name ("ffv1", "h264", ...) once open.
+  // The codec's short name ("ffv1", "h264", ...) once open, else "".
   virtual std::string codecName() const = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,31 @@ TEST(AviStreamHeader, CutOrDamagedHeadersAreNotRead) {
     std::vector<uint8_t> part(whole.begin(), whole.begin() + cut);
     EXPECT_FALSE(platform::ffmpeg::readAviVideoHeader(dir.makeFile("cut.avi", part), info)) << cut;
   }
+  // Where the file's size fields stand, and whether the header is still
+  // found when one claims too much.
+  const std::map<size_t, bool> sizeFields = {
+      {4, true},     // RIFF: not relied on
+      {16, false},   // JUNK before the list
+      {28, true},    // LIST hdrl: walked as far as was read
+      {40, false},   // LIST strl
+      {52, false},   // strh
+      {116, true},   // strf: after the header
+  };
   for (size_t at = 4; at + 4 <= whole.size(); at += 4) {
+    SCOPED_TRACE(at);
     auto damaged = whole;
     const uint32_t huge = 0xFFFFFFF0u;
     std::memcpy(&damaged[at], &huge, 4);
-    platform::ffmpeg::readAviVideoHeader(dir.makeFile("damaged.avi", damaged), info);  // must not crash
+    info = {};
+    const bool found = platform::ffmpeg::readAviVideoHeader(dir.makeFile("damaged.avi", damaged), info);
+    const auto field = sizeFields.find(at);
+    if (field == sizeFields.end()) continue;  // other fields: only must not crash
+    EXPECT_EQ(found, field->second);
+    if (found) {
+      EXPECT_EQ(info.dwScale, 1u);
+      EXPECT_EQ(info.dwRate, 15u);
+      EXPECT_EQ(info.dwLength, 30u);
+    }
   }
   EXPECT_FALSE(platform::ffmpeg::readAviVideoHeader(dir.path() + "/missing.avi", info));
 }

@@ -82,7 +82,7 @@ class FfmpegClipsTest : public ::testing::Test {
     dir = nullptr;
     clips.clear();
   }
-  void SetUp() override { platform::setClipBackend(platform::ffmpegClipBackend()); }
+  void SetUp() override { platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend()); }
   void TearDown() override {
     platform::setClipBackend(nullptr);
     platform::setProgramClock(nullptr);
@@ -304,7 +304,11 @@ TEST_F(FfmpegClipsTest, DamagedAndTruncatedFilesNeverCrash) {
   ::testing::internal::CaptureStderr();
   for (const char* name : {"cut-half.avi", "damaged.avi"}) {
     ClipPlayer player;
-    if (!player.open(path(name))) continue;
+    // Both open: the damage lies past the headers, in the pictures.
+    if (!player.open(path(name))) {
+      ADD_FAILURE() << name << " no longer opens";
+      continue;
+    }
     int decoded = 0;
     for (int pass = 0; pass < 2; ++pass) {
       for (uint32_t n = 0; n < player.streamInfo.dwLength + 3; ++n) {

@@ -181,10 +181,19 @@ TEST_F(KeyboardFixture, PollWithoutAKeyboardDoesNothing) {
 }
 
 TEST_F(KeyboardFixture, AKeyboardThatFailedStaysInPlaceAndDeliversNothing) {
-  input.failStep(InputStep::CreateKeyboard);
+  // Failing after the device exists, so the stand-in keyboard takes the keys.
+  input.failStep(InputStep::SetCooperativeLevel);
   EXPECT_EQ(keymap().openKeyboard(g_instance, g_mainWindow), 1);
   EXPECT_TRUE(keymap().keyboard);
-  EXPECT_EQ(keymap().poll(), 1);
+  ASSERT_NE(input.keyboard(), nullptr);
+  input.failStep(InputStep::SetCooperativeLevel, false);  // a later try would now succeed
+  for (int tick = 0; tick < 2; ++tick) {
+    input.keyDown(DIK_DELETE);  // strobe
+    input.keyDown(DIK_LMENU);   // difference mode
+    EXPECT_EQ(keymap().poll(), 1);
+  }
+  EXPECT_EQ(keymap().effectCount, 0u);
+  EXPECT_NE(keymap().blendMode, BLEND_DIFFERENCE);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ const std::vector<uint8_t> ONE_CLIP_FILE = {
 TEST_F(KeymapFormatTest, EmptyKeymapIsThe34ByteFileAndReadsBackAsNothing) {
   ASSERT_EQ(files().writeKeymapFile(path("empty.kmp")), 1);
   EXPECT_EQ(readBytes(path("empty.kmp")), EMPTY_FILE);
-  EXPECT_EQ(EMPTY_FILE.size(), 34u);
+  EXPECT_EQ(std::filesystem::file_size(path("empty.kmp")), 34u);
 
   EXPECT_EQ(files().readKeymapFile(path("empty.kmp")), 1);
   EXPECT_EQ(clipCount(), 0);
@@ -40,7 +40,7 @@ TEST_F(KeymapFormatTest, OneClipOnQOfBank2IsThe52ByteFile) {
 
   ASSERT_EQ(files().writeKeymapFile(path("one.kmp")), 1);
   EXPECT_EQ(readBytes(path("one.kmp")), ONE_CLIP_FILE);
-  EXPECT_EQ(ONE_CLIP_FILE.size(), 52u);
+  EXPECT_EQ(std::filesystem::file_size(path("one.kmp")), 52u);
   EXPECT_EQ(keymap().currentBank, 0);
   EXPECT_FALSE(keymap().dirty);
 
@@ -251,6 +251,9 @@ TEST_F(KeymapFormatTest, ReplacingThroughASymbolicLinkReplacesItsTarget) {
   std::filesystem::create_symlink("sets/live.kmp", path("link.kmp"));
   std::filesystem::create_symlink("link.kmp", path("link2.kmp"));
   keymap().assignClip(2, "/a.avi");
+  ASSERT_EQ(files().writeKeymapFile(path("plain.kmp")), 1);
+  const std::vector<uint8_t> written = readBytes(path("plain.kmp"));
+  ASSERT_EQ(written.size(), 50u);  // the one clip
   for (const char* name : {"link.kmp", "link2.kmp"}) {
     SCOPED_TRACE(name);
     writeBytes(path("sets/live.kmp"), {'o', 'l', 'd'});
@@ -258,8 +261,8 @@ TEST_F(KeymapFormatTest, ReplacingThroughASymbolicLinkReplacesItsTarget) {
     EXPECT_TRUE(std::filesystem::is_symlink(path("link.kmp")));
     EXPECT_TRUE(std::filesystem::is_symlink(path("link2.kmp")));
     EXPECT_EQ(std::filesystem::read_symlink(path("link.kmp")), "sets/live.kmp");
-    EXPECT_EQ(readBytes(path("sets/live.kmp")), readBytes(path(name)));
-    EXPECT_EQ(readBytes(path("sets/live.kmp")).size(), 50u);  // the one clip
+    EXPECT_EQ(std::filesystem::read_symlink(path("link2.kmp")), "link.kmp");
+    EXPECT_EQ(readBytes(path("sets/live.kmp")), written);
     EXPECT_EQ(std::filesystem::status(path("sets/live.kmp")).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("sets")), {}), 1);
   }

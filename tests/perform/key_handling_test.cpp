@@ -417,20 +417,25 @@ TEST_F(KeyHandlingTest, EachBankHasItsOwnCapsLock) {
 
 TEST_F(KeyHandlingTest, PerFrameQueriesSkipWhatTheyCannotName) {
   down(DIK_1);
+  down(DIK_2);
   down(DIK_SPACE);
-  // An entry whose key has no slot in the current bank.
-  keymap.layerList[1] = DIK_9;
-  keymap.effectList[1] = DIK_9;
+  down(DIK_HOME);
+  // A listed entry whose key has no slot in the current bank.
+  keymap.layerList[0] = DIK_9;
+  keymap.effectList[0] = DIK_9;
   uint32_t count = 0;
-  std::array<ClipPlayer*, KEY_LIST_SIZE> out{};
+  std::array<ClipPlayer*, KEY_LIST_SIZE> out;
+  out.fill(reinterpret_cast<ClipPlayer*>(&backend));
   keymap.layerPlayers(count, out);
-  EXPECT_EQ(out[0], slot(DIK_1)->player.get());
-  EXPECT_EQ(out[1], nullptr);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(out[0], nullptr);
+  EXPECT_EQ(out[1], slot(DIK_2)->player.get());
   std::array<int32_t, KEY_LIST_SIZE> values;
   values.fill(-1);
   keymap.effectValues(count, values);
-  EXPECT_EQ(values[0], FX_QUAD);
-  EXPECT_EQ(values[1], -1);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(values[0], -1);
+  EXPECT_EQ(values[1], FX_TRAIL);
 }
 
 TEST_F(KeyHandlingTest, KindFlagsAreTriedOneAfterTheOther) {

@@ -58,7 +58,7 @@ class DemoClips : public platform::ClipBackend {
   }
   std::unique_ptr<platform::VideoStream> openStream(const std::string& path) override {
     if (path.rfind("pattern:", 0) == 0) return patterns_.openStream(path);
-    return platform::ffmpegClipBackend()->openStream(path);
+    return platform::ffmpeg::ffmpegClipBackend()->openStream(path);
   }
 
  private:

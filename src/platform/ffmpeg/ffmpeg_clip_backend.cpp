@@ -5,13 +5,14 @@ extern "C" {
 }
 
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
+#include "platform/ffmpeg/ffmpeg_frame_decoder.h"
 
-namespace platform {
+namespace platform::ffmpeg {
 namespace {
 
 class FfmpegStream : public VideoStream {
  public:
-  explicit FfmpegStream(std::shared_ptr<ffmpeg::Demuxer> demuxer) : demuxer_(std::move(demuxer)) {}
+  explicit FfmpegStream(std::shared_ptr<Demuxer> demuxer) : demuxer_(std::move(demuxer)) {}
   int info(StreamInfo& out) const override {
     out = demuxer_->info;
     return 1;
@@ -19,14 +20,14 @@ class FfmpegStream : public VideoStream {
   std::unique_ptr<FrameDecoder> openFrameDecoder() override { return ffmpeg::openFrameDecoder(demuxer_); }
 
  private:
-  std::shared_ptr<ffmpeg::Demuxer> demuxer_;
+  std::shared_ptr<Demuxer> demuxer_;
 };
 
 class FfmpegClipBackend : public ClipBackend {
  public:
   FfmpegClipBackend() { av_log_set_level(AV_LOG_QUIET); }
   std::unique_ptr<VideoStream> openStream(const std::string& path) override {
-    auto demuxer = ffmpeg::openDemuxer(path);
+    auto demuxer = openDemuxer(path);
     if (!demuxer) return nullptr;
     return std::make_unique<FfmpegStream>(std::move(demuxer));
   }
@@ -39,4 +40,4 @@ ClipBackend* ffmpegClipBackend() {
   return &backend;
 }
 
-}  // namespace platform
+}  // namespace platform::ffmpeg

@@ -2,7 +2,7 @@
 
 #include "platform/video_stream.h"
 
-namespace platform {
+namespace platform::ffmpeg {
 
 // The clip layer on libavformat, libavcodec and libswscale. Opens the first
 // video stream of any container and codec these libraries decode (text art,
@@ -12,4 +12,4 @@ namespace platform {
 // whole program.
 ClipBackend* ffmpegClipBackend();
 
-}  // namespace platform
+}  // namespace platform::ffmpeg

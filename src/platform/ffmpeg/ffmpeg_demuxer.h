@@ -46,6 +46,4 @@ bool streamSizeAccepted(int width, int height);
 // stream is larger than MAX_STREAM_SIDE either way).
 std::shared_ptr<Demuxer> openDemuxer(const std::string& path);
 
-std::unique_ptr<FrameDecoder> openFrameDecoder(std::shared_ptr<Demuxer> demuxer);
-
 }  // namespace platform::ffmpeg

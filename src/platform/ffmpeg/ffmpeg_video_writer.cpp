@@ -7,8 +7,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace platform {
+#include <cstring>
+#include <vector>
 
+namespace platform::ffmpeg {
 namespace {
 
 std::string ffmpegError(const char* what, int code) {
@@ -27,6 +29,13 @@ AVPixelFormat choosePixelFormat(const AVCodec* codec, bool lossless) {
   return avcodec_find_best_pix_fmt_of_list(codec->pix_fmts, AV_PIX_FMT_RGB24, 0, nullptr);
 }
 
+// FFV1 first: the file then decodes to the very bytes written.
+const AVCodec* encoderFor(const AVOutputFormat* container) {
+  AVCodecID codecId = AV_CODEC_ID_FFV1;
+  if (avformat_query_codec(container, AV_CODEC_ID_FFV1, FF_COMPLIANCE_NORMAL) != 1) codecId = container->video_codec;
+  return codecId == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(codecId);
+}
+
 }  // namespace
 
 struct FfmpegVideoWriter::State {
@@ -39,6 +48,9 @@ struct FfmpegVideoWriter::State {
   int width = 0;
   int height = 0;
   int64_t nextPts = 0;
+  // The caller's picture is copied here first: swscale's vector loops read a
+  // little past the end of their input, and the caller's buffer ends exactly.
+  std::vector<uint8_t> input;
   bool headerWritten = false;
   bool finished = false;
 
@@ -53,6 +65,95 @@ struct FfmpegVideoWriter::State {
       avformat_free_context(format);
     }
   }
+
+  bool createContainer(const AVOutputFormat* container, const AVCodec* codec, const std::string& outputPath,
+                       std::string& error) {
+    const int result = avformat_alloc_output_context2(&format, container, nullptr, outputPath.c_str());
+    if (result < 0 || !format) {
+      error = ffmpegError("cannot set up the container", result);
+      return false;
+    }
+    stream = avformat_new_stream(format, nullptr);
+    encoder = avcodec_alloc_context3(codec);
+    frame = av_frame_alloc();
+    packet = av_packet_alloc();
+    if (!stream || !encoder || !frame || !packet) {
+      error = "out of memory";
+      return false;
+    }
+    return true;
+  }
+
+  bool openEncoder(const AVCodec* codec, int fps, std::string& error) {
+    encoder->width = width;
+    encoder->height = height;
+    encoder->time_base = AVRational{1, fps};
+    encoder->framerate = AVRational{fps, 1};
+    encoder->sample_aspect_ratio = AVRational{1, 1};
+    encoder->pix_fmt = choosePixelFormat(codec, lossless());
+    if (lossless()) {
+      // Version 3 codes slices on several threads; the output stays lossless.
+      encoder->level = 3;
+      encoder->slices = 4;
+      encoder->thread_count = 0;
+    }
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(encoder, codec, nullptr);
+    if (result < 0) {
+      error = ffmpegError((std::string("cannot open the ") + codec->name + " encoder").c_str(), result);
+      return false;
+    }
+    result = avcodec_parameters_from_context(stream->codecpar, encoder);
+    if (result < 0) {
+      error = ffmpegError("cannot set up the stream", result);
+      return false;
+    }
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+    return true;
+  }
+
+  bool writeHeader(const std::string& outputPath, std::string& error) {
+    int result = 0;
+    if (!(format->oformat->flags & AVFMT_NOFILE)) {
+      result = avio_open(&format->pb, outputPath.c_str(), AVIO_FLAG_WRITE);
+      if (result < 0) {
+        error = ffmpegError("cannot create the file", result);
+        return false;
+      }
+    }
+    result = avformat_write_header(format, nullptr);
+    if (result < 0) {
+      error = ffmpegError("cannot write the header", result);
+      return false;
+    }
+    headerWritten = true;
+    return true;
+  }
+
+  // The encoder's picture and the conversion from RGB into it.
+  bool preparePictures(std::string& error) {
+    frame->format = encoder->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    const int result = av_frame_get_buffer(frame, 0);
+    if (result < 0) {
+      error = ffmpegError("out of memory", result);
+      return false;
+    }
+    scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, encoder->pix_fmt,
+                            lossless() ? SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT |
+                                             SWS_FULL_CHR_H_INP
+                                       : SWS_BICUBIC | SWS_ACCURATE_RND,
+                            nullptr, nullptr, nullptr);
+    if (!scaler) {
+      error = "cannot convert pictures for the encoder";
+      return false;
+    }
+    return true;
+  }
+
+  bool lossless() const { return encoder->codec_id == AV_CODEC_ID_FFV1; }
 
   // Sends one picture (or nullptr to drain) and writes every packet that
   // comes out.
@@ -94,82 +195,13 @@ bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& f
     error = "the file name's extension names no video container (try .mkv or .avi)";
     return false;
   }
-  AVCodecID codecId = AV_CODEC_ID_FFV1;
-  if (avformat_query_codec(container, AV_CODEC_ID_FFV1, FF_COMPLIANCE_NORMAL) != 1) codecId = container->video_codec;
-  const AVCodec* codec = codecId == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(codecId);
+  const AVCodec* codec = encoderFor(container);
   if (!codec) {
     error = std::string("no video encoder for the ") + container->name + " container";
     return false;
   }
-  int result = avformat_alloc_output_context2(&s.format, container, nullptr, outputPath.c_str());
-  if (result < 0 || !s.format) {
-    error = ffmpegError("cannot set up the container", result);
-    return false;
-  }
-  s.stream = avformat_new_stream(s.format, nullptr);
-  s.encoder = avcodec_alloc_context3(codec);
-  s.frame = av_frame_alloc();
-  s.packet = av_packet_alloc();
-  if (!s.stream || !s.encoder || !s.frame || !s.packet) {
-    error = "out of memory";
-    return false;
-  }
-  s.encoder->width = width;
-  s.encoder->height = height;
-  s.encoder->time_base = AVRational{1, fps};
-  s.encoder->framerate = AVRational{fps, 1};
-  s.encoder->sample_aspect_ratio = AVRational{1, 1};
-  s.encoder->pix_fmt = choosePixelFormat(codec, codecId == AV_CODEC_ID_FFV1);
-  if (codecId == AV_CODEC_ID_FFV1) {
-    // Version 3 codes slices on several threads; the output stays lossless.
-    s.encoder->level = 3;
-    s.encoder->slices = 4;
-    s.encoder->thread_count = 0;
-  }
-  if (container->flags & AVFMT_GLOBALHEADER) s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  result = avcodec_open2(s.encoder, codec, nullptr);
-  if (result < 0) {
-    error = ffmpegError((std::string("cannot open the ") + codec->name + " encoder").c_str(), result);
-    return false;
-  }
-  result = avcodec_parameters_from_context(s.stream->codecpar, s.encoder);
-  if (result < 0) {
-    error = ffmpegError("cannot set up the stream", result);
-    return false;
-  }
-  s.stream->time_base = s.encoder->time_base;
-  s.stream->avg_frame_rate = s.encoder->framerate;
-  if (!(container->flags & AVFMT_NOFILE)) {
-    result = avio_open(&s.format->pb, outputPath.c_str(), AVIO_FLAG_WRITE);
-    if (result < 0) {
-      error = ffmpegError("cannot create the file", result);
-      return false;
-    }
-  }
-  result = avformat_write_header(s.format, nullptr);
-  if (result < 0) {
-    error = ffmpegError("cannot write the header", result);
-    return false;
-  }
-  s.headerWritten = true;
-  s.frame->format = s.encoder->pix_fmt;
-  s.frame->width = width;
-  s.frame->height = height;
-  result = av_frame_get_buffer(s.frame, 0);
-  if (result < 0) {
-    error = ffmpegError("out of memory", result);
-    return false;
-  }
-  s.scaler = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, s.encoder->pix_fmt,
-                            codecId == AV_CODEC_ID_FFV1
-                                ? SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP
-                                : SWS_BICUBIC | SWS_ACCURATE_RND,
-                            nullptr, nullptr, nullptr);
-  if (!s.scaler) {
-    error = "cannot convert pictures for the encoder";
-    return false;
-  }
-  return true;
+  return s.createContainer(container, codec, outputPath, error) && s.openEncoder(codec, fps, error) &&
+         s.writeHeader(outputPath, error) && s.preparePictures(error);
 }
 
 bool FfmpegVideoWriter::writeFrame(const uint8_t* rgb, std::string& error) {
@@ -183,7 +215,10 @@ bool FfmpegVideoWriter::writeFrame(const uint8_t* rgb, std::string& error) {
     error = ffmpegError("out of memory", result);
     return false;
   }
-  const uint8_t* source[1] = {rgb};
+  const size_t pictureBytes = static_cast<size_t>(s.width) * 3 * static_cast<size_t>(s.height);
+  s.input.resize(pictureBytes + AV_INPUT_BUFFER_PADDING_SIZE);
+  std::memcpy(s.input.data(), rgb, pictureBytes);
+  const uint8_t* source[1] = {s.input.data()};
   const int sourceStride[1] = {s.width * 3};
   sws_scale(s.scaler, source, sourceStride, 0, s.height, s.frame->data, s.frame->linesize);
   s.frame->pts = s.nextPts++;
@@ -221,4 +256,4 @@ std::string FfmpegVideoWriter::codecName() const {
   return state_ && state_->encoder && state_->encoder->codec ? state_->encoder->codec->name : "";
 }
 
-}  // namespace platform
+}  // namespace platform::ffmpeg

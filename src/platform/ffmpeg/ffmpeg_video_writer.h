@@ -3,40 +3,27 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+#include "platform/video_encoder.h"
 
-// Encodes pictures of 8-bit RGB into a video file with FFmpeg. The container
-// comes from the extension of the name given (.mkv, .avi, .nut, .mov, .mp4,
-// ...); the codec is lossless FFV1 whenever that container can hold it, else
-// the container's default video codec. For FFV1 the pictures stay RGB, so
-// the file decodes to the very bytes written; a lossy codec gets 4:2:0 YUV
-// where it takes it (what every player shows), else its format nearest RGB.
-// No scaling, no dithering.
-class FfmpegVideoWriter {
+namespace platform::ffmpeg {
+
+// The VideoEncoder on libavformat, libavcodec and libswscale.
+class FfmpegVideoWriter : public VideoEncoder {
  public:
   FfmpegVideoWriter();
-  virtual ~FfmpegVideoWriter();
+  ~FfmpegVideoWriter() override;
   FfmpegVideoWriter(const FfmpegVideoWriter&) = delete;
   FfmpegVideoWriter& operator=(const FfmpegVideoWriter&) = delete;
 
-  // Creates (or truncates) outputPath; formatName's extension picks the
-  // container. false and error set when the container, the codec or the file
-  // cannot be had.
   bool open(const std::string& outputPath, const std::string& formatName, int width, int height, int fps,
-            std::string& error);
-  // One picture: width x height pixels of 3 bytes (red, green, blue), top row
-  // first, rows back to back. Shown for 1/fps s.
-  bool writeFrame(const uint8_t* rgb, std::string& error);
-  // Drains the encoder, writes the trailer and closes the file. false when
-  // any of it failed (a full disk, say): the file is then incomplete.
-  bool finish(std::string& error);
-
-  // The codec's short name ("ffv1", "h264", ...) once open.
-  std::string codecName() const;
+            std::string& error) override;
+  bool writeFrame(const uint8_t* rgb, std::string& error) override;
+  bool finish(std::string& error) override;
+  std::string codecName() const override;
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
-}  // namespace platform
+}  // namespace platform::ffmpeg

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/video_encoder.h"
+
+namespace platform::ffmpeg {
+
+// Video encoders on libavformat, libavcodec and libswscale (FfmpegVideoWriter).
+// Install with setVideoEncoderBackend(ffmpegVideoEncoderBackend()); the
+// object lives for the whole program.
+VideoEncoderBackend* ffmpegVideoEncoderBackend();
+
+}  // namespace platform::ffmpeg
