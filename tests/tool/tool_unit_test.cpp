@@ -11,7 +11,7 @@
 #include "files/atomic_output_file.h"
 #include "bmp_file.h"
 #include "clips/thumbnail.h"
-#include "render/dik_names.h"
+#include "perform/dik_names.h"
 #include "render/event_script.h"
 #include "platform/pixel_widening.h"
 #include "reference_mixer.h"

@@ -6,7 +6,7 @@
 
 #include "clip_rejection_text.h"
 #include "clips/clip_acceptance.h"
-#include "render/dik_names.h"
+#include "perform/dik_names.h"
 #include "files/file_commands.h"
 #include "files/keymap_source.h"
 #include "files/keymap_walk.h"
