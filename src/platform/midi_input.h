@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,8 @@ struct MidiMessage {
 //   messages and malformed bytes are not.
 // - No call blocks: opening and connecting ports happens on the backend's
 //   thread. Where there is no MIDI system the input simply stays silent.
+// - A backend may be given a notice to call on its own thread after each
+//   queued message (the program wakes its event loop with it).
 class MidiInput {
  public:
   virtual ~MidiInput() = default;
@@ -40,9 +41,6 @@ class MidiInput {
   virtual void connectPorts(const std::string& only) = 0;
   // The input ports the system showed at the last look (our own excluded).
   virtual std::vector<std::string> portNames() const = 0;
-  // Called on the backend's thread after a message was queued (the program
-  // uses it to wake its event loop); set before messages can arrive.
-  virtual void setArrivalNotice(std::function<void()> notice) = 0;
   virtual uint64_t droppedMessages() const = 0;
 };
 

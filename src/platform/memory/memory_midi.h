@@ -15,7 +15,8 @@ class MemoryMidiInput : public MidiInput {
   size_t readMessages(MidiMessage* buffer, size_t capacity) override;
   void connectPorts(const std::string& only) override;
   std::vector<std::string> portNames() const override { return ports; }
-  void setArrivalNotice(std::function<void()> notice) override;
+  // Called after each queued message; set before the first send.
+  void setArrivalNotice(std::function<void()> notice);
   uint64_t droppedMessages() const override { return queue_.dropped(); }
 
   // Raw bytes as they came off the wire; false when they were refused.
