@@ -6,7 +6,7 @@
 cmake_minimum_required(VERSION 3.25)
 set(problems "")
 set(globals_pattern "(^|[^A-Za-z0-9_])(g_app|g_mainWindow|g_instance|g_currentFileName)([^A-Za-z0-9_]|$)")
-set(backends memory qt sdl ffmpeg)
+set(backends memory qt sdl ffmpeg rtmidi)
 
 list(LENGTH LAYERS layer_count)
 set(position 0)

@@ -3,7 +3,7 @@
 # interfaces and the resources. A link that goes up (or sideways into a
 # backend) stops the configure, so a cycle can never come back.
 
-set(VELVAMIX_BACKENDS velvamix_memory velvamix_qt velvamix_sdl velvamix_ffmpeg)
+set(VELVAMIX_BACKENDS velvamix_memory velvamix_qt velvamix_sdl velvamix_ffmpeg velvamix_rtmidi)
 
 function(velvamix_layer_target layer out)
   if(layer STREQUAL "app")

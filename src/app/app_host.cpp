@@ -17,6 +17,8 @@ class AppHost : public EditorHost {
   std::string currentFileName() override { return g_currentFileName; }
   void setCurrentFileName(const std::string& name) override { g_currentFileName = name; }
 
+  MidiLearn* midiLearn() override { return g_app ? g_app->midiLearn.get() : nullptr; }
+
   // Through the panel when there is one, else through the keymap's hooks.
   void repaintAll() override {
     if (g_app && g_app->panel) {

@@ -7,6 +7,7 @@
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
+#include "perform/midi_learn.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
 #include "platform/surface.h"
@@ -40,5 +41,8 @@ int Application::initialize() {
   fileCommands = std::make_unique<FileCommands>(appHost());
   panel = std::make_unique<Panel>(appHost());
   panel->loadSkin();
+  midiLearn = std::make_unique<MidiLearn>();
+  loadMidiMap();
+  connectMidiPorts();
   return 1;
 }

@@ -3,6 +3,7 @@
 //   velvamix [FILE.kmp | CLIP...]
 //
 // Files named on the command line are taken as if dropped on the new editor.
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,15 +25,19 @@
 #include "platform/file_dialogs.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
+#include "platform/midi_input.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/rtmidi/rtmidi_input.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_full_screen_window.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/settings.h"
 #include "platform/video_stream.h"
 #include "platform/window_system.h"
 #include "resources/resources.h"
@@ -114,6 +119,20 @@ int main(int argc, char** argv) {
   platform::qt::QtFileDialogs fileDialogs(ownerWidget);
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
+  platform::qt::QtSettings settings;
+  // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
+  // editor's loop for it (a performance reads it in its frame tick).
+  std::atomic<bool> midiWakePending{false};
+  platform::rtmidi::RtMidiInput midi([&qtApplication, &midiWakePending] {
+    if (midiWakePending.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &qtApplication,
+        [&midiWakePending] {
+          midiWakePending = false;
+          if (g_app) g_app->midiArrived();
+        },
+        Qt::QueuedConnection);
+  });
 
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
@@ -122,6 +141,8 @@ int main(int argc, char** argv) {
   platform::setVideoEncoderBackend(platform::ffmpeg::ffmpegVideoEncoderBackend());
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
+  platform::setSettings(&settings);
+  platform::setMidiInput(&midi);
 
   loop.onPass = [] { platform::sdl::pumpEvents(); };
   loop.onIdle = [] {
@@ -155,6 +176,8 @@ int main(int argc, char** argv) {
   // The loop can only end through the editor's destruction, which has
   // deleted the application; anything left goes before its services.
   g_app.reset();
+  platform::setMidiInput(nullptr);
+  platform::setSettings(nullptr);
   platform::setInputBackend(nullptr);
   platform::setDisplayBackend(nullptr);
   platform::setClipBackend(nullptr);

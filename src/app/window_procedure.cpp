@@ -52,6 +52,7 @@ int runCommand(platform::WindowHandle window, int command) {
       enterFullScreenSequence();
       return MESSAGE_HANDLED;
     default:
+      if (g_app && g_app->runMidiCommand(command)) return MESSAGE_HANDLED;
       return MESSAGE_DEFAULT;
   }
 }

@@ -1,6 +1,7 @@
 #include "panel/panel.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
+#include "perform/midi_learn.h"
 #include "platform/window.h"
 #include "resources/commands.h"
 
@@ -57,6 +58,15 @@ int Panel::onMouseMove(int x, int y) {
 int Panel::onButtonDown(int x, int y) {
   Keymap* keymap = host_.keymap();
   if (keymap == nullptr) return 1;
+  // While MIDI learn is armed a click on a key picks it, empty or not, and
+  // drags nothing.
+  if (MidiLearn* learn = host_.midiLearn(); learn && learn->stage() != MidiLearn::Stage::Off && !dragging) {
+    int index = 0;
+    if (hitKeyGrid(x, y, index) && learn->pickKey(code(index))) {
+      repaintAll();  // the title says which key
+      return 1;
+    }
+  }
   if (!dragging) {
     selectBankAt(x, y);
     int index = 0;

@@ -5,6 +5,7 @@
 #include "panel/panel.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
+#include "perform/midi_learn.h"
 #include "platform/window.h"
 #include "resources/resources.h"
 
@@ -28,6 +29,8 @@ std::string windowTitle(EditorHost& host, bool dirty) {
   const std::string fileName = host.currentFileName();
   if (!fileName.empty()) title += " - " + fileName;
   if (dirty) title += " *";
+  if (const MidiLearn* learn = host.midiLearn(); learn && learn->stage() != MidiLearn::Stage::Off)
+    title += " - " + learn->status();
   return title;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/handles.h"
 
 class Keymap;
+class MidiLearn;
 
 // What the editor's subsystems (the file commands, the panel) get from their
 // owner: the keymap being edited, the window they belong to, the program's
@@ -23,4 +24,6 @@ class EditorHost {
   virtual void setCurrentFileName(const std::string& name) = 0;
   // Repaints the whole panel at once.
   virtual void repaintAll() = 0;
+  // MIDI learn, when the editor offers it.
+  virtual MidiLearn* midiLearn() { return nullptr; }
 };

@@ -4,6 +4,7 @@
 #include "clips/thumbnail.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
+#include "perform/midi_feed.h"
 
 Keymap::Keymap() = default;
 Keymap::~Keymap() = default;

@@ -13,6 +13,11 @@
 class ClipPlayer;
 class KeyboardInput;
 class KeymapHooks;
+class MidiFeed;
+class MidiMap;
+namespace platform {
+class MidiInput;
+}
 
 // The instrument's whole set-up (12 banks of key slots) and its live
 // performance state.
@@ -26,6 +31,8 @@ class Keymap {
   using Bank = std::array<std::unique_ptr<KeySlot>, SLOT_TABLE_SIZE>;
 
   std::unique_ptr<KeyboardInput> keyboard;
+  // MIDI played into the keyboard's buffer; only during a performance.
+  std::unique_ptr<MidiFeed> midiFeed;
   // The clock the clips of a performance play by; null for the program clock.
   platform::Clock* clock = nullptr;
   std::array<Bank, BANK_COUNT> slots;
@@ -70,6 +77,10 @@ class Keymap {
   int openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
                    platform::InputBackend* backend = platform::inputBackend());
   int closeKeyboard();
+  // MIDI from input, translated by map, for the performance about to start;
+  // what arrived before is dropped.
+  int openMidi(platform::MidiInput& input, const MidiMap& map);
+  int closeMidi();
   int poll();
 
   // Key handling.

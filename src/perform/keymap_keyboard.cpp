@@ -2,6 +2,8 @@
 
 #include "perform/keyboard_input.h"
 #include "perform/keymap.h"
+#include "perform/midi_feed.h"
+#include "platform/clock.h"
 
 int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
                          platform::InputBackend* backend) {
@@ -16,8 +18,23 @@ int Keymap::closeKeyboard() {
   return 1;
 }
 
+int Keymap::openMidi(platform::MidiInput& input, const MidiMap& map) {
+  midiFeed = std::make_unique<MidiFeed>(input, map);
+  midiFeed->discardPending();
+  return 1;
+}
+
+int Keymap::closeMidi() {
+  midiFeed.reset();
+  return 1;
+}
+
 int Keymap::poll() {
   if (!keyboard) return 1;
+  if (midiFeed && keyboard->device) {
+    const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
+    midiFeed->feed(*keyboard->device, level, now);
+  }
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
   int count = keyboard->readEvents(records.data(), INPUT_BUFFER_SIZE);
   for (int i = 0; i < count; ++i) {

@@ -63,6 +63,13 @@ class KeyboardDevice {
   // receives the number written. INPUT_OK or INPUT_BUFFER_OVERFLOW on
   // success (count 0 when nothing happened); a failure writes nothing.
   virtual int getDeviceData(KeyEventRecord* buffer, uint32_t& count, uint32_t flags) = 0;
+  // A key change from another source of the instrument (a MIDI controller),
+  // buffered by the same rules as a physical one: only while acquired, and
+  // lost with an overflow when the buffer is full. Returns whether it was
+  // kept. A device without a buffer of its own keeps nothing.
+  virtual bool addKeyChange(uint8_t /*dik*/, bool /*down*/, uint32_t /*timeStampMs*/) { return false; }
+  // How many more records fit before the next one overflows.
+  virtual uint32_t freeRecords() const { return 0; }
 };
 
 // The input object a device is created from.

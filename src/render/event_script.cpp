@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "render/dik_names.h"
+#include "perform/dik_names.h"
 
 namespace {
 

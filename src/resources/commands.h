@@ -8,3 +8,11 @@ constexpr int CMD_OPEN_AVI = 32772;
 constexpr int CMD_NEW_KEYMAP = 32773;
 constexpr int CMD_SAVE_KEYMAP = 32774;
 constexpr int CMD_MOTION = 32775;
+
+// MIDI: learn a note for a key, and which input ports a performance connects
+// (all of them, or the port at index id - CMD_MIDI_INPUT_FIRST of the list
+// the input last showed).
+constexpr int CMD_MIDI_LEARN = 32810;
+constexpr int CMD_MIDI_ALL_INPUTS = 32811;
+constexpr int CMD_MIDI_INPUT_FIRST = 32812;
+constexpr int CMD_MIDI_INPUT_LAST = 32827;

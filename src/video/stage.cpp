@@ -68,11 +68,15 @@ int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
   mixer->layerSurfaces = &layerSurfaces;
   mixer->trailSurfaces = &trailSurfaces;
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
+  if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);
   return 1;
 }
 
 int Stage::leaveFullScreen(Keymap* keymap) {
-  if (keymap) keymap->closeKeyboard();
+  if (keymap) {
+    keymap->closeMidi();
+    keymap->closeKeyboard();
+  }
   releaseDisplay();
   mixer.reset();
   return 1;

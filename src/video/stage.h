@@ -10,10 +10,12 @@ namespace platform {
 class Display;
 class DisplayBackend;
 class InputBackend;
+class MidiInput;
 class PrimarySurface;
 class Surface;
 }  // namespace platform
 class Keymap;
+class MidiMap;
 class Mixer;
 
 // What a performance is played on, chosen by whoever starts it: the display
@@ -23,6 +25,9 @@ struct StageTarget {
   platform::InputBackend* input = nullptr;
   platform::InstanceHandle instance = nullptr;
   platform::WindowHandle window = nullptr;
+  // MIDI played as keys, through midiMap; none when either is missing.
+  platform::MidiInput* midi = nullptr;
+  const MidiMap* midiMap = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
 };

@@ -11,10 +11,10 @@
 #include "bmp_file.h"
 #include "clips/thumbnail.h"
 #include "files/atomic_output_file.h"
+#include "perform/dik_names.h"
+#include "render/event_script.h"
 #include "platform/pixel_widening.h"
 #include "reference_mixer.h"
-#include "render/dik_names.h"
-#include "render/event_script.h"
 
 namespace {
 

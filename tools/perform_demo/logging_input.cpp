@@ -14,6 +14,10 @@ class LoggingKeyboard : public platform::KeyboardDevice {
   int setBufferSize(uint32_t records) override { return inner_->setBufferSize(records); }
   int acquire() override { return inner_->acquire(); }
   int unacquire() override { return inner_->unacquire(); }
+  bool addKeyChange(uint8_t dik, bool down, uint32_t timeStampMs) override {
+    return inner_->addKeyChange(dik, down, timeStampMs);
+  }
+  uint32_t freeRecords() const override { return inner_->freeRecords(); }
   int getDeviceData(platform::KeyEventRecord* buffer, uint32_t& count, uint32_t flags) override {
     int result = inner_->getDeviceData(buffer, count, flags);
     if (platform::inputSucceeded(result)) {

@@ -65,12 +65,12 @@ int BufferedKeyboard::getDeviceData(KeyEventRecord* buffer, uint32_t& count, uin
   return INPUT_OK;
 }
 
-void BufferedKeyboard::keyChanged(uint8_t dik, bool down, uint32_t timeStampMs) {
-  if (!acquired_ || dik == 0) return;
+bool BufferedKeyboard::keyChanged(uint8_t dik, bool down, uint32_t timeStampMs) {
+  if (!acquired_ || dik == 0) return false;
   ++sequence_;
   if (count_ >= capacity_) {
     overflowed_ = true;  // the oldest records are kept; this one is lost
-    return;
+    return false;
   }
   KeyEventRecord& record = records_[(head_ + count_) % MAX_BUFFER_SIZE];
   record.dwOfs = dik;
@@ -78,6 +78,15 @@ void BufferedKeyboard::keyChanged(uint8_t dik, bool down, uint32_t timeStampMs) 
   record.dwTimeStamp = timeStampMs;
   record.dwSequence = sequence_;
   ++count_;
+  return true;
+}
+
+bool BufferedKeyboard::addKeyChange(uint8_t dik, bool down, uint32_t timeStampMs) {
+  return keyChanged(dik, down, timeStampMs);
+}
+
+uint32_t BufferedKeyboard::freeRecords() const {
+  return acquired_ && capacity_ > count_ ? capacity_ - count_ : 0;
 }
 
 void BufferedKeyboard::focusChanged(bool focused) {

@@ -22,9 +22,12 @@ class BufferedKeyboard : public KeyboardDevice {
   int acquire() override;
   int unacquire() override;
   int getDeviceData(KeyEventRecord* buffer, uint32_t& count, uint32_t flags) override;
+  bool addKeyChange(uint8_t dik, bool down, uint32_t timeStampMs) override;
+  uint32_t freeRecords() const override;
 
   // From the backend: one physical key change (repeats are filtered before).
-  void keyChanged(uint8_t dik, bool down, uint32_t timeStampMs);
+  // Returns whether the record was kept.
+  bool keyChanged(uint8_t dik, bool down, uint32_t timeStampMs);
   // From the backend: the window gained or lost the keyboard focus.
   void focusChanged(bool focused);
 

@@ -18,6 +18,10 @@
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/memory/memory_midi.h"
+#include "platform/memory/memory_settings.h"
+#include "platform/midi_input.h"
+#include "platform/settings.h"
 #include "resources/commands.h"
 
 namespace {
@@ -79,7 +83,8 @@ TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
     QString text;
     int command;  // 0: separator, -1: pop-up
   };
-  const std::vector<Item> bar = {{"File(&F)", -1}, {"Motion!(&M)", CMD_MOTION}, {"Help(&H)", -1}};
+  const std::vector<Item> bar = {
+      {"File(&F)", -1}, {"Motion!(&M)", CMD_MOTION}, {"MIDI(&I)", -1}, {"Help(&H)", -1}};
   const QList<QAction*> actions = window->menuBar()->actions();
   ASSERT_EQ(actions.size(), static_cast<qsizetype>(bar.size()));
   for (size_t i = 0; i < bar.size(); ++i) EXPECT_EQ(actions[i]->text(), bar[i].text);
@@ -110,12 +115,54 @@ TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
     }
   };
   checkMenu(actions[0]->menu(), file);
-  checkMenu(actions[2]->menu(), help);
+  checkMenu(actions[3]->menu(), help);
   g_received.clear();
   actions[1]->trigger();
   processEvents();
   ASSERT_EQ(received(WM_COMMAND).size(), 1u);
   EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
+}
+
+TEST_F(EditorWindowTest, TheMidiMenuLearnsAndListsTheInputsSeenWhenItOpens) {
+  platform::memory::MemoryMidiInput midi;
+  platform::memory::MemorySettings settings;
+  platform::setMidiInput(&midi);
+  platform::setSettings(&settings);
+  QMenu* menu = window->menuBar()->actions()[2]->menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  g_received.clear();
+  menu->actions()[0]->trigger();
+  processEvents();
+  ASSERT_EQ(received(WM_COMMAND).size(), 1u);
+  EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MIDI_LEARN));
+
+  QMenu* inputs = menu->actions()[1]->menu();
+  ASSERT_NE(inputs, nullptr);
+  midi.ports = {"pads:out", "keys:out"};
+  settings.setValue("midi/input", "keys:out");
+  emit inputs->aboutToShow();
+  const QList<QAction*> items = inputs->actions();
+  ASSERT_EQ(items.size(), 4);  // all, separator, two ports
+  EXPECT_EQ(items[0]->text(), "All MIDI inputs(&A)");
+  EXPECT_FALSE(items[0]->isChecked());
+  EXPECT_EQ(items[2]->text(), "pads:out");
+  EXPECT_EQ(items[3]->text(), "keys:out");
+  EXPECT_TRUE(items[3]->isChecked());
+  g_received.clear();
+  items[2]->trigger();
+  items[0]->trigger();
+  processEvents();
+  ASSERT_EQ(received(WM_COMMAND).size(), 2u);
+  EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MIDI_INPUT_FIRST));
+  EXPECT_EQ(received(WM_COMMAND)[1].wParam, static_cast<uint32_t>(CMD_MIDI_ALL_INPUTS));
+
+  midi.ports.clear();
+  emit inputs->aboutToShow();
+  ASSERT_EQ(inputs->actions().size(), 3);
+  EXPECT_FALSE(inputs->actions()[2]->isEnabled());
+  platform::setMidiInput(nullptr);
+  platform::setSettings(nullptr);
 }
 
 TEST_F(EditorWindowTest, FunctionKeysArriveAsVirtualKeys) {

@@ -1,4 +1,4 @@
-#include "render/dik_names.h"
+#include "perform/dik_names.h"
 
 #include <array>
 #include <cctype>

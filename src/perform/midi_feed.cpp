@@ -1,0 +1,66 @@
+#include "perform/midi_feed.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "perform/dik_codes.h"
+
+MidiFeed::MidiFeed(platform::MidiInput& input, MidiMap map) : input_(input), map_(std::move(map)) {}
+
+MidiFeed::~MidiFeed() = default;
+
+void MidiFeed::discardPending() {
+  while (input_.readMessages(batch_.data(), batch_.size()) == batch_.size()) {
+  }
+  pendingLevel_ = -1;
+}
+
+void MidiFeed::feed(platform::KeyboardDevice& device, uint8_t level, int32_t nowMs) {
+  // Everything queued is taken now: a burst larger than the keyboard buffer
+  // overflows it as a burst of keys would, instead of trickling in late.
+  size_t count = 0;
+  bool any = false;
+  int32_t latency = 0;
+  while ((count = input_.readMessages(batch_.data(), batch_.size())) > 0) {
+    for (size_t i = 0; i < count; ++i) {
+      const platform::MidiMessage& message = batch_[i];
+      const uint32_t stamp = static_cast<uint32_t>(message.arrivalMs);
+      const MidiAction action = translateMidi(map_, message);
+      switch (action.kind) {
+        case MidiAction::Kind::KeyDown:
+          device.addKeyChange(action.value, true, stamp);
+          break;
+        case MidiAction::Kind::KeyUp:
+          device.addKeyChange(action.value, false, stamp);
+          break;
+        case MidiAction::Kind::Bank:
+          device.addKeyChange(fKeyForBank(action.value), true, stamp);
+          device.addKeyChange(fKeyForBank(action.value), false, stamp);
+          break;
+        case MidiAction::Kind::Level:
+          pendingLevel_ = action.value;
+          break;
+        case MidiAction::Kind::None:
+          break;
+      }
+      any = true;
+      latency = std::max(latency, nowMs - message.arrivalMs);
+    }
+    if (count < batch_.size()) break;
+  }
+  if (any) {
+    lastLatencyMs_ = latency;
+    maxLatencyMs_ = std::max(maxLatencyMs_, latency);
+  }
+
+  if (pendingLevel_ < 0) return;
+  int reached = level;
+  const auto stamp = static_cast<uint32_t>(nowMs);
+  while (reached != pendingLevel_ && device.freeRecords() >= 2) {
+    const uint8_t key = pendingLevel_ > reached ? DIK_UP : DIK_DOWN;
+    if (!device.addKeyChange(key, true, stamp)) break;
+    device.addKeyChange(key, false, stamp);
+    reached += pendingLevel_ > reached ? 1 : -1;
+  }
+  if (reached == pendingLevel_) pendingLevel_ = -1;
+}

@@ -1,0 +1,42 @@
+#include "perform/midi_learn.h"
+
+#include "perform/dik_names.h"
+
+void MidiLearn::arm() {
+  stage_ = Stage::PickKey;
+  key_ = 0;
+}
+
+void MidiLearn::cancel() {
+  stage_ = Stage::Off;
+  key_ = 0;
+}
+
+bool MidiLearn::pickKey(uint8_t code) {
+  if (stage_ == Stage::Off || code == 0) return false;
+  key_ = code;
+  stage_ = Stage::WaitNote;
+  return true;
+}
+
+bool MidiLearn::take(const platform::MidiMessage& message, MidiMap& map) {
+  // Only a struck note: its note-off, or a note-on of velocity 0, is no pick.
+  if (stage_ != Stage::WaitNote || (message.status & 0xF0) != 0x90 || (message.data2 & 0x7F) == 0) return false;
+  learnedNote_ = message.data1 & 0x7F;
+  learnedKey_ = key_;
+  map.learnNote(learnedNote_, learnedKey_);
+  cancel();
+  return true;
+}
+
+std::string MidiLearn::status() const {
+  switch (stage_) {
+    case Stage::PickKey:
+      return "MIDI learn: click a key";
+    case Stage::WaitNote:
+      return "MIDI learn: play a note for " + std::string(dikNameForCode(key_));
+    case Stage::Off:
+      break;
+  }
+  return "";
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <functional>
+
+class QMenuBar;
+
+namespace platform::qt {
+
+// The MIDI menu: learn, and which inputs a performance connects (all, or one
+// of the ports the MIDI input showed last, checked as the settings say).
+// Chosen commands go to post.
+void addMidiMenu(QMenuBar& bar, std::function<void(int)> post);
+
+}  // namespace platform::qt

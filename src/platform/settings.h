@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Choices the program remembers between runs (not the keymap): text values
+// under short keys such as "midi/input". A key never set reads as "".
+class Settings {
+ public:
+  virtual ~Settings() = default;
+  virtual std::string value(const std::string& key) const = 0;
+  virtual void setValue(const std::string& key, const std::string& value) = 0;
+};
+
+// The settings in force, or nullptr (nothing is remembered).
+Settings* settings();
+// Installs settings (not owned).
+void setSettings(Settings* settings);
+
+// The folder for files the program keeps for the user without asking for a
+// name: $XDG_CONFIG_HOME/velvamix, else ~/.config/velvamix. Not created here.
+std::string configFolder();
+
+}  // namespace platform

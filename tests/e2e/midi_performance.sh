@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with MIDI: first with no MIDI system (it must
+# start and perform as before, one line on the standard error at most), then
+# on a JACK dummy server, where a pad's note-on shows its key's clip full
+# screen.
+#   midi_performance.sh VELVAMIX DEMO.kmp MIDI_SEND WITH_JACK JACKD SHOTS
+set -uo pipefail
+velvamix=$1 keymap=$2 midi_send=$3 with_jack=$4 jackd=$5 shots=$6
+mkdir -p "$shots"
+export QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11
+export XDG_CONFIG_HOME="$shots/config"
+rm -rf "$XDG_CONFIG_HOME"
+# Qt's own complaint about a missing runtime folder is not ours to count.
+export XDG_RUNTIME_DIR="$shots/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+wait_for() {
+  for ((i = 0; i < ${2:-10} * 10; i++)); do eval "$1" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+window_named() { xwininfo -root -children 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'; }
+shot() { import -window root "$shots/$1.png"; }
+pixel() { convert "$shots/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
+is_blue() { [ "$3" -gt 150 ] && [ "$1" -lt 90 ] && [ "$2" -lt 90 ]; }
+blue_on_screen() { shot performance && is_blue $(pixel performance 42 $((32 + 120 * 4))); }
+title="VelvamixFree ver.0.92 - demo.kmp"
+
+# Starts the program, enters the performance; sets $pid.
+perform() {
+  "$velvamix" "$keymap" 2>"$shots/$1.stderr" &
+  pid=$!
+  wait_for '[ -n "$(window_named "$title")" ]' 20 || { fail "$1: no editor window"; return 1; }
+  sleep 0.5
+  xdotool mousemove 300 150
+  xdotool key alt+m
+  wait_for '[ -z "$(window_named "$title")" ]' 10 || { fail "$1: no performance after Alt+M"; return 1; }
+  sleep 0.5
+  xdotool mousemove 640 512
+}
+finish() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+echo "== without a MIDI system"
+unset JACK_DEFAULT_SERVER
+export JACK_DEFAULT_SERVER="velvamix-none-$$"
+if perform nomidi; then
+  xdotool keydown q
+  wait_for blue_on_screen 10 || fail "nomidi: Q shows no clip"
+  xdotool keyup q
+fi
+finish
+lines=$(wc -l <"$shots/nomidi.stderr")
+[ "$lines" -le 1 ] || { fail "nomidi: $lines lines on the standard error"; cat "$shots/nomidi.stderr" >&2; }
+
+echo "== a pad on JACK"
+cat >"$shots/pad.sh" <<SCRIPT
+#!/usr/bin/env bash
+set -uo pipefail
+source_failures=0
+$(declare -f fail wait_for window_named shot pixel is_blue blue_on_screen perform finish)
+shots="$shots" velvamix="$velvamix" keymap="$keymap" title="$title" failures=0
+if perform jack; then
+  blue_on_screen && fail "jack: blue before the note"
+  wait_for '"$midi_send" Velvamix: 90 2e 64' 5 || fail "jack: no Velvamix port to send to"
+  wait_for blue_on_screen 5 || fail "jack: note-on 46 (key Q) shows no clip"
+  "$midi_send" Velvamix: 80 2e 00
+fi
+finish
+exit \$failures
+SCRIPT
+chmod +x "$shots/pad.sh"
+"$with_jack" "$jackd" "$shots/pad.sh" || failures=$((failures + 1))
+
+[ "$failures" -eq 0 ] && echo "midi_performance: all passed"
+exit "$failures"
