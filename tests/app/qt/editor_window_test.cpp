@@ -18,7 +18,9 @@
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -74,22 +76,53 @@ TEST_F(EditorWindowTest, TheWholePanelShowsUnderTheMenuAndTheSizeIsFixed) {
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
+// The translation of one language over the Japanese one in force, for as
+// long as it lives.
+class ScopedLanguage {
+ public:
+  explicit ScopedLanguage(platform::UiLanguage language)
+      : translation_(language), previous_(platform::translationService()) {
+    platform::setTranslationService(&translation_);
+  }
+  ~ScopedLanguage() { platform::setTranslationService(previous_); }
+
+ private:
+  platform::qt::QtTranslation translation_;
+  platform::TranslationService* previous_;
+};
+
+struct MenuTexts {
+  const char* name;
+  platform::UiLanguage language;
+  std::vector<QString> bar;   // File, Motion!, Help
+  std::vector<QString> file;  // the items, separators left out
+  QString about;
+};
+
+class EditorMenuTest : public ::testing::TestWithParam<MenuTexts> {};
+
+TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
+  const MenuTexts& texts = GetParam();
+  const ScopedLanguage language(texts.language);
+  g_received.clear();
+  g_paintAnswer = MESSAGE_HANDLED;
+  const auto window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
+  processEvents();
+
   struct Item {
     QString text;
-    int command;  // 0: separator, -1: pop-up
+    int command;  // 0: separator
   };
-  const std::vector<Item> bar = {{"File(&F)", -1}, {"Motion!(&M)", CMD_MOTION}, {"Help(&H)", -1}};
   const QList<QAction*> actions = window->menuBar()->actions();
-  ASSERT_EQ(actions.size(), static_cast<qsizetype>(bar.size()));
-  for (size_t i = 0; i < bar.size(); ++i) EXPECT_EQ(actions[i]->text(), bar[i].text);
+  ASSERT_EQ(actions.size(), 3);
+  for (qsizetype i = 0; i < 3; ++i) EXPECT_EQ(actions[i]->text(), texts.bar[i]);
   EXPECT_EQ(actions[1]->menu(), nullptr);
 
-  const std::vector<Item> file = {{"キーマップの新規作成(&N)", CMD_NEW_KEYMAP}, {"キーマップを開く...(&O)", CMD_OPEN_KEYMAP},
-                                  {"キーマップの保存...(&S)", CMD_SAVE_KEYMAP},   {"", 0},
-                                  {"AVIファイルを開く...(&A)", CMD_OPEN_AVI},    {"", 0},
-                                  {"終了(&X)", CMD_EXIT}};
-  const std::vector<Item> help = {{"バージョン情報(&A) ...", CMD_ABOUT}};
+  const std::vector<Item> file = {{texts.file[0], CMD_NEW_KEYMAP}, {texts.file[1], CMD_OPEN_KEYMAP},
+                                  {texts.file[2], CMD_SAVE_KEYMAP}, {"", 0},
+                                  {texts.file[3], CMD_OPEN_AVI},    {"", 0},
+                                  {texts.file[4], CMD_EXIT}};
+  const std::vector<Item> help = {{texts.about, CMD_ABOUT}};
   auto checkMenu = [](QMenu* menu, const std::vector<Item>& items) {
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> entries = menu->actions();
@@ -117,6 +150,21 @@ TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   ASSERT_EQ(received(WM_COMMAND).size(), 1u);
   EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EditorMenuTest,
+    ::testing::Values(MenuTexts{"Japanese",
+                                platform::UiLanguage::Japanese,
+                                {"File(&F)", "Motion!(&M)", "Help(&H)"},
+                                {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
+                                 "AVIファイルを開く...(&A)", "終了(&X)"},
+                                "バージョン情報(&A) ..."},
+                      MenuTexts{"English",
+                                platform::UiLanguage::English,
+                                {"&File", "&Motion!", "&Help"},
+                                {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...", "E&xit"},
+                                "&About Velvamix..."}),
+    [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWindowTest, FunctionKeysArriveAsVirtualKeys) {
   for (int i = 0; i < 12; ++i) QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_F1 + i));
@@ -238,10 +286,18 @@ TEST(AboutDialogTest, EnterOkAndEscapeCloseIt) {
     asked.clear();
     platform::qt::AboutDialog dialog(nullptr, procedure);
     EXPECT_EQ(dialog.windowTitle(), QString("Version Info."));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("ok")->text(), QString("OK"));
     QTimer::singleShot(0, &dialog, [&] { c.act(dialog); });
     EXPECT_EQ(dialog.exec(), c.result);
     EXPECT_EQ(asked, std::vector<int>{c.result});
   }
+}
+
+TEST(AboutDialogTest, SpeaksEnglishOutsideAJapaneseLocale) {
+  const ScopedLanguage english(platform::UiLanguage::English);
+  platform::qt::AboutDialog dialog(nullptr, {});
+  EXPECT_EQ(dialog.windowTitle(), QString("About Velvamix"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("ok")->text(), QString("OK"));
 }
 
 // The loop's passes run only during a performance, and the exit code comes
