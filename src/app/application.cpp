@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/message_box.h"
 #include "platform/surface.h"
+#include "platform/translation.h"
 #include "platform/window.h"
 #include "resources/commands.h"
 #include "video/mixer.h"
@@ -30,7 +31,8 @@ Application::~Application() {
 
 int Application::initialize() {
   if (!hasMmx()) {
-    platform::showWarning(g_mainWindow, "MMX使用できません.終了します.", "MMX未対応", platform::MessageIcon::Warning);
+    platform::showWarning(g_mainWindow, platform::localized(VELVAMIX_TEXT("Application", "MMX使用できません.終了します.")),
+                          platform::localized(VELVAMIX_TEXT("Application", "MMX未対応")), platform::MessageIcon::Warning);
     if (g_mainWindow) g_mainWindow->postCommand(CMD_EXIT);
     return 0;
   }

@@ -53,8 +53,8 @@ void Application::midiArrived() {
       if (!midiLearn || !midiLearn->take(messages[i], midiMap)) continue;
       std::string error;
       if (!writeMidiMap(midiMapPath(), midiMap, error))
-        platform::showWarning(g_mainWindow, formatted(midi_texts::MAP_NOT_WRITTEN, error),
-                              midi_texts::MAP_NOT_WRITTEN_TITLE, platform::MessageIcon::Exclamation);
+        platform::showWarning(g_mainWindow, formatted(platform::localized(midi_texts::MAP_NOT_WRITTEN).c_str(), error),
+                              platform::localized(midi_texts::MAP_NOT_WRITTEN_TITLE), platform::MessageIcon::Exclamation);
       repaintPanel();
       if (!g_app) return;  // the box ran the event loop
     }
@@ -71,8 +71,8 @@ bool Application::runMidiCommand(int command) {
       // could not read.
       MidiMapLoad load = ::loadMidiMap(midiMapPath());
       if (!load.error.empty()) {
-        platform::showWarning(g_mainWindow, formatted(midi_texts::LEARN_REFUSED, load.error),
-                              midi_texts::LEARN_REFUSED_TITLE, platform::MessageIcon::Exclamation);
+        platform::showWarning(g_mainWindow, formatted(platform::localized(midi_texts::LEARN_REFUSED).c_str(), load.error),
+                              platform::localized(midi_texts::LEARN_REFUSED_TITLE), platform::MessageIcon::Exclamation);
         return true;
       }
       midiMap = std::move(load.map);

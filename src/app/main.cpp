@@ -1,6 +1,6 @@
 // The program: the editor on Qt, the performance on SDL, clips on FFmpeg.
 //
-//   velvamix [FILE.kmp | CLIP...]
+//   velvamix [--output N] [FILE.kmp | CLIP...]      (velvamix --help)
 //
 // Files named on the command line are taken as if dropped on the new editor.
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -19,6 +20,7 @@
 #include "app/application.h"
 #include "app/globals.h"
 #include "app/window_procedure.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
@@ -27,10 +29,12 @@
 #include "platform/message_box.h"
 #include "platform/midi_input.h"
 #include "platform/qt/editor_window.h"
+#include "platform/qt/qt_command_line.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_settings.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/rtmidi/rtmidi_input.h"
 #include "platform/sdl/sdl_display.h"
@@ -38,6 +42,8 @@
 #include "platform/sdl/sdl_full_screen_window.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/settings.h"
+#include "platform/translation.h"
+#include "platform/ui_language.h"
 #include "platform/video_stream.h"
 #include "platform/window_system.h"
 #include "resources/resources.h"
@@ -53,17 +59,24 @@ std::string fileSystemPath(const QString& path) {
 
 // The files named on the command line, as full paths; the ones that do not
 // exist are reported and left out.
-std::vector<std::string> commandLineFiles(const QStringList& arguments) {
+std::vector<std::string> commandLineFiles(const std::vector<std::string>& named) {
   std::vector<std::string> files;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QFileInfo info(arguments[i]);
+  for (const std::string& name : named) {
+    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(name)));
     if (!info.isFile()) {
-      std::fprintf(stderr, "velvamix: %s: no such file\n", arguments[i].toLocal8Bit().constData());
+      std::fprintf(stderr, "velvamix: %s: no such file\n", name.c_str());
       continue;
     }
     files.push_back(fileSystemPath(info.absoluteFilePath()));
   }
   return files;
+}
+
+// Read before the QApplication, which needs a display: --help, --version
+// and mistakes answer without one.
+platform::CommandLine readCommandLine(int& argc, char** argv) {
+  const QCoreApplication reader(argc, argv);
+  return platform::qt::readCommandLine(QCoreApplication::arguments());
 }
 
 // The full-screen window of a performance on SDL; its close request and
@@ -99,9 +112,19 @@ class FullScreenWindows {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const platform::CommandLine commandLine = readCommandLine(argc, argv);
+  std::fputs(commandLine.standardOutput.c_str(), stdout);
+  std::fputs(commandLine.errorOutput.c_str(), stderr);
+  if (!commandLine.run) return commandLine.exitCode;
+  // Handed on to the performance's display choice; the first display for now.
+  const platform::ProgramOptions& options = commandLine.options;
+
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velvamix"));
   QApplication::setDesktopFileName(QStringLiteral("velvamix"));
+  // The window title stays as it is; every other text follows the locale.
+  platform::qt::QtTranslation translation(platform::uiLanguageFromEnvironment());
+  platform::setTranslationService(&translation);
 
   if (const char* title = findResourceString(STRING_WINDOW_TITLE)) g_windowTitle = title;
   if (const char* name = findResourceString(STRING_CLASS_NAME)) g_className = name;
@@ -157,7 +180,7 @@ int main(int argc, char** argv) {
     const bool ready = g_app->initialize() == 1;
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
-    const std::vector<std::string> files = ready ? commandLineFiles(qtApplication.arguments()) : std::vector<std::string>{};
+    const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};
     if (!files.empty()) {
       // Taken once the loop runs, as a drop on the fresh editor would be.
       QMetaObject::invokeMethod(
@@ -184,5 +207,6 @@ int main(int argc, char** argv) {
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);
+  platform::setTranslationService(nullptr);
   return exitCode;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/translation.h"
 
-// What the program says about MIDI, in one place for translation.
+// What the program says about MIDI, in one place. The line on the standard
+// error is not translated, like the program's other diagnostics.
 namespace midi_texts {
 constexpr const char* MAP_NOT_USED = "velvamix: %s; the default MIDI map applies\n";
-constexpr const char* LEARN_REFUSED_TITLE = "MIDI learn";
-constexpr const char* LEARN_REFUSED = "The MIDI map file has an error, so learning would replace it:\n%s\n\nMend or remove the file first.";
-constexpr const char* MAP_NOT_WRITTEN_TITLE = "MIDI learn";
-constexpr const char* MAP_NOT_WRITTEN = "The MIDI map could not be saved:\n%s";
+inline const platform::Text LEARN_REFUSED_TITLE = VELVAMIX_TEXT("MidiLearn", "MIDIラーン");
+inline const platform::Text LEARN_REFUSED = VELVAMIX_TEXT(
+    "MidiLearn", "MIDIマップファイルに誤りがあるため、ラーンするとファイルが置き換わります:\n%s\n\n先にファイルを直すか削除してください。");
+inline const platform::Text MAP_NOT_WRITTEN_TITLE = VELVAMIX_TEXT("MidiLearn", "MIDIラーン");
+inline const platform::Text MAP_NOT_WRITTEN = VELVAMIX_TEXT("MidiLearn", "MIDIマップを保存できませんでした:\n%s");
 }  // namespace midi_texts

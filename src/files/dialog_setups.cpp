@@ -1,20 +1,27 @@
 #include "files/file_commands.h"
 #include "perform/editor_host.h"
+#include "platform/translation.h"
 
 namespace {
 
-const platform::FileFilter KEYMAP_FILTER{"Keymap File (*.kmp)", "*.kmp;"};
-const platform::FileFilter CLIP_FILTER{"AVI files (*.AVI)", "*.AVI"};
+// Filled in when a dialog is set up, so a change of language shows at once.
+platform::FileFilter keymapFilter() {
+  return {platform::localized(VELVAMIX_TEXT("FileCommands", "Keymap File (*.kmp)")), "*.kmp;"};
+}
+
+platform::FileFilter clipFilter() {
+  return {platform::localized(VELVAMIX_TEXT("FileCommands", "AVI files (*.AVI)")), "*.AVI"};
+}
 
 }  // namespace
 
 int FileCommands::setupOpenKeymapDialog() {
   dialog = platform::FileDialogRecord{};
   dialog.owner = host_.window();
-  dialog.filters = {KEYMAP_FILTER};
+  dialog.filters = {keymapFilter()};
   dialog.maxFile = 260;
   dialog.maxFileTitle = 512;
-  dialog.title = "キーマップを開く...";
+  dialog.title = platform::localized(VELVAMIX_TEXT("FileCommands", "キーマップを開く..."));
   dialog.flags = platform::FILE_DIALOG_FILE_MUST_EXIST;
   dialog.defaultExtension = "mpg";
   return 1;
@@ -23,10 +30,10 @@ int FileCommands::setupOpenKeymapDialog() {
 int FileCommands::setupOpenClipsDialog() {
   dialog = platform::FileDialogRecord{};
   dialog.owner = host_.window();
-  dialog.filters = {CLIP_FILTER};
+  dialog.filters = {clipFilter()};
   dialog.maxFile = 3000;
   dialog.maxFileTitle = 500;
-  dialog.title = "ムービーファイル(.AVI)を開く...";
+  dialog.title = platform::localized(VELVAMIX_TEXT("FileCommands", "ムービーファイル(.AVI)を開く..."));
   dialog.flags = platform::FILE_DIALOG_EXPLORER | platform::FILE_DIALOG_FILE_MUST_EXIST |
                  platform::FILE_DIALOG_ALLOW_MULTI_SELECT;
   dialog.defaultExtension = "mpg";
@@ -36,10 +43,10 @@ int FileCommands::setupOpenClipsDialog() {
 int FileCommands::setupSaveKeymapDialog() {
   dialog = platform::FileDialogRecord{};
   dialog.owner = host_.window();
-  dialog.filters = {KEYMAP_FILTER};
+  dialog.filters = {keymapFilter()};
   dialog.maxFile = 260;
   dialog.maxFileTitle = 512;
-  dialog.title = "キーマップを保存...";
+  dialog.title = platform::localized(VELVAMIX_TEXT("FileCommands", "キーマップを保存..."));
   dialog.flags = 0;  // no overwrite prompt: the Save command asks itself
   dialog.defaultExtension = "kmp";
   return 1;

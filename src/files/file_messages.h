@@ -2,11 +2,13 @@
 #include <string>
 
 #include "platform/handles.h"
+#include "platform/translation.h"
 
-// The file commands' message boxes, each owned by the window given.
+// The file commands' message boxes, each owned by the window given and shown
+// in the user's language.
 
 // Asks whether to save an edited keymap; the caption names the occasion.
-int askSaveEdited(platform::WindowHandle owner, const std::string& caption);
+int askSaveEdited(platform::WindowHandle owner, const platform::Text& caption);
 // Asks whether to overwrite a name the keymap could not be created under.
 int askOverwrite(platform::WindowHandle owner);
 // A clip file that fails the acceptance test.
@@ -14,5 +16,5 @@ void showClipError(platform::WindowHandle owner, const std::string& path);
 // A keymap file that could not be written completely.
 void showWriteError(platform::WindowHandle owner, const std::string& path);
 
-inline const std::string SAVE_CONFIRM_CAPTION = "保存確認";
-inline const std::string EXIT_CAPTION = "終了...";
+inline constexpr platform::Text SAVE_CONFIRM_CAPTION = VELVAMIX_TEXT("FileCommands", "保存確認");
+inline constexpr platform::Text EXIT_CAPTION = VELVAMIX_TEXT("FileCommands", "終了...");

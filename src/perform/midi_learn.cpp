@@ -1,6 +1,7 @@
 #include "perform/midi_learn.h"
 
 #include "perform/dik_names.h"
+#include "platform/translation.h"
 
 void MidiLearn::arm() {
   stage_ = Stage::PickKey;
@@ -32,9 +33,10 @@ bool MidiLearn::take(const platform::MidiMessage& message, MidiMap& map) {
 std::string MidiLearn::status() const {
   switch (stage_) {
     case Stage::PickKey:
-      return "MIDI learn: click a key";
+      return platform::localized(VELVAMIX_TEXT("MidiLearn", "MIDIラーン: キーをクリックしてください"));
     case Stage::WaitNote:
-      return "MIDI learn: play a note for " + std::string(dikNameForCode(key_));
+      return platform::localized(VELVAMIX_TEXT("MidiLearn", "MIDIラーン: ノートを弾いてください。割り当て先: ")) +
+             std::string(dikNameForCode(key_));
     case Stage::Off:
       break;
   }

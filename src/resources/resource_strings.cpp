@@ -10,3 +10,5 @@ const char* findResourceString(int id) {
       return nullptr;
   }
 }
+
+const char* programVersion() { return VELVAMIX_VERSION; }

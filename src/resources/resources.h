@@ -30,3 +30,6 @@ const ResourceData* findResource(int id);
 
 // String resource 109 or 110, or nullptr.
 const char* findResourceString(int id);
+
+// The program's version ("0.92"), the same for the instrument and the tool.
+const char* programVersion();

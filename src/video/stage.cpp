@@ -5,6 +5,7 @@
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
 #include "platform/surface.h"
+#include "platform/translation.h"
 #include "video/mixer.h"
 
 Stage::Stage() = default;
@@ -27,7 +28,8 @@ int Stage::setFullScreenMode(platform::WindowHandle window, bool reportFailures)
   if (fullScreen || !directDraw2) return 0;
   if (!directDraw2->setCooperativeLevel(window, platform::CooperativeLevel::ExclusiveFullScreen)) {
     if (reportFailures)
-      platform::showWarning(window, "フルスクリーンにできません", "DirectDrawエラー",
+      platform::showWarning(window, platform::localized(VELVAMIX_TEXT("Stage", "フルスクリーンにできません")),
+                            platform::localized(VELVAMIX_TEXT("Stage", "DirectDrawエラー")),
                             platform::MessageIcon::Exclamation);
     return 0;
   }

@@ -88,7 +88,7 @@ TEST_F(MidiAppTest, LearnPicksAClickedKeyAndMapsTheNextNoteToItInTheFile) {
   midi.connectRequests.clear();
   command(CMD_MIDI_LEARN);
   EXPECT_EQ(midi.connectRequests.size(), 1u);  // a controller plugged in since start is heard
-  EXPECT_NE(title().find("MIDI learn: click a key"), std::string::npos) << title();
+  EXPECT_NE(title().find("MIDIラーン: キーをクリックしてください"), std::string::npos) << title();
 
   midi.send({0x90, 60, 100});  // before a key is picked: nothing learned
   g_app->midiArrived();
@@ -96,14 +96,14 @@ TEST_F(MidiAppTest, LearnPicksAClickedKeyAndMapsTheNextNoteToItInTheFile) {
 
   clickKey(11);  // W
   EXPECT_FALSE(g_app->panel->dragging);
-  EXPECT_NE(title().find("play a note for W"), std::string::npos) << title();
+  EXPECT_NE(title().find("割り当て先: W"), std::string::npos) << title();
   midi.send({0x90, 60, 0});  // a note-off is no pick
   midi.send({0x91, 60, 90});
   midi.send({0x90, 61, 90});  // learning is over: ignored
   g_app->midiArrived();
 
   EXPECT_EQ(g_app->midiLearn->stage(), MidiLearn::Stage::Off);
-  EXPECT_EQ(title().find("MIDI learn"), std::string::npos) << title();
+  EXPECT_EQ(title().find("MIDIラーン"), std::string::npos) << title();
   const MidiMapLoad load = loadMidiMap(mapFile());
   ASSERT_TRUE(load.fromFile) << load.error;
   platform::MidiMessage note{0x90, 60, 1, 3, 0};

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "resources/resources.h"
 #include "tool_commands.h"
 #include "usage.h"
 
@@ -14,6 +15,10 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   try {
     if (command == "--help" || command == "-h" || command == "help") {
       out << usageText("");
+      return 0;
+    }
+    if (command == "--version") {
+      out << "velvamix-tool " << programVersion() << "\n";
       return 0;
     }
     if (command == "check") return runCheckCommand(rest, out, err);

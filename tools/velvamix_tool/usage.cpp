@@ -14,7 +14,8 @@ constexpr std::string_view TOOL_USAGE =
     "  keymap make OUT.kmp [...]       make a new keymap file\n"
     "  render --keymap FILE.kmp ...    play a scripted performance into pictures\n"
     "\n"
-    "Run 'velvamix-tool COMMAND --help' for the arguments of a command.\n"
+    "Run 'velvamix-tool COMMAND --help' for the arguments of a command,\n"
+    "'velvamix-tool --version' for the version.\n"
     "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
 
 constexpr std::string_view CHECK_USAGE =

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/qt/qt_translation.h"
 #include "resources/resources.h"
 
 namespace platform::qt {
@@ -38,7 +39,7 @@ QIcon programIcon() {
 }
 
 AboutDialog::AboutDialog(QWidget* owner, Procedure procedure) : QDialog(owner), procedure_(std::move(procedure)) {
-  setWindowTitle(QStringLiteral("Version Info."));
+  setWindowTitle(localizedString(VELVAMIX_TEXT("AboutBox", "Version Info.")));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -48,13 +49,13 @@ AboutDialog::AboutDialog(QWidget* owner, Procedure procedure) : QDialog(owner), 
   icon->setGeometry(dluRect(5, 5, 20, 20));
   icon->setPixmap(programIcon().pixmap(32, 32));
 
-  auto* copyright = new QLabel(QStringLiteral("Copyright (C) 2026 the Velvamix developers"), this);
+  auto* copyright = new QLabel(localizedString(VELVAMIX_TEXT("AboutBox", "Copyright (C) 2026 the Velvamix developers")), this);
   copyright->setGeometry(dluRect(29, 6, 165, 10));
 
   auto* address = new QLabel(QStringLiteral("https://velvamix.example.org/"), this);
   address->setGeometry(dluRect(29, 16, 120, 10));
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* ok = new QPushButton(localizedString(VELVAMIX_TEXT("AboutBox", "OK")), this);
   ok->setObjectName(QStringLiteral("ok"));
   ok->setGeometry(dluRect(160, 25, 30, 13));
   ok->setDefault(true);

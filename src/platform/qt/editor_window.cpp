@@ -27,6 +27,7 @@
 #include "platform/qt/qt_cursors.h"
 #include "platform/qt/qt_drawing.h"
 #include "resources/commands.h"
+#include "platform/qt/qt_translation.h"
 
 namespace platform::qt {
 namespace {
@@ -132,19 +133,19 @@ void EditorWindow::buildMenu() {
     QAction* action = menu->addAction(text);
     connect(action, &QAction::triggered, this, [this, id] { postCommand(id); });
   };
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File(&F)"));
-  command(file, QStringLiteral("キーマップの新規作成(&N)"), CMD_NEW_KEYMAP);
-  command(file, QStringLiteral("キーマップを開く...(&O)"), CMD_OPEN_KEYMAP);
-  command(file, QStringLiteral("キーマップの保存...(&S)"), CMD_SAVE_KEYMAP);
+  QMenu* file = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "File(&F)")));
+  command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップの新規作成(&N)")), CMD_NEW_KEYMAP);
+  command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップを開く...(&O)")), CMD_OPEN_KEYMAP);
+  command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップの保存...(&S)")), CMD_SAVE_KEYMAP);
   file->addSeparator();
-  command(file, QStringLiteral("AVIファイルを開く...(&A)"), CMD_OPEN_AVI);
+  command(file, localizedString(VELVAMIX_TEXT("Menu", "AVIファイルを開く...(&A)")), CMD_OPEN_AVI);
   file->addSeparator();
-  command(file, QStringLiteral("終了(&X)"), CMD_EXIT);
-  QAction* motion = menuBar()->addAction(QStringLiteral("Motion!(&M)"));
+  command(file, localizedString(VELVAMIX_TEXT("Menu", "終了(&X)")), CMD_EXIT);
+  QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
   addMidiMenu(*menuBar(), [this](int id) { postCommand(id); });
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help(&H)"));
-  command(help, QStringLiteral("バージョン情報(&A) ..."), CMD_ABOUT);
+  QMenu* help = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "Help(&H)")));
+  command(help, localizedString(VELVAMIX_TEXT("Menu", "バージョン情報(&A) ...")), CMD_ABOUT);
 
   // Accelerators: the characters "?" and "/" with Alt. Qt also matches the
   // character when the layout needs Shift for it.

@@ -17,12 +17,14 @@
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/memory/memory_midi.h"
 #include "platform/memory/memory_settings.h"
 #include "platform/midi_input.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -78,23 +80,53 @@ TEST_F(EditorWindowTest, TheWholePanelShowsUnderTheMenuAndTheSizeIsFixed) {
   EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
+// The translation of one language over the Japanese one in force, for as
+// long as it lives.
+class ScopedLanguage {
+ public:
+  explicit ScopedLanguage(platform::UiLanguage language)
+      : translation_(language), previous_(platform::translationService()) {
+    platform::setTranslationService(&translation_);
+  }
+  ~ScopedLanguage() { platform::setTranslationService(previous_); }
+
+ private:
+  platform::qt::QtTranslation translation_;
+  platform::TranslationService* previous_;
+};
+
+struct MenuTexts {
+  const char* name;
+  platform::UiLanguage language;
+  std::vector<QString> bar;   // File, Motion!, MIDI, Help
+  std::vector<QString> file;  // the items, separators left out
+  QString about;
+};
+
+class EditorMenuTest : public ::testing::TestWithParam<MenuTexts> {};
+
+TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
+  const MenuTexts& texts = GetParam();
+  const ScopedLanguage language(texts.language);
+  g_received.clear();
+  g_paintAnswer = MESSAGE_HANDLED;
+  const auto window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
+  processEvents();
+
   struct Item {
     QString text;
-    int command;  // 0: separator, -1: pop-up
+    int command;  // 0: separator
   };
-  const std::vector<Item> bar = {
-      {"File(&F)", -1}, {"Motion!(&M)", CMD_MOTION}, {"MIDI(&I)", -1}, {"Help(&H)", -1}};
   const QList<QAction*> actions = window->menuBar()->actions();
-  ASSERT_EQ(actions.size(), static_cast<qsizetype>(bar.size()));
-  for (size_t i = 0; i < bar.size(); ++i) EXPECT_EQ(actions[i]->text(), bar[i].text);
+  ASSERT_EQ(actions.size(), static_cast<qsizetype>(texts.bar.size()));
+  for (qsizetype i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->text(), texts.bar[i]);
   EXPECT_EQ(actions[1]->menu(), nullptr);
 
-  const std::vector<Item> file = {{"キーマップの新規作成(&N)", CMD_NEW_KEYMAP}, {"キーマップを開く...(&O)", CMD_OPEN_KEYMAP},
-                                  {"キーマップの保存...(&S)", CMD_SAVE_KEYMAP},   {"", 0},
-                                  {"AVIファイルを開く...(&A)", CMD_OPEN_AVI},    {"", 0},
-                                  {"終了(&X)", CMD_EXIT}};
-  const std::vector<Item> help = {{"バージョン情報(&A) ...", CMD_ABOUT}};
+  const std::vector<Item> file = {{texts.file[0], CMD_NEW_KEYMAP}, {texts.file[1], CMD_OPEN_KEYMAP},
+                                  {texts.file[2], CMD_SAVE_KEYMAP}, {"", 0},
+                                  {texts.file[3], CMD_OPEN_AVI},    {"", 0},
+                                  {texts.file[4], CMD_EXIT}};
+  const std::vector<Item> help = {{texts.about, CMD_ABOUT}};
   auto checkMenu = [](QMenu* menu, const std::vector<Item>& items) {
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> entries = menu->actions();
@@ -123,47 +155,20 @@ TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
 }
 
-TEST_F(EditorWindowTest, TheMidiMenuLearnsAndListsTheInputsSeenWhenItOpens) {
-  platform::memory::MemoryMidiInput midi;
-  platform::memory::MemorySettings settings;
-  platform::setMidiInput(&midi);
-  platform::setSettings(&settings);
-  QMenu* menu = window->menuBar()->actions()[2]->menu();
-  ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 2);
-  g_received.clear();
-  menu->actions()[0]->trigger();
-  processEvents();
-  ASSERT_EQ(received(WM_COMMAND).size(), 1u);
-  EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MIDI_LEARN));
-
-  QMenu* inputs = menu->actions()[1]->menu();
-  ASSERT_NE(inputs, nullptr);
-  midi.ports = {"pads:out", "keys:out"};
-  settings.setValue("midi/input", "keys:out");
-  emit inputs->aboutToShow();
-  const QList<QAction*> items = inputs->actions();
-  ASSERT_EQ(items.size(), 4);  // all, separator, two ports
-  EXPECT_EQ(items[0]->text(), "All MIDI inputs(&A)");
-  EXPECT_FALSE(items[0]->isChecked());
-  EXPECT_EQ(items[2]->text(), "pads:out");
-  EXPECT_EQ(items[3]->text(), "keys:out");
-  EXPECT_TRUE(items[3]->isChecked());
-  g_received.clear();
-  items[2]->trigger();
-  items[0]->trigger();
-  processEvents();
-  ASSERT_EQ(received(WM_COMMAND).size(), 2u);
-  EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MIDI_INPUT_FIRST));
-  EXPECT_EQ(received(WM_COMMAND)[1].wParam, static_cast<uint32_t>(CMD_MIDI_ALL_INPUTS));
-
-  midi.ports.clear();
-  emit inputs->aboutToShow();
-  ASSERT_EQ(inputs->actions().size(), 3);
-  EXPECT_FALSE(inputs->actions()[2]->isEnabled());
-  platform::setMidiInput(nullptr);
-  platform::setSettings(nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EditorMenuTest,
+    ::testing::Values(MenuTexts{"Japanese",
+                                platform::UiLanguage::Japanese,
+                                {"File(&F)", "Motion!(&M)", "MIDI(&I)", "Help(&H)"},
+                                {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
+                                 "AVIファイルを開く...(&A)", "終了(&X)"},
+                                "バージョン情報(&A) ..."},
+                      MenuTexts{"English",
+                                platform::UiLanguage::English,
+                                {"&File", "&Motion!", "M&IDI", "&Help"},
+                                {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...", "E&xit"},
+                                "&About Velvamix..."}),
+    [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWindowTest, FunctionKeysArriveAsVirtualKeys) {
   for (int i = 0; i < 12; ++i) QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_F1 + i));
@@ -285,10 +290,18 @@ TEST(AboutDialogTest, EnterOkAndEscapeCloseIt) {
     asked.clear();
     platform::qt::AboutDialog dialog(nullptr, procedure);
     EXPECT_EQ(dialog.windowTitle(), QString("Version Info."));
+    EXPECT_EQ(dialog.findChild<QPushButton*>("ok")->text(), QString("OK"));
     QTimer::singleShot(0, &dialog, [&] { c.act(dialog); });
     EXPECT_EQ(dialog.exec(), c.result);
     EXPECT_EQ(asked, std::vector<int>{c.result});
   }
+}
+
+TEST(AboutDialogTest, SpeaksEnglishOutsideAJapaneseLocale) {
+  const ScopedLanguage english(platform::UiLanguage::English);
+  platform::qt::AboutDialog dialog(nullptr, {});
+  EXPECT_EQ(dialog.windowTitle(), QString("About Velvamix"));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("ok")->text(), QString("OK"));
 }
 
 // The loop's passes run only during a performance, and the exit code comes

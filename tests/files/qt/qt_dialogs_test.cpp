@@ -21,9 +21,12 @@
 
 #include "app/app_host.h"
 #include "files/file_commands.h"
+#include "files/file_messages.h"
 #include "platform/message_box.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_translation.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -155,6 +158,77 @@ TEST_F(QtDialogsTest, CancelledDialogKeepsThePath) {
   selection.path = "/somewhere/x.kmp";
   EXPECT_EQ(dialogs.showSave(files.dialog, selection), 0);
   EXPECT_EQ(selection.path, "/somewhere/x.kmp");
+}
+
+// English over the Japanese translation in force, with the Qt boxes shown.
+class EnglishDialogsTest : public QtDialogsTest {
+ protected:
+  void SetUp() override {
+    QtDialogsTest::SetUp();
+    previous = platform::translationService();
+    platform::setTranslationService(&english);
+    platform::setMessageBoxService(&boxes);
+  }
+  void TearDown() override {
+    platform::setMessageBoxService(nullptr);
+    platform::setTranslationService(previous);
+    QtDialogsTest::TearDown();
+  }
+  platform::qt::QtTranslation english{platform::UiLanguage::English};
+  platform::TranslationService* previous = nullptr;
+  platform::qt::QtMessageBoxes boxes;
+};
+
+TEST_F(EnglishDialogsTest, FileDialogsSpeakEnglish) {
+  struct Case {
+    int (FileCommands::*setup)();
+    QString title;
+    QString filter;
+  };
+  for (const Case& c : {Case{&FileCommands::setupOpenKeymapDialog, "Open Keymap", "Keymap files (*.kmp)"},
+                        Case{&FileCommands::setupOpenClipsDialog, "Open Movie Files (.AVI)", "AVI files (*.AVI)"},
+                        Case{&FileCommands::setupSaveKeymapDialog, "Save Keymap", "Keymap files (*.kmp)"}}) {
+    SCOPED_TRACE(c.title.toStdString());
+    (files.*c.setup)();
+    whenShown<QFileDialog>([&](QFileDialog* d) {
+      EXPECT_EQ(d->windowTitle(), c.title);
+      EXPECT_EQ(d->nameFilters(), QStringList{c.filter});
+      d->reject();
+    });
+    platform::FileSelection selection;
+    EXPECT_EQ(dialogs.showOpen(files.dialog, selection), 0);
+  }
+}
+
+TEST_F(EnglishDialogsTest, MessageBoxesSpeakEnglishButtonsIncluded) {
+  whenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), QString("A file with the same name already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(box->windowTitle(), QString("Confirm Replace"));
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QString("&Yes"));
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(askOverwrite(nullptr), platform::MESSAGE_NO);
+
+  // The path follows the translated line as it is.
+  whenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), QString("Wrong colour depth, size or file name:\n/clips/wide.avi"));
+    EXPECT_EQ(box->windowTitle(), QString("Open Error"));
+    box->button(QMessageBox::Ok)->click();
+  });
+  showClipError(nullptr, "/clips/wide.avi");
+}
+
+TEST(QtJapaneseMessageBoxes, QtsOwnButtonsSpeakJapanese) {
+  platform::qt::QtMessageBoxes boxes;
+  platform::setMessageBoxService(&boxes);
+  whenShown<QMessageBox>([](QMessageBox* box) {
+    EXPECT_EQ(box->text(), QString::fromUtf8("現在のキーマップは編集されています.\n 保存しますか? "));
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("終了..."));
+    EXPECT_NE(box->button(QMessageBox::Yes)->text(), QString("&Yes"));
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_EQ(askSaveEdited(nullptr, EXIT_CAPTION), platform::MESSAGE_CANCEL);
+  platform::setMessageBoxService(nullptr);
 }
 
 TEST(QtFileDialogsFilter, PatternsInQtForm) {

@@ -1,0 +1,24 @@
+# cpack -G DEB in a build folder makes a Debian package of what cmake
+# --install puts in place; its library dependencies come from the binaries.
+set(CPACK_PACKAGE_NAME velvamix)
+set(CPACK_PACKAGE_VENDOR "The Velvamix developers")
+set(CPACK_PACKAGE_CONTACT "The Velvamix developers <dev@velvamix.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "live video-mixing instrument played from the keyboard")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Velvamix puts short video clips on the 40 character keys of the keyboard, in 12 banks, and
+plays them live in full screen: holding keys plays their clips as up to three layers, modifier
+keys choose how the layers blend and switch post effects on. An editor window shows the
+keyboard with clip thumbnails, and keymaps are saved to .kmp files. velvamix-tool checks
+clips, scripts keymaps and renders performances without a display.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://velvamix.example.org/")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so no binary names them: the X11 platform plugin, and
+# Qt's own translations for its buttons and file dialog.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk")
+include(CPack)

@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// What the program was asked for on its command line.
+struct ProgramOptions {
+  // --output N: the display a performance shows on, 1 the first.
+  std::optional<int> outputDisplay;
+  // The files named, as given (a keymap, or clips taken as if dropped).
+  std::vector<std::string> files;
+};
+
+// The outcome of reading the command line: either the program runs with the
+// options, or it ends at once with the exit code after printing the texts
+// (--help and --version on the standard output, mistakes on the error
+// output). Never needs a display.
+struct CommandLine {
+  bool run = true;
+  int exitCode = 0;
+  std::string standardOutput;
+  std::string errorOutput;
+  ProgramOptions options;
+};
+
+// Exit code of a command line the program cannot follow.
+constexpr int EXIT_USAGE = 2;
+
+}  // namespace platform

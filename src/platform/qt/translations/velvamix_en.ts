@@ -1,0 +1,201 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>Version Info.</source>
+        <translation>About Velvamix</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 the Velvamix developers</source>
+        <translation>Copyright (C) 2026 the Velvamix developers</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Application</name>
+    <message>
+        <source>MMX使用できません.終了します.</source>
+        <translation>This processor has no MMX. Velvamix will now close.</translation>
+    </message>
+    <message>
+        <source>MMX未対応</source>
+        <translation>No MMX</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>Keymap File (*.kmp)</source>
+        <translation>Keymap files (*.kmp)</translation>
+    </message>
+    <message>
+        <source>AVI files (*.AVI)</source>
+        <translation>AVI files (*.AVI)</translation>
+    </message>
+    <message>
+        <source>キーマップを開く...</source>
+        <translation>Open Keymap</translation>
+    </message>
+    <message>
+        <source>ムービーファイル(.AVI)を開く...</source>
+        <translation>Open Movie Files (.AVI)</translation>
+    </message>
+    <message>
+        <source>キーマップを保存...</source>
+        <translation>Save Keymap</translation>
+    </message>
+    <message>
+        <source>現在のキーマップは編集されています.
+ 保存しますか? </source>
+        <translation>The current keymap has been edited.
+Do you want to save it?</translation>
+    </message>
+    <message>
+        <source>すでに同じ名前のファイルが存在します. 
+ 上書きしてよろしいですか?</source>
+        <translation>A file with the same name already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>上書き確認</source>
+        <translation>Confirm Replace</translation>
+    </message>
+    <message>
+        <source>色数、サイズ、またはファイル名が違います。
+</source>
+        <translation>Wrong colour depth, size or file name:
+</translation>
+    </message>
+    <message>
+        <source>オープンエラー</source>
+        <translation>Open Error</translation>
+    </message>
+    <message>
+        <source>キーマップを保存できませんでした.
+</source>
+        <translation>The keymap could not be saved:
+</translation>
+    </message>
+    <message>
+        <source>保存エラー</source>
+        <translation>Save Error</translation>
+    </message>
+    <message>
+        <source>保存確認</source>
+        <translation>Unsaved Keymap</translation>
+    </message>
+    <message>
+        <source>終了...</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>File(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>キーマップの新規作成(&amp;N)</source>
+        <translation>&amp;New Keymap</translation>
+    </message>
+    <message>
+        <source>キーマップを開く...(&amp;O)</source>
+        <translation>&amp;Open Keymap...</translation>
+    </message>
+    <message>
+        <source>キーマップの保存...(&amp;S)</source>
+        <translation>&amp;Save Keymap...</translation>
+    </message>
+    <message>
+        <source>AVIファイルを開く...(&amp;A)</source>
+        <translation>Open &amp;AVI Files...</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Motion!(&amp;M)</source>
+        <translation>&amp;Motion!</translation>
+    </message>
+    <message>
+        <source>Help(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A) ...</source>
+        <translation>&amp;About Velvamix...</translation>
+    </message>
+</context>
+<context>
+    <name>MidiLearn</name>
+    <message>
+        <source>MIDIラーン</source>
+        <translation>MIDI Learn</translation>
+    </message>
+    <message>
+        <source>MIDIマップファイルに誤りがあるため、ラーンするとファイルが置き換わります:
+%s
+
+先にファイルを直すか削除してください。</source>
+        <translation>The MIDI map file has an error, so learning would replace it:
+%s
+
+Mend or remove the file first.</translation>
+    </message>
+    <message>
+        <source>MIDIマップを保存できませんでした:
+%s</source>
+        <translation>The MIDI map could not be saved:
+%s</translation>
+    </message>
+    <message>
+        <source>MIDIラーン: キーをクリックしてください</source>
+        <translation>MIDI learn: click a key</translation>
+    </message>
+    <message>
+        <source>MIDIラーン: ノートを弾いてください。割り当て先: </source>
+        <translation>MIDI learn: play a note for </translation>
+    </message>
+</context>
+<context>
+    <name>MidiMenu</name>
+    <message>
+        <source>MIDI(&amp;I)</source>
+        <translation>M&amp;IDI</translation>
+    </message>
+    <message>
+        <source>MIDIラーン: キーをクリックしてノートを弾く(&amp;L)</source>
+        <translation>MIDI &amp;Learn: Click a Key, Play a Note</translation>
+    </message>
+    <message>
+        <source>入力(&amp;P)</source>
+        <translation>In&amp;puts</translation>
+    </message>
+    <message>
+        <source>すべてのMIDI入力(&amp;A)</source>
+        <translation>&amp;All MIDI Inputs</translation>
+    </message>
+    <message>
+        <source>(MIDI入力ポートが見つかりません)</source>
+        <translation>(no MIDI input ports seen)</translation>
+    </message>
+</context>
+<context>
+    <name>Stage</name>
+    <message>
+        <source>フルスクリーンにできません</source>
+        <translation>Cannot switch to full screen</translation>
+    </message>
+    <message>
+        <source>DirectDrawエラー</source>
+        <translation>Display Error</translation>
+    </message>
+</context>
+</TS>

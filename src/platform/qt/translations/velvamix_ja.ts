@@ -1,0 +1,201 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="ja">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>Version Info.</source>
+        <translation>Version Info.</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 the Velvamix developers</source>
+        <translation>Copyright (C) 2026 the Velvamix developers</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Application</name>
+    <message>
+        <source>MMX使用できません.終了します.</source>
+        <translation>MMX使用できません.終了します.</translation>
+    </message>
+    <message>
+        <source>MMX未対応</source>
+        <translation>MMX未対応</translation>
+    </message>
+</context>
+<context>
+    <name>FileCommands</name>
+    <message>
+        <source>Keymap File (*.kmp)</source>
+        <translation>Keymap File (*.kmp)</translation>
+    </message>
+    <message>
+        <source>AVI files (*.AVI)</source>
+        <translation>AVI files (*.AVI)</translation>
+    </message>
+    <message>
+        <source>キーマップを開く...</source>
+        <translation>キーマップを開く...</translation>
+    </message>
+    <message>
+        <source>ムービーファイル(.AVI)を開く...</source>
+        <translation>ムービーファイル(.AVI)を開く...</translation>
+    </message>
+    <message>
+        <source>キーマップを保存...</source>
+        <translation>キーマップを保存...</translation>
+    </message>
+    <message>
+        <source>現在のキーマップは編集されています.
+ 保存しますか? </source>
+        <translation>現在のキーマップは編集されています.
+ 保存しますか? </translation>
+    </message>
+    <message>
+        <source>すでに同じ名前のファイルが存在します. 
+ 上書きしてよろしいですか?</source>
+        <translation>すでに同じ名前のファイルが存在します. 
+ 上書きしてよろしいですか?</translation>
+    </message>
+    <message>
+        <source>上書き確認</source>
+        <translation>上書き確認</translation>
+    </message>
+    <message>
+        <source>色数、サイズ、またはファイル名が違います。
+</source>
+        <translation>色数、サイズ、またはファイル名が違います。
+</translation>
+    </message>
+    <message>
+        <source>オープンエラー</source>
+        <translation>オープンエラー</translation>
+    </message>
+    <message>
+        <source>キーマップを保存できませんでした.
+</source>
+        <translation>キーマップを保存できませんでした.
+</translation>
+    </message>
+    <message>
+        <source>保存エラー</source>
+        <translation>保存エラー</translation>
+    </message>
+    <message>
+        <source>保存確認</source>
+        <translation>保存確認</translation>
+    </message>
+    <message>
+        <source>終了...</source>
+        <translation>終了...</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>File(&amp;F)</source>
+        <translation>File(&amp;F)</translation>
+    </message>
+    <message>
+        <source>キーマップの新規作成(&amp;N)</source>
+        <translation>キーマップの新規作成(&amp;N)</translation>
+    </message>
+    <message>
+        <source>キーマップを開く...(&amp;O)</source>
+        <translation>キーマップを開く...(&amp;O)</translation>
+    </message>
+    <message>
+        <source>キーマップの保存...(&amp;S)</source>
+        <translation>キーマップの保存...(&amp;S)</translation>
+    </message>
+    <message>
+        <source>AVIファイルを開く...(&amp;A)</source>
+        <translation>AVIファイルを開く...(&amp;A)</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>終了(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Motion!(&amp;M)</source>
+        <translation>Motion!(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Help(&amp;H)</source>
+        <translation>Help(&amp;H)</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A) ...</source>
+        <translation>バージョン情報(&amp;A) ...</translation>
+    </message>
+</context>
+<context>
+    <name>MidiLearn</name>
+    <message>
+        <source>MIDIラーン</source>
+        <translation>MIDIラーン</translation>
+    </message>
+    <message>
+        <source>MIDIマップファイルに誤りがあるため、ラーンするとファイルが置き換わります:
+%s
+
+先にファイルを直すか削除してください。</source>
+        <translation>MIDIマップファイルに誤りがあるため、ラーンするとファイルが置き換わります:
+%s
+
+先にファイルを直すか削除してください。</translation>
+    </message>
+    <message>
+        <source>MIDIマップを保存できませんでした:
+%s</source>
+        <translation>MIDIマップを保存できませんでした:
+%s</translation>
+    </message>
+    <message>
+        <source>MIDIラーン: キーをクリックしてください</source>
+        <translation>MIDIラーン: キーをクリックしてください</translation>
+    </message>
+    <message>
+        <source>MIDIラーン: ノートを弾いてください。割り当て先: </source>
+        <translation>MIDIラーン: ノートを弾いてください。割り当て先: </translation>
+    </message>
+</context>
+<context>
+    <name>MidiMenu</name>
+    <message>
+        <source>MIDI(&amp;I)</source>
+        <translation>MIDI(&amp;I)</translation>
+    </message>
+    <message>
+        <source>MIDIラーン: キーをクリックしてノートを弾く(&amp;L)</source>
+        <translation>MIDIラーン: キーをクリックしてノートを弾く(&amp;L)</translation>
+    </message>
+    <message>
+        <source>入力(&amp;P)</source>
+        <translation>入力(&amp;P)</translation>
+    </message>
+    <message>
+        <source>すべてのMIDI入力(&amp;A)</source>
+        <translation>すべてのMIDI入力(&amp;A)</translation>
+    </message>
+    <message>
+        <source>(MIDI入力ポートが見つかりません)</source>
+        <translation>(MIDI入力ポートが見つかりません)</translation>
+    </message>
+</context>
+<context>
+    <name>Stage</name>
+    <message>
+        <source>フルスクリーンにできません</source>
+        <translation>フルスクリーンにできません</translation>
+    </message>
+    <message>
+        <source>DirectDrawエラー</source>
+        <translation>DirectDrawエラー</translation>
+    </message>
+</context>
+</TS>

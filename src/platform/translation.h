@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// A text the program shows, as written in its source (the Japanese form),
+// with the context that groups it for the translators.
+struct Text {
+  const char* context;
+  const char* source;
+};
+
+}  // namespace platform
+
+// The one way to write a shown text: the translation update (lupdate) finds
+// every use of this macro and puts the text into the translation files.
+#define VELVAMIX_TEXT(context, sourceText) (::platform::Text{context, sourceText})
+
+namespace platform {
+
+// Turns source texts into the user's language.
+class TranslationService {
+ public:
+  virtual ~TranslationService() = default;
+  // UTF-8; the source text itself when the language has no other form.
+  virtual std::string translate(const Text& text) const = 0;
+};
+
+// The service in force, or nullptr (texts then show in their source form).
+TranslationService* translationService();
+void setTranslationService(TranslationService* service);  // not owned
+
+// The text in the user's language, through the service in force.
+std::string localized(const Text& text);
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <QStringList>
+
+#include "platform/qt/qt_command_line.h"
+
+namespace {
+
+platform::CommandLine read(const std::vector<const char*>& arguments) {
+  QStringList list{QStringLiteral("velvamix")};
+  for (const char* argument : arguments) list << QString::fromUtf8(argument);
+  return platform::qt::readCommandLine(list);
+}
+
+TEST(CommandLine, HelpListsEveryOptionOnTheStandardOutput) {
+  for (const char* help : {"--help", "-h", "--help-all"}) {
+    SCOPED_TRACE(help);
+    const platform::CommandLine line = read({help});
+    EXPECT_FALSE(line.run);
+    EXPECT_EQ(line.exitCode, 0);
+    EXPECT_EQ(line.errorOutput, "");
+    for (const char* listed : {"Usage: ", "[FILE.kmp | CLIP...]", "--help", "--version", "--output <N>"})
+      EXPECT_NE(line.standardOutput.find(listed), std::string::npos) << listed;
+    // Qt's own options are taken but not advertised.
+    EXPECT_EQ(line.standardOutput.find("-platform"), std::string::npos);
+    EXPECT_EQ(line.standardOutput.find("-style"), std::string::npos);
+  }
+}
+
+TEST(CommandLine, VersionAnswersWithTheProgramVersion) {
+  const platform::CommandLine line = read({"--version"});
+  EXPECT_FALSE(line.run);
+  EXPECT_EQ(line.exitCode, 0);
+  EXPECT_EQ(line.standardOutput, "velvamix " VELVAMIX_VERSION "\n");
+}
+
+struct MistakeCase {
+  std::vector<const char*> arguments;
+  const char* named;  // what the message must name
+};
+
+class CommandLineMistakes : public ::testing::TestWithParam<MistakeCase> {};
+
+TEST_P(CommandLineMistakes, NameTheMistakeAndExitWithTwo) {
+  const platform::CommandLine line = read(GetParam().arguments);
+  EXPECT_FALSE(line.run);
+  EXPECT_EQ(line.exitCode, platform::EXIT_USAGE);
+  EXPECT_EQ(line.standardOutput, "");
+  EXPECT_EQ(line.errorOutput.rfind("velvamix: ", 0), 0u) << line.errorOutput;
+  EXPECT_NE(line.errorOutput.find(GetParam().named), std::string::npos) << line.errorOutput;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mistakes, CommandLineMistakes,
+                         ::testing::Values(MistakeCase{{"--frobnicate"}, "'frobnicate'"},
+                                           MistakeCase{{"set.kmp", "-x"}, "'x'"},
+                                           MistakeCase{{"--output"}, "output"},
+                                           MistakeCase{{"--output", "0"}, "'0'"},
+                                           MistakeCase{{"--output=two"}, "'two'"}));
+
+TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
+  platform::CommandLine line = read({"set.kmp"});
+  EXPECT_TRUE(line.run);
+  EXPECT_EQ(line.options.files, std::vector<std::string>{"set.kmp"});
+  EXPECT_FALSE(line.options.outputDisplay.has_value());
+
+  line = read({"--output", "2", "a.avi", "b.avi"});
+  EXPECT_TRUE(line.run);
+  EXPECT_EQ(line.options.outputDisplay, 2);
+  EXPECT_EQ(line.options.files, (std::vector<std::string>{"a.avi", "b.avi"}));
+
+  // Qt's own options are left to Qt, and "--" ends the options.
+  line = read({"-style", "fusion", "--output=1", "--", "-odd.kmp"});
+  EXPECT_TRUE(line.run) << line.errorOutput;
+  EXPECT_EQ(line.options.outputDisplay, 1);
+  EXPECT_EQ(line.options.files, std::vector<std::string>{"-odd.kmp"});
+}
+
+}  // namespace
