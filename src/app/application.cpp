@@ -5,6 +5,7 @@
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
+#include "app/stage_choices.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
@@ -40,5 +41,6 @@ int Application::initialize() {
   fileCommands = std::make_unique<FileCommands>(appHost());
   panel = std::make_unique<Panel>(appHost());
   panel->loadSkin();
+  loadStageChoices(*this);
   return 1;
 }

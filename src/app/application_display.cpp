@@ -1,8 +1,12 @@
+#include <cstdio>
+
 #include "app/application.h"
 #include "app/globals.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
+#include "platform/window_system.h"
+#include "video/tick_stats.h"
 
 namespace {
 
@@ -12,6 +16,10 @@ StageTarget liveTarget() {
   target.input = platform::inputBackend();
   target.instance = g_instance;
   target.window = g_mainWindow;
+  target.makeMonitor = [](const platform::Rect& screen) -> std::unique_ptr<platform::MonitorWindow> {
+    auto* system = platform::windowSystem();
+    return system ? system->createMonitorWindow(screen) : nullptr;
+  };
   return target;
 }
 
@@ -19,7 +27,11 @@ StageTarget liveTarget() {
 
 int Application::enterFullScreen() { return Stage::enterFullScreen(keymap.get(), liveTarget()); }
 
-int Application::leaveFullScreen() { return Stage::leaveFullScreen(keymap.get()); }
+int Application::leaveFullScreen() {
+  // Only a performance that showed frames has anything to tell.
+  if (fullScreen && surfacesCreated) std::fprintf(stderr, "%s\n", tickSummary(tickStats()).c_str());
+  return Stage::leaveFullScreen(keymap.get());
+}
 
 int Application::createDirectDraw() { return Stage::createDirectDraw(platform::displayBackend(), g_mainWindow); }
 

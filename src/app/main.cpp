@@ -1,8 +1,9 @@
 // The program: the editor on Qt, the performance on SDL, clips on FFmpeg.
 //
-//   velvamix [FILE.kmp | CLIP...]
+//   velvamix [--output N] [FILE.kmp | CLIP...]
 //
-// Files named on the command line are taken as if dropped on the new editor.
+// Files named on the command line are taken as if dropped on the new editor;
+// --output N plays the performances of this run on display N (1 = the first).
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,7 +28,9 @@
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_window_system.h"
+#include "platform/settings.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_full_screen_window.h"
@@ -58,6 +61,17 @@ std::vector<std::string> commandLineFiles(const QStringList& arguments) {
     files.push_back(fileSystemPath(info.absoluteFilePath()));
   }
   return files;
+}
+
+// Takes "--output N" out of the arguments: N (>= 1), 0 when not given, -1
+// when N is no display number.
+int takeOutputOption(QStringList& arguments) {
+  const qsizetype at = arguments.indexOf(QStringLiteral("--output"));
+  if (at < 1) return 0;
+  bool ok = false;
+  const int number = at + 1 < arguments.size() ? arguments[at + 1].toInt(&ok) : 0;
+  arguments.remove(at, at + 1 < arguments.size() ? 2 : 1);
+  return ok && number >= 1 ? number : -1;
 }
 
 // The full-screen window of a performance on SDL; its close request and
@@ -102,6 +116,13 @@ int main(int argc, char** argv) {
   g_currentFileName.clear();
   g_showCommand = platform::qt::EditorWindow::SHOW_NORMAL;
 
+  QStringList arguments = qtApplication.arguments();
+  const int output = takeOutputOption(arguments);
+  if (output < 0) {
+    std::fprintf(stderr, "velvamix: --output needs a display number (1 = the first)\n");
+    return 2;
+  }
+
   platform::qt::QtEventLoop loop;
   FullScreenWindows fullScreen;  // outlives the window system that uses it
   platform::qt::QtWindowSystem windows(loop);
@@ -113,7 +134,9 @@ int main(int argc, char** argv) {
   platform::qt::QtFileDialogs fileDialogs(ownerWidget);
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
+  platform::qt::QtSettings settings;
 
+  platform::setSettingsStore(&settings);
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
@@ -121,7 +144,11 @@ int main(int argc, char** argv) {
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
 
-  loop.onPass = [] { platform::sdl::pumpEvents(); };
+  loop.onPass = [] {
+    // Before the events, so that a key pressed during the wait is in this tick.
+    if (g_app) g_app->waitForNextTick();
+    platform::sdl::pumpEvents();
+  };
   loop.onIdle = [] {
     if (g_app) g_app->idle();
   };
@@ -132,9 +159,10 @@ int main(int argc, char** argv) {
   if (createEditorWindow(instance, g_showCommand)) {
     g_app = std::make_unique<Application>();
     const bool ready = g_app->initialize() == 1;
+    if (output > 0) g_app->outputDisplay = output;  // for this run only
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
-    const std::vector<std::string> files = ready ? commandLineFiles(qtApplication.arguments()) : std::vector<std::string>{};
+    const std::vector<std::string> files = ready ? commandLineFiles(arguments) : std::vector<std::string>{};
     if (!files.empty()) {
       // Taken once the loop runs, as a drop on the fresh editor would be.
       QMetaObject::invokeMethod(
@@ -159,5 +187,6 @@ int main(int argc, char** argv) {
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);
+  platform::setSettingsStore(nullptr);
   return exitCode;
 }

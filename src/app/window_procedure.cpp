@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "resources/commands.h"
 #include "app/globals.h"
+#include "app/stage_choices.h"
 #include "app/window_switch.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
@@ -52,6 +53,7 @@ int runCommand(platform::WindowHandle window, int command) {
       enterFullScreenSequence();
       return MESSAGE_HANDLED;
     default:
+      if (g_app && runStageCommand(*g_app, command)) return MESSAGE_HANDLED;
       return MESSAGE_DEFAULT;
   }
 }
@@ -121,6 +123,10 @@ int MainWindowProc(platform::WindowHandle window, WindowMessage message, const M
 
     case WM_DROPFILES:
       if (g_app && g_app->fileCommands && params.droppedFiles) g_app->fileCommands->dropFiles(*params.droppedFiles);
+      return MESSAGE_HANDLED;
+
+    case WM_INITSTAGEMENU:
+      if (g_app && params.stageMenu) describeStageMenu(*g_app, *params.stageMenu);
       return MESSAGE_HANDLED;
   }
   return MESSAGE_DEFAULT;

@@ -8,3 +8,12 @@ constexpr int CMD_OPEN_AVI = 32772;
 constexpr int CMD_NEW_KEYMAP = 32773;
 constexpr int CMD_SAVE_KEYMAP = 32774;
 constexpr int CMD_MOTION = 32775;
+
+// The output menu: follow the editor's display, display 1 to OUTPUT_MENU_SCREENS,
+// and the three fills.
+constexpr int CMD_OUTPUT_EDITOR = 32790;
+constexpr int CMD_OUTPUT_FIRST = 32791;
+constexpr int OUTPUT_MENU_SCREENS = 12;
+constexpr int CMD_FILL_WHOLE_PIXELS = 32803;
+constexpr int CMD_FILL_HEIGHT = 32804;
+constexpr int CMD_FILL_SCREEN = 32805;

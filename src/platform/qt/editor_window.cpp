@@ -26,6 +26,7 @@
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/qt_cursors.h"
 #include "platform/qt/qt_drawing.h"
+#include "platform/qt/stage_menu.h"
 
 namespace platform::qt {
 namespace {
@@ -141,6 +142,7 @@ void EditorWindow::buildMenu() {
   command(file, QStringLiteral("終了(&X)"), CMD_EXIT);
   QAction* motion = menuBar()->addAction(QStringLiteral("Motion!(&M)"));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
+  addStageMenu(*menuBar(), *this);
   QMenu* help = menuBar()->addMenu(QStringLiteral("Help(&H)"));
   command(help, QStringLiteral("バージョン情報(&A) ..."), CMD_ABOUT);
 

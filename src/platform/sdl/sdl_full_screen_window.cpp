@@ -42,6 +42,13 @@ SdlFullScreenWindow::~SdlFullScreenWindow() {
 
 SdlFullScreenWindow* SdlFullScreenWindow::current() { return g_current; }
 
+void SdlFullScreenWindow::chooseScreen(int index) {
+  if (index < 0 || index >= SDL_GetNumVideoDisplays() || index == displayIndex_) return;
+  displayIndex_ = index;
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (window_ && SDL_GetDisplayBounds(index, &bounds) == 0) SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+}
+
 Rect SdlFullScreenWindow::screenBounds() const {
   SDL_Rect bounds{0, 0, 0, 0};
   SDL_GetDisplayBounds(displayIndex_, &bounds);
