@@ -9,15 +9,12 @@
 namespace platform::sdl {
 namespace {
 
-uint32_t sdlFormat(uint32_t greenMask) {
-  return greenMask == GREEN_MASK_555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-}
-
 // The flip chain: the back buffer the frame is drawn into and the streaming
-// texture the screen shows. An accelerated renderer gets the picture as it
-// is and enlarges it itself; for the software renderer the picture is
-// widened and enlarged here, straight into a texture of the screen's
-// format, which SDL then only has to copy.
+// texture the screen shows. The picture is widened to the screen's format
+// here on every renderer, by the one widening rule, so that every renderer
+// shows the same colours (a driver's own expansion of 16-bit textures
+// differs). For the software renderer in whole pixels it is also enlarged
+// here, which leaves SDL only a copy; everything else SDL scales.
 class SdlPrimarySurface : public PrimarySurface {
  public:
   SdlPrimarySurface(std::shared_ptr<SdlScreen> screen, int width, int height)
@@ -33,13 +30,9 @@ class SdlPrimarySurface : public PrimarySurface {
     if (target.w == 0) return 0;
     destroyTexture();
     scaledHere_ = screen_->scaledAhead();
-    // The software renderer gets the screen's format in any fill, so that
-    // SDL only copies or stretches.
-    widenedHere_ = !screen_->accelerated;
     int w = scaledHere_ ? target.w : backBuffer_->width();
     int h = scaledHere_ ? target.h : backBuffer_->height();
-    uint32_t format = widenedHere_ ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888) : sdlFormat(screen_->options.greenMask);
-    texture_ = SDL_CreateTexture(screen_->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) return 0;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     textureW_ = w;
@@ -58,17 +51,13 @@ class SdlPrimarySurface : public PrimarySurface {
     SurfaceLock lock;
     if (!backBuffer_->lock(lock)) return 0;
     int uploaded = -1;
-    if (widenedHere_) {
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        scaleToXrgb8888(lock.pixels, lock.pitch, backBuffer_->width(), backBuffer_->height(), lock.greenMask,
-                        scaledHere_ ? target.w / backBuffer_->width() : 1, static_cast<uint8_t*>(pixels), pitch);
-        SDL_UnlockTexture(texture_);
-        uploaded = 0;
-      }
-    } else {
-      uploaded = SDL_UpdateTexture(texture_, nullptr, lock.pixels, lock.pitch);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      scaleToXrgb8888(lock.pixels, lock.pitch, backBuffer_->width(), backBuffer_->height(), lock.greenMask,
+                      scaledHere_ ? target.w / backBuffer_->width() : 1, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(texture_);
+      uploaded = 0;
     }
     backBuffer_->unlock();
     if (uploaded != 0) return 0;
@@ -91,7 +80,6 @@ class SdlPrimarySurface : public PrimarySurface {
   std::unique_ptr<Surface> backBuffer_;
   SDL_Texture* texture_ = nullptr;
   bool scaledHere_ = false;
-  bool widenedHere_ = false;
   int textureW_ = 0;
   int textureH_ = 0;
 };
@@ -181,6 +169,10 @@ int SdlScreen::useWindow(SdlFullScreenWindow& target) {
   target.attachScreen(this);
   uint32_t vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   if (!options.software) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_ACCELERATED | vsync);
+  // The software renderer draws into the window's framebuffer; left to
+  // itself SDL shows that through an OpenGL texture, which under a software
+  // GL costs most of a core. The window system's own image is far cheaper.
+  if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE | vsync);
   if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) return 0;
