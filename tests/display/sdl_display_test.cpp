@@ -239,9 +239,15 @@ TEST_F(SdlDisplayTest, EachFillCoversItsRectangleOnTheSoftwareRenderer) {
     auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
     EXPECT_EQ(at(r.left, r.top), 0xFFFFFFFFu);
     EXPECT_EQ(at(r.right - 1, r.bottom - 1), 0xFFFF0000u);
-    if (r.left > 0) EXPECT_EQ(at(r.left - 1, r.top), 0xFF000000u);
-    if (r.top > 0) EXPECT_EQ(at(r.left, r.top - 1), 0xFF000000u);
-    if (r.right < width) EXPECT_EQ(at(r.right, r.bottom - 1), 0xFF000000u);
+    if (r.left > 0) {
+      EXPECT_EQ(at(r.left - 1, r.top), 0xFF000000u);
+    }
+    if (r.top > 0) {
+      EXPECT_EQ(at(r.left, r.top - 1), 0xFF000000u);
+    }
+    if (r.right < width) {
+      EXPECT_EQ(at(r.right, r.bottom - 1), 0xFF000000u);
+    }
     app().leaveFullScreen();
   }
 }
