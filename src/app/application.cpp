@@ -4,6 +4,7 @@
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
+#include "app/stage_choices.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
@@ -46,5 +47,6 @@ int Application::initialize() {
   midiLearn = std::make_unique<MidiLearn>();
   loadMidiMap();
   connectMidiPorts();
+  loadStageChoices(*this);
   return 1;
 }

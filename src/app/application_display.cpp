@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "app/application.h"
 #include "app/globals.h"
 #include "perform/keymap.h"
@@ -5,6 +7,8 @@
 #include "platform/keyboard_device.h"
 #include "platform/midi_input.h"
 #include "perform/midi_learn.h"
+#include "platform/window_system.h"
+#include "video/tick_stats.h"
 
 namespace {
 
@@ -16,6 +20,10 @@ StageTarget liveTarget() {
   target.window = g_mainWindow;
   target.midi = platform::midiInput();
   if (g_app) target.midiMap = &g_app->midiMap;
+  target.makeMonitor = [](const platform::Rect& screen) -> std::unique_ptr<platform::MonitorWindow> {
+    auto* system = platform::windowSystem();
+    return system ? system->createMonitorWindow(screen) : nullptr;
+  };
   return target;
 }
 
@@ -30,7 +38,11 @@ int Application::enterFullScreen() {
   return Stage::enterFullScreen(keymap.get(), liveTarget());
 }
 
-int Application::leaveFullScreen() { return Stage::leaveFullScreen(keymap.get()); }
+int Application::leaveFullScreen() {
+  // Only a performance that showed frames has anything to tell.
+  if (fullScreen && surfacesCreated) std::fprintf(stderr, "%s\n", tickSummary(tickStats()).c_str());
+  return Stage::leaveFullScreen(keymap.get());
+}
 
 int Application::createDirectDraw() { return Stage::createDirectDraw(platform::displayBackend(), g_mainWindow); }
 

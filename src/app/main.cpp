@@ -2,7 +2,8 @@
 //
 //   velvamix [--output N] [FILE.kmp | CLIP...]      (velvamix --help)
 //
-// Files named on the command line are taken as if dropped on the new editor.
+// Files named on the command line are taken as if dropped on the new editor;
+// --output N plays the performances of this run on display N (1 = the first).
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -116,7 +117,6 @@ int main(int argc, char** argv) {
   std::fputs(commandLine.standardOutput.c_str(), stdout);
   std::fputs(commandLine.errorOutput.c_str(), stderr);
   if (!commandLine.run) return commandLine.exitCode;
-  // Handed on to the performance's display choice; the first display for now.
   const platform::ProgramOptions& options = commandLine.options;
 
   QApplication qtApplication(argc, argv);
@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   if (const char* name = findResourceString(STRING_CLASS_NAME)) g_className = name;
   g_currentFileName.clear();
   g_showCommand = platform::qt::EditorWindow::SHOW_NORMAL;
+
 
   platform::qt::QtEventLoop loop;
   FullScreenWindows fullScreen;  // outlives the window system that uses it
@@ -167,7 +168,11 @@ int main(int argc, char** argv) {
   platform::setSettings(&settings);
   platform::setMidiInput(&midi);
 
-  loop.onPass = [] { platform::sdl::pumpEvents(); };
+  loop.onPass = [] {
+    // Before the events, so that a key pressed during the wait is in this tick.
+    if (g_app) g_app->waitForNextTick();
+    platform::sdl::pumpEvents();
+  };
   loop.onIdle = [] {
     if (g_app) g_app->idle();
   };
@@ -178,6 +183,7 @@ int main(int argc, char** argv) {
   if (createEditorWindow(instance, g_showCommand)) {
     g_app = std::make_unique<Application>();
     const bool ready = g_app->initialize() == 1;
+    if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
     const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/stage_choices.h"
 #include "app/window_switch.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
@@ -53,6 +54,7 @@ int runCommand(platform::WindowHandle window, int command) {
       return MESSAGE_HANDLED;
     default:
       if (g_app && g_app->runMidiCommand(command)) return MESSAGE_HANDLED;
+      if (g_app && runStageCommand(*g_app, command)) return MESSAGE_HANDLED;
       return MESSAGE_DEFAULT;
   }
 }
@@ -122,6 +124,10 @@ int MainWindowProc(platform::WindowHandle window, WindowMessage message, const M
 
     case WM_DROPFILES:
       if (g_app && g_app->fileCommands && params.droppedFiles) g_app->fileCommands->dropFiles(*params.droppedFiles);
+      return MESSAGE_HANDLED;
+
+    case WM_INITSTAGEMENU:
+      if (g_app && params.stageMenu) describeStageMenu(*g_app, *params.stageMenu);
       return MESSAGE_HANDLED;
   }
   return MESSAGE_DEFAULT;

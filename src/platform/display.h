@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/handles.h"
+#include "platform/picture_fill.h"
 #include "platform/surface.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -61,6 +65,30 @@ class Display {
 
   // The green mask of the display's pixel format (GREEN_MASK_565 or _555).
   virtual uint32_t greenMask() const = 0;
+
+  // The screen the window was made on (an index into the backend's
+  // screens()), or -1 when unknown.
+  virtual int windowScreen(WindowHandle window) const {
+    (void)window;
+    return -1;
+  }
+  // The screen exclusive full screen is to cover, chosen before it is
+  // taken; -1 (or an index with no screen) keeps the window's own.
+  virtual void chooseScreen(int index) { (void)index; }
+  // How the mode's picture fills the screen; set before the flip chain is made.
+  virtual void setPictureFill(PictureFill fill) { (void)fill; }
+  // Once exclusive: the refresh rate of the screen taken, in Hz (0 unknown),
+  // and whether a flip waits for that refresh (vsync), which then paces the
+  // performance by itself.
+  virtual int refreshRate() const { return 0; }
+  virtual bool flipWaitsForRefresh() const { return false; }
+};
+
+// One connected screen as the performer picks it.
+struct ScreenInfo {
+  std::string name;  // as the system names the output ("DUMMY1", "HDMI-1")
+  Rect bounds;       // in desktop coordinates
+  int refreshHz = 0;  // 0 when unknown
 };
 
 // Where display objects come from: SDL in the program, the in-memory display
@@ -70,6 +98,9 @@ class DisplayBackend {
   virtual ~DisplayBackend() = default;
   // The display object for the default display driver, or nullptr.
   virtual std::unique_ptr<Display> createDisplay() = 0;
+  // The connected screens in the order the program numbers them (the first
+  // is number 1); empty when they cannot be listed.
+  virtual std::vector<ScreenInfo> screens() { return {}; }
 };
 
 // The backend in force, or nullptr (creating a display then fails).

@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace platform {
@@ -9,6 +10,18 @@ Settings* g_settings = nullptr;
 
 Settings* settings() { return g_settings; }
 void setSettings(Settings* settings) { g_settings = settings; }
+
+int readSetting(const std::string& key, int fallback) {
+  if (!g_settings) return fallback;
+  const std::string text = g_settings->value(key);
+  int value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return text.empty() || status != std::errc() || end != text.data() + text.size() ? fallback : value;
+}
+
+void writeSetting(const std::string& key, int value) {
+  if (g_settings) g_settings->setValue(key, std::to_string(value));
+}
 
 std::string configFolder() {
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.

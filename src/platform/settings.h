@@ -17,6 +17,11 @@ Settings* settings();
 // Installs settings (not owned).
 void setSettings(Settings* settings);
 
+// A whole number under key: fallback when nothing is remembered, the value
+// cannot be read or there are no settings. Writing without settings forgets.
+int readSetting(const std::string& key, int fallback);
+void writeSetting(const std::string& key, int value);
+
 // The folder for files the program keeps for the user without asking for a
 // name: $XDG_CONFIG_HOME/velvamix, else ~/.config/velvamix. Not created here.
 std::string configFolder();

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/handles.h"
+#include "platform/picture_fill.h"
 
 namespace platform {
 class PaintTarget;
@@ -21,6 +23,17 @@ enum WindowMessage {
   WM_LBUTTONDOWN,
   WM_LBUTTONUP,
   WM_DROPFILES,
+  WM_INITSTAGEMENU,  // the output menu is about to open: fill in params.stageMenu
+};
+
+// What the editor's output menu offers, asked for each time it opens.
+struct StageMenu {
+  int editorX = 0;  // in: the editor window's centre, desktop coordinates
+  int editorY = 0;
+  std::vector<platform::ScreenInfo> screens;  // out: the connected screens, numbered from 1
+  int editorScreen = -1;                       // out: the editor's screen (index), -1 unknown
+  int chosen = 0;                              // out: the display number chosen, 0 the editor's
+  platform::PictureFill fill = platform::PictureFill::WholePixels;
 };
 
 // Virtual key codes of the function keys as WM_KEYDOWN carries them.
@@ -34,6 +47,7 @@ struct MessageParams {
   uint32_t lParam = 0;  // mouse messages: x in the low word, y in the high word
   platform::PaintTarget* paintTarget = nullptr;              // WM_PAINT: where to draw
   const std::vector<std::string>* droppedFiles = nullptr;  // WM_DROPFILES: full paths, drop order
+  StageMenu* stageMenu = nullptr;                          // WM_INITSTAGEMENU
 };
 
 inline uint32_t makeMouseParam(int x, int y) {

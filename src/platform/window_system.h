@@ -1,5 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "platform/handles.h"
+#include "platform/monitor_window.h"
+#include "platform/window.h"
 #include "platform/window_messages.h"
 
 namespace platform {
@@ -26,6 +30,12 @@ class WindowSystem {
   virtual WindowHandle createEditorWindow(int showCommand) = 0;
   // A full-screen window for a performance, or nullptr.
   virtual WindowHandle createFullScreenWindow() = 0;
+  // A monitor window on the screen with those desktop bounds, shown without
+  // taking the keyboard, or nullptr where there is none.
+  virtual std::unique_ptr<MonitorWindow> createMonitorWindow(const Rect& screen) {
+    (void)screen;
+    return nullptr;
+  }
   // Takes the window away. The caller has already run its WM_DESTROY; this
   // delivers no message. The handle is invalid afterwards.
   virtual void destroyWindow(WindowHandle window) = 0;

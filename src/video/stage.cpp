@@ -4,9 +4,12 @@
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
+#include "platform/pacing_clock.h"
 #include "platform/surface.h"
 #include "platform/translation.h"
 #include "video/mixer.h"
+#include "video/output_choice.h"
+#include "video/performance_state.h"
 
 Stage::Stage() = default;
 
@@ -63,6 +66,15 @@ int Stage::createSurfaces(int count) {
 
 int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
   createDirectDraw(target.display, target.window);
+  std::vector<platform::ScreenInfo> screens;
+  outputScreen = editorScreen = -1;
+  if (directDraw2 && target.display) {
+    screens = target.display->screens();
+    editorScreen = directDraw2->windowScreen(target.window);
+    outputScreen = chooseOutputScreen(screens, outputDisplay, editorScreen);
+    directDraw2->chooseScreen(outputScreen);
+    directDraw2->setPictureFill(pictureFill);
+  }
   setFullScreenMode(target.window, target.reportFailures);
   createSurfaces(MAX_LAYERS);
   mixer = std::make_unique<Mixer>();
@@ -71,7 +83,25 @@ int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
   mixer->trailSurfaces = &trailSurfaces;
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
   if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);
+  startPacing();
+  // After the full-screen window has the keyboard; the monitor never takes it.
+  if (fullScreen && target.makeMonitor && editorScreen >= 0 && outputScreen >= 0 && outputScreen != editorScreen &&
+      editorScreen < static_cast<int>(screens.size()))
+    monitor = target.makeMonitor(screens[static_cast<size_t>(editorScreen)].bounds);
   return 1;
+}
+
+void Stage::startPacing() {
+  int hz = directDraw2 ? directDraw2->refreshRate() : 0;
+  if (hz <= 0) hz = DEFAULT_REFRESH_HZ;
+  refreshIntervalUs_ = 1000000 / hz;
+  const bool flipWaits = directDraw2 && directDraw2->flipWaitsForRefresh();
+  pacer_.start(flipWaits ? 0 : refreshIntervalUs_);
+  stats_.reset(platform::pacingClock().nowUs());
+}
+
+void Stage::waitForNextTick() {
+  if (fullScreen && surfacesCreated) pacer_.waitForTick(platform::pacingClock());
 }
 
 int Stage::leaveFullScreen(Keymap* keymap) {
@@ -91,6 +121,8 @@ int Stage::idle() {
 
 int Stage::frameTick() {
   if (!layerSurfaces[0] || !backBuffer || !primarySurface) return 0;
+  platform::PacingClock& clock = platform::pacingClock();
+  const int64_t start = clock.nowUs();
   if (mixer) {
     mixer->pollInput();
     mixer->mixFrame();
@@ -102,10 +134,15 @@ int Stage::frameTick() {
   backBuffer->blt(*source);
   primarySurface->flip();
   shown_ = source;
+  if (monitor && mixer && mixer->keymap) monitor->show(*source, describePerformance(*mixer->keymap, stats_));
+  stats_.record(start, clock.nowUs(), refreshIntervalUs_);
   return 1;
 }
 
 int Stage::releaseDisplay() {
+  // The monitor shows the display's picture and goes with it.
+  monitor.reset();
+  pacer_.stop();
   backBuffer = nullptr;
   shown_ = nullptr;
   primarySurface.reset();

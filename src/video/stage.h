@@ -1,10 +1,16 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "pixels/frame_geometry.h"
 #include "platform/handles.h"
+#include "platform/monitor_window.h"
+#include "platform/picture_fill.h"
+#include "platform/window.h"
+#include "video/frame_pacer.h"
 #include "video/surface_slots.h"
+#include "video/tick_stats.h"
 
 namespace platform {
 class Display;
@@ -30,7 +36,13 @@ struct StageTarget {
   const MidiMap* midiMap = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
+  // Makes the monitor on the screen with these bounds, for a performance
+  // that plays on another screen than the editor's; may be empty.
+  std::function<std::unique_ptr<platform::MonitorWindow>(const platform::Rect& screen)> makeMonitor;
 };
+
+// Where no refresh rate is known, the tick is paced to this.
+constexpr int DEFAULT_REFRESH_HZ = 60;
 
 // The full-screen side of a performance: the display object, its flip chain,
 // the layer and trail surfaces, the mixer, and the frame tick that mixes one
@@ -53,6 +65,18 @@ class Stage {
   bool surfacesCreated = false;
   std::unique_ptr<Mixer> mixer;
 
+  // The performer's choices, kept from one performance to the next: the
+  // display number to play on (1 = the first screen; 0 or one not connected:
+  // the screen the full-screen window was made on, the editor's) and the fill.
+  int outputDisplay = 0;
+  platform::PictureFill pictureFill = platform::PictureFill::WholePixels;
+
+  // During a performance: the screen played on (-1 unknown), the editor's,
+  // and the monitor when those differ.
+  int outputScreen = -1;
+  int editorScreen = -1;
+  std::unique_ptr<platform::MonitorWindow> monitor;
+
   // Sets up the display, the surfaces and the mixer for keymap, and opens its
   // keyboard. Steps that fail leave what they could not make empty.
   int enterFullScreen(Keymap* keymap, const StageTarget& target);
@@ -64,10 +88,24 @@ class Stage {
   int createSurfaces(int count);
   int releaseDisplay();
 
+  // Waits until the next frame tick is due where the flip does not wait for
+  // the display itself; returns at once otherwise. Runs before the window's
+  // events are taken, so a key pressed meanwhile acts on the next picture.
+  void waitForNextTick();
+  bool paced() const { return pacer_.pacing(); }
+  // One refresh interval of the screen played on, in microseconds.
+  int64_t refreshIntervalUs() const { return refreshIntervalUs_; }
+  const TickStats& tickStats() const { return stats_; }
+
   // The surface the last frame tick showed (what went to the back buffer),
   // or nullptr before the first tick.
   const platform::Surface* shownSurface() const { return shown_; }
 
  private:
+  void startPacing();
+
   const platform::Surface* shown_ = nullptr;
+  FramePacer pacer_;
+  int64_t refreshIntervalUs_ = 0;
+  TickStats stats_;
 };

@@ -220,6 +220,38 @@ INSTANTIATE_TEST_SUITE_P(Formats, SdlPresentTest,
                                                                                    : std::string("RGB565");
                          });
 
+TEST_F(SdlDisplayTest, EachFillCoversItsRectangleOnTheSoftwareRenderer) {
+  start();
+  for (auto fill : {platform::PictureFill::WholePixels, platform::PictureFill::FillHeight,
+                    platform::PictureFill::FillScreen}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    app().pictureFill = fill;
+    app().enterFullScreen();
+    ASSERT_TRUE(app().fullScreen);
+    app().layerSurfaces[0]->colorFill(0xFFFF);
+    app().layerSurfaces[0]->setPixel(319, 239, 0xF800);  // the far corner red
+    ASSERT_EQ(app().frameTick(), 1);
+    std::vector<uint32_t> screen;
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(platform::sdl::readPresentedPixels(*sdlWindow, screen, width, height), 1);
+    const platform::Rect r = platform::pictureRect(fill, 320, 240, width, height);
+    auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * width + x] | 0xFF000000u; };
+    EXPECT_EQ(at(r.left, r.top), 0xFFFFFFFFu);
+    EXPECT_EQ(at(r.right - 1, r.bottom - 1), 0xFFFF0000u);
+    if (r.left > 0) {
+      EXPECT_EQ(at(r.left - 1, r.top), 0xFF000000u);
+    }
+    if (r.top > 0) {
+      EXPECT_EQ(at(r.left, r.top - 1), 0xFF000000u);
+    }
+    if (r.right < width) {
+      EXPECT_EQ(at(r.right, r.bottom - 1), 0xFF000000u);
+    }
+    app().leaveFullScreen();
+  }
+}
+
 TEST_F(SdlDisplayTest, KeysArriveOncePerPhysicalChangeOnlyWhileFocused) {
   start();
   app().enterFullScreen();

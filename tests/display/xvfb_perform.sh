@@ -29,47 +29,70 @@ wait_for() {
   fail "no '$1' in the log"
 }
 
-"$demo" --software --log "$log" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-wait_for '^ready'
-read -r _ _ renderer _ screen _ mode _ _ < <(grep '^ready' "$log")
-width=${screen%x*}
-height=${screen#*x}
-scale=$(( width / 320 < height / 240 ? width / 320 : height / 240 ))
-left=$(( (width - 320 * scale) / 2 ))
-top=$(( (height - 240 * scale) / 2 ))
-echo "screen ${width}x${height}, mode $mode, renderer $renderer, scale $scale at ($left,$top)"
+# Starts the demo with the given options, holds Q (the colour bars) and
+# checks the picture: black above and below (and beside, if any), and inside
+# only the eight pure bar colours, each picture pixel a scale x scale block.
+# Leaves the demo running as $pid.
+check_picture() {
+  local shot=$1
+  shift
+  rm -f "$log"
+  "$demo" "$@" --log "$log" &
+  pid=$!
+  trap 'kill $pid 2>/dev/null || true' EXIT
+  wait_for '^ready'
+  read -r _ _ renderer _ screen _ mode _ _ < <(grep '^ready' "$log")
+  width=${screen%x*}
+  height=${screen#*x}
+  scale=$(( width / 320 < height / 240 ? width / 320 : height / 240 ))
+  left=$(( (width - 320 * scale) / 2 ))
+  top=$(( (height - 240 * scale) / 2 ))
+  echo "$*: screen ${width}x${height}, mode $mode, renderer $renderer, scale $scale at ($left,$top)"
 
-# Without a window manager keys go to the window under the pointer.
-xdotool mousemove $(( width / 2 )) $(( height / 2 ))
-sleep 0.2
+  # Without a window manager keys go to the window under the pointer.
+  xdotool mousemove $(( width / 2 )) $(( height / 2 ))
+  sleep 0.2
+  xdotool keydown q
+  wait_for '^keyDown 0x10$'
+  wait_for 'layers 0x10 effects'
+  sleep 0.3
+  import -window root "$out/$shot.png"
+  xdotool keyup q
+  wait_for '^keyUp 0x10$'
 
-# Q holds the colour bars.
-xdotool keydown q
-wait_for '^keyDown 0x10$'
-wait_for 'layers 0x10 effects'
-sleep 0.3
-import -window root "$out/bars.png"
-xdotool keyup q
-wait_for '^keyUp 0x10$'
-
-# The picture: black above and below (and beside, if any), and inside only
-# the eight pure bar colours, each picture pixel a scale x scale block.
-pixel() { convert "$out/bars.png" -format "%[hex:p{$1,$2}]" info:; }
-for point in "$(( width / 2 )) $(( top - 1 ))" "$(( width / 2 )) $(( top + 240 * scale ))"; do
-  if [ "$top" -gt 0 ]; then
-    [ "$(pixel $point)" = "000000" ] || fail "not black outside the picture at $point: $(pixel $point)"
+  pixel() { convert "$out/$shot.png" -format "%[hex:p{$1,$2}]" info:; }
+  for point in "$(( width / 2 )) $(( top - 1 ))" "$(( width / 2 )) $(( top + 240 * scale ))"; do
+    if [ "$top" -gt 0 ]; then
+      [ "$(pixel $point)" = "000000" ] || fail "$*: not black outside the picture at $point: $(pixel $point)"
+    fi
+  done
+  if [ "$left" -gt 0 ]; then
+    [ "$(pixel $(( left - 1 )) $(( height / 2 )))" = "000000" ] || fail "$*: not black left of the picture"
   fi
-done
-convert "$out/bars.png" -crop "$(( 320 * scale ))x$(( 240 * scale ))+$left+$top" +repage "$out/picture.png"
-convert "$out/picture.png" -sample "320x240!" -sample "$(( 320 * scale ))x$(( 240 * scale ))!" "$out/resampled.png"
-differing=$(compare -metric AE "$out/picture.png" "$out/resampled.png" null: 2>&1 || true)
-[ "$differing" = "0" ] || fail "the picture is not made of ${scale}x${scale} blocks ($differing pixels differ)"
-colours=$(convert "$out/picture.png" -unique-colors txt:- | tail -n +2 | awk '{print $3}' | sort -u)
-count=$(echo "$colours" | wc -l)
-[ "$count" -ge 6 ] || fail "only $count colours in the bars: $colours"
-echo "$colours" | grep -vqE '^#(00|FF)(00|FF)(00|FF)$' && fail "a colour that is not a bar colour: $colours"
+  convert "$out/$shot.png" -crop "$(( 320 * scale ))x$(( 240 * scale ))+$left+$top" +repage "$out/$shot-picture.png"
+  convert "$out/$shot-picture.png" -sample "320x240!" -sample "$(( 320 * scale ))x$(( 240 * scale ))!" "$out/$shot-resampled.png"
+  differing=$(compare -metric AE "$out/$shot-picture.png" "$out/$shot-resampled.png" null: 2>&1 || true)
+  [ "$differing" = "0" ] || fail "$*: the picture is not made of ${scale}x${scale} blocks ($differing pixels differ)"
+  colours=$(convert "$out/$shot-picture.png" -unique-colors txt:- | tail -n +2 | awk '{print $3}' | sort -u)
+  count=$(echo "$colours" | wc -l)
+  [ "$count" -ge 6 ] || fail "$*: only $count colours in the bars: $colours"
+  echo "$colours" | grep -vqE '^#(00|FF)(00|FF)(00|FF)$' && fail "$*: a colour that is not a bar colour: $colours"
+  return 0
+}
+
+# Ends the demo started by check_picture.
+stop_demo() {
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  trap - EXIT
+}
+
+# The accelerated renderer is the program's default; once in RGB555 too.
+check_picture accelerated
+stop_demo
+check_picture accelerated555 --rgb555
+stop_demo
+check_picture bars --software
 
 # Extended keys carry their 0x80 bit; left and right modifiers are apart.
 xdotool key Next
@@ -105,7 +128,7 @@ rm -f "$log"
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wait_for '^ready'
-read -r _ _ _ _ _ _ _ _ xwindow < <(grep '^ready' "$log")
+read -r _ _ _ _ _ _ _ _ xwindow _ < <(grep '^ready' "$log")
 "$send_wm_delete" "$xwindow" || fail "could not send WM_DELETE_WINDOW to $xwindow"
 for _ in $(seq 50); do
   kill -0 $pid 2>/dev/null || break

@@ -34,12 +34,14 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: perform_demo [--frames N] [--software] [--no-vsync] [--rgb555] [--at X,Y]\n"
-               "                    [--clip CODE=FILE]... [--log FILE]\n"
+               "                    [--fill whole|height|screen] [--no-pacing] [--clip CODE=FILE]... [--log FILE]\n"
                "  --frames N       stop after N frames (default: run until the window is closed)\n"
                "  --software       the software renderer even where an accelerated one exists\n"
                "  --no-vsync       present without waiting for the display\n"
                "  --rgb555         surfaces in RGB555 instead of RGB565\n"
                "  --at X,Y         cover the screen holding that desktop point\n"
+               "  --fill F         whole pixels (default), fill the height, or fill the screen\n"
+               "  --no-pacing      tick as fast as the flip allows, also where it does not wait\n"
                "  --clip CODE=FILE put a clip file on a key (DIK code, decimal or 0x hex)\n"
                "  --log FILE       write key records and state changes there (default: stdout)\n");
 }
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
   int atY = 0;
   std::vector<std::pair<uint8_t, std::string>> clipFiles;
   const char* logPath = nullptr;
+  bool pacing = true;
+  platform::PictureFill fill = platform::PictureFill::WholePixels;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
@@ -100,6 +104,20 @@ int main(int argc, char** argv) {
       options.software = true;
     } else if (arg == "--no-vsync") {
       options.vsync = false;
+    } else if (arg == "--no-pacing") {
+      pacing = false;
+    } else if (arg == "--fill" && hasValue) {
+      std::string value = argv[++i];
+      if (value == "whole") {
+        fill = platform::PictureFill::WholePixels;
+      } else if (value == "height") {
+        fill = platform::PictureFill::FillHeight;
+      } else if (value == "screen") {
+        fill = platform::PictureFill::FillScreen;
+      } else {
+        usage();
+        return 2;
+      }
     } else if (arg == "--rgb555") {
       options.greenMask = platform::GREEN_MASK_555;
     } else if (arg == "--at" && hasValue) {
@@ -156,20 +174,23 @@ int main(int argc, char** argv) {
   keymap.assignClip(DIK_E, "pattern:2");
   for (auto& [code, path] : clipFiles) keymap.assignClip(code, path);
 
+  g_app->pictureFill = fill;
   g_app->enterFullScreen();
   if (!g_app->fullScreen || !g_app->surfacesCreated) {
     std::fprintf(stderr, "perform_demo: the display could not be set up\n");
   } else {
     platform::Rect screen = window->screenBounds();
     unsigned long xWindow = demo::x11WindowId(window->sdlWindow());
-    std::fprintf(log, "ready renderer %s screen %dx%d mode %dx%d window 0x%lx\n",
+    std::fprintf(log, "ready renderer %s screen %dx%d mode %dx%d window 0x%lx paced %d\n",
                  platform::sdl::rendererName(*window).c_str(), screen.right - screen.left,
-                 screen.bottom - screen.top, g_app->backBuffer->width(), g_app->backBuffer->height(), xWindow);
+                 screen.bottom - screen.top, g_app->backBuffer->width(), g_app->backBuffer->height(), xWindow,
+                 g_app->paced() ? 1000000 / static_cast<int>(g_app->refreshIntervalUs()) : 0);
     std::fflush(log);
   }
 
   std::string last = describe(keymap);
   for (long frame = 0; running && (frameLimit <= 0 || frame < frameLimit); ++frame) {
+    if (pacing) g_app->waitForNextTick();
     platform::sdl::pumpEvents();
     if (!running) break;
     g_app->idle();

@@ -62,6 +62,13 @@ MemoryDisplay::~MemoryDisplay() {
   if (backend_.display_ == this) backend_.display_ = nullptr;
 }
 
+int MemoryDisplay::refreshRate() const {
+  const auto& list = backend_.screenList;
+  int index = chosenScreen >= 0 && chosenScreen < static_cast<int>(list.size()) ? chosenScreen : backend_.windowScreenIndex;
+  if (index < 0 || index >= static_cast<int>(list.size())) return 0;
+  return list[static_cast<size_t>(index)].refreshHz;
+}
+
 Display* MemoryDisplay::queryDisplay2() {
   if (backend_.enter(DisplayStep::QueryDisplay2, "query display2")) return nullptr;
   return this;

@@ -80,6 +80,13 @@ class MemoryDisplayBackend : public DisplayBackend {
   // The current display (the newest alive), or nullptr.
   MemoryDisplay* display() const { return display_; }
 
+  // The connected screens, the one full-screen windows are made on, and the
+  // refresh behaviour of the displays made from now on.
+  std::vector<ScreenInfo> screenList;
+  int windowScreenIndex = -1;
+  bool flipWaits = false;
+  std::vector<ScreenInfo> screens() override { return screenList; }
+
  private:
   friend class MemoryDisplay;
   friend class MemoryPrimarySurface;
@@ -119,6 +126,14 @@ class MemoryDisplay : public Display {
   std::unique_ptr<PrimarySurface> createPrimarySurface(int backBufferCount, SurfaceMemory memory) override;
   std::unique_ptr<Surface> createSurface(int width, int height) override;
   uint32_t greenMask() const override { return greenMask_; }
+  int windowScreen(WindowHandle) const override { return backend_.windowScreenIndex; }
+  void chooseScreen(int index) override { chosenScreen = index; }
+  void setPictureFill(PictureFill value) override { fill = value; }
+  int refreshRate() const override;
+  bool flipWaitsForRefresh() const override { return backend_.flipWaits; }
+
+  int chosenScreen = -1;
+  PictureFill fill = PictureFill::WholePixels;
 
   bool exclusive() const { return exclusive_; }
   int modeWidth() const { return modeWidth_; }

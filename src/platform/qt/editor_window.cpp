@@ -28,6 +28,7 @@
 #include "platform/qt/qt_drawing.h"
 #include "resources/commands.h"
 #include "platform/qt/qt_translation.h"
+#include "platform/qt/stage_menu.h"
 
 namespace platform::qt {
 namespace {
@@ -143,6 +144,7 @@ void EditorWindow::buildMenu() {
   command(file, localizedString(VELVAMIX_TEXT("Menu", "終了(&X)")), CMD_EXIT);
   QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
+  addStageMenu(*menuBar(), *this);
   addMidiMenu(*menuBar(), [this](int id) { postCommand(id); });
   QMenu* help = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "Help(&H)")));
   command(help, localizedString(VELVAMIX_TEXT("Menu", "バージョン情報(&A) ...")), CMD_ABOUT);

@@ -6,6 +6,7 @@
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
+#include "platform/qt/qt_monitor_window.h"
 
 namespace platform::qt {
 
@@ -79,6 +80,14 @@ void QtWindowSystem::runAboutBox(WindowHandle owner, DialogProcedure procedure) 
   dialog.exec();
   // Back to the owner, also where no window manager hands the focus back.
   if (parent && editor_ && parent == editor_.get()) editor_->activateWindow();
+}
+
+}  // namespace platform::qt
+
+namespace platform::qt {
+
+std::unique_ptr<MonitorWindow> QtWindowSystem::createMonitorWindow(const Rect& screen) {
+  return std::make_unique<QtMonitorWindow>(screen);
 }
 
 }  // namespace platform::qt

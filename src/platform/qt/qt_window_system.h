@@ -34,6 +34,7 @@ class QtWindowSystem : public WindowSystem {
   void destroyWindow(WindowHandle window) override;
   void postQuit(int exitCode) override;
   void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
+  std::unique_ptr<MonitorWindow> createMonitorWindow(const Rect& screen) override;
 
  private:
   QtEventLoop& loop_;

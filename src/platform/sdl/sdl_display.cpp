@@ -4,19 +4,17 @@
 
 #include "platform/sdl/integer_scaler.h"
 #include "platform/sdl/sdl_full_screen_window.h"
+#include "platform/sdl/sdl_video.h"
 
 namespace platform::sdl {
 namespace {
 
-uint32_t sdlFormat(uint32_t greenMask) {
-  return greenMask == GREEN_MASK_555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
-}
-
 // The flip chain: the back buffer the frame is drawn into and the streaming
-// texture the screen shows. An accelerated renderer gets the picture as it
-// is and enlarges it itself; for the software renderer the picture is
-// widened and enlarged here, straight into a texture of the screen's
-// format, which SDL then only has to copy.
+// texture the screen shows. The picture is widened to the screen's format
+// here on every renderer, by the one widening rule, so that every renderer
+// shows the same colours (a driver's own expansion of 16-bit textures
+// differs). For the software renderer in whole pixels it is also enlarged
+// here, which leaves SDL only a copy; everything else SDL scales.
 class SdlPrimarySurface : public PrimarySurface {
  public:
   SdlPrimarySurface(std::shared_ptr<SdlScreen> screen, int width, int height)
@@ -31,11 +29,10 @@ class SdlPrimarySurface : public PrimarySurface {
     SDL_Rect target = screen_->pictureRect(backBuffer_->width(), backBuffer_->height());
     if (target.w == 0) return 0;
     destroyTexture();
-    scaledHere_ = !screen_->accelerated;
+    scaledHere_ = screen_->scaledAhead();
     int w = scaledHere_ ? target.w : backBuffer_->width();
     int h = scaledHere_ ? target.h : backBuffer_->height();
-    uint32_t format = scaledHere_ ? static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888) : sdlFormat(screen_->options.greenMask);
-    texture_ = SDL_CreateTexture(screen_->renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_ = SDL_CreateTexture(screen_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) return 0;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     textureW_ = w;
@@ -54,17 +51,13 @@ class SdlPrimarySurface : public PrimarySurface {
     SurfaceLock lock;
     if (!backBuffer_->lock(lock)) return 0;
     int uploaded = -1;
-    if (scaledHere_) {
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        scaleToXrgb8888(lock.pixels, lock.pitch, backBuffer_->width(), backBuffer_->height(), lock.greenMask,
-                        target.w / backBuffer_->width(), static_cast<uint8_t*>(pixels), pitch);
-        SDL_UnlockTexture(texture_);
-        uploaded = 0;
-      }
-    } else {
-      uploaded = SDL_UpdateTexture(texture_, nullptr, lock.pixels, lock.pitch);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      scaleToXrgb8888(lock.pixels, lock.pitch, backBuffer_->width(), backBuffer_->height(), lock.greenMask,
+                      scaledHere_ ? target.w / backBuffer_->width() : 1, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(texture_);
+      uploaded = 0;
     }
     backBuffer_->unlock();
     if (uploaded != 0) return 0;
@@ -104,6 +97,7 @@ class SdlDisplay : public Display {
     }
     auto* fullScreen = dynamic_cast<SdlFullScreenWindow*>(window);
     if (!fullScreen || !fullScreen->valid()) return 0;
+    fullScreen->chooseScreen(chosenScreen_);
     if (!fullScreen->takeScreen()) return 0;
     if (!screen_->useWindow(*fullScreen)) return 0;
     fullScreen->setCursor(CursorShape::Hidden);
@@ -136,8 +130,25 @@ class SdlDisplay : public Display {
 
   uint32_t greenMask() const override { return screen_->options.greenMask; }
 
+  int windowScreen(WindowHandle window) const override {
+    auto* fullScreen = dynamic_cast<SdlFullScreenWindow*>(window);
+    return fullScreen && fullScreen->valid() ? fullScreen->screenIndex() : -1;
+  }
+
+  void chooseScreen(int index) override { chosenScreen_ = index; }
+  void setPictureFill(PictureFill fill) override { screen_->fill = fill; }
+
+  int refreshRate() const override {
+    SDL_DisplayMode mode;
+    if (!screen_->window || SDL_GetDesktopDisplayMode(screen_->window->screenIndex(), &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+
+  bool flipWaitsForRefresh() const override { return screen_->renderer && screen_->vsync; }
+
  private:
   std::shared_ptr<SdlScreen> screen_;
+  int chosenScreen_ = -1;
   bool exclusive_ = false;
   int modeWidth_ = 0;
   int modeHeight_ = 0;
@@ -158,6 +169,10 @@ int SdlScreen::useWindow(SdlFullScreenWindow& target) {
   target.attachScreen(this);
   uint32_t vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   if (!options.software) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_ACCELERATED | vsync);
+  // The software renderer draws into the window's framebuffer; left to
+  // itself SDL shows that through an OpenGL texture, which under a software
+  // GL costs most of a core. The window system's own image is far cheaper.
+  if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE | vsync);
   if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) return 0;
@@ -165,6 +180,8 @@ int SdlScreen::useWindow(SdlFullScreenWindow& target) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0) {
     accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // The software renderer's present never waits, whatever it reports.
+    vsync = accelerated && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     rendererName = info.name ? info.name : "";
   }
   return 1;
@@ -176,6 +193,7 @@ void SdlScreen::releaseRenderer() {
   renderer = nullptr;
   ++rendererGeneration;
   accelerated = false;
+  vsync = false;
   rendererName.clear();
 }
 
@@ -189,18 +207,32 @@ SDL_Rect SdlScreen::pictureRect(int width, int height) const {
   int outW = 0;
   int outH = 0;
   if (!renderer || width <= 0 || height <= 0 || SDL_GetRendererOutputSize(renderer, &outW, &outH) != 0) return rect;
-  int scale = std::min(outW / width, outH / height);
-  if (scale < 1) return rect;
-  rect.w = width * scale;
-  rect.h = height * scale;
-  rect.x = (outW - rect.w) / 2;
-  rect.y = (outH - rect.h) / 2;
-  return rect;
+  const Rect r = platform::pictureRect(fill, width, height, outW, outH);
+  return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 std::unique_ptr<Display> SdlDisplayBackend::createDisplay() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
   return std::make_unique<SdlDisplay>(options_);
+}
+
+std::vector<ScreenInfo> SdlDisplayBackend::screens() {
+  std::vector<ScreenInfo> list;
+  if (!ensureVideo()) return list;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    // Kept even when unreadable: the list's order is SDL's numbering.
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(i, &bounds);
+    ScreenInfo screen;
+    const char* name = SDL_GetDisplayName(i);
+    screen.name = name ? name : "";
+    screen.bounds = Rect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(i, &mode) == 0) screen.refreshHz = mode.refresh_rate;
+    list.push_back(screen);
+  }
+  return list;
 }
 
 int readPresentedPixels(SdlFullScreenWindow& window, std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -39,15 +39,20 @@ class SdlScreen {
   void windowGone();
   void releaseRenderer();
 
-  // The rectangle the mode's picture covers: the largest whole multiple of
-  // its size that fits the renderer's output, centred. {0,0,0,0} when none fits.
+  // The rectangle the mode's picture covers in the renderer's output, as
+  // fill says. {0,0,0,0} when it cannot be shown.
   SDL_Rect pictureRect(int width, int height) const;
+  // The picture is enlarged here rather than by SDL: whole pixels on the
+  // software renderer, which then only copies.
+  bool scaledAhead() const { return !accelerated && fill == PictureFill::WholePixels; }
 
   SdlDisplayOptions options;
   SdlFullScreenWindow* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   uint32_t rendererGeneration = 0;  // changes whenever the renderer is replaced or gone
   bool accelerated = false;
+  bool vsync = false;  // the renderer's present waits for the refresh
+  PictureFill fill = PictureFill::WholePixels;
   std::string rendererName;
 };
 
@@ -56,6 +61,8 @@ class SdlDisplayBackend : public DisplayBackend {
  public:
   explicit SdlDisplayBackend(const SdlDisplayOptions& options = {}) : options_(options) {}
   std::unique_ptr<Display> createDisplay() override;
+  // SDL's displays in its own order, named as SDL names them.
+  std::vector<ScreenInfo> screens() override;
   SdlDisplayOptions& options() { return options_; }
 
  private:

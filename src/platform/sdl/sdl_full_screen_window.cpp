@@ -42,6 +42,22 @@ SdlFullScreenWindow::~SdlFullScreenWindow() {
 
 SdlFullScreenWindow* SdlFullScreenWindow::current() { return g_current; }
 
+void SdlFullScreenWindow::chooseScreen(int index) {
+  if (!window_ || shown_ || index < 0 || index >= SDL_GetNumVideoDisplays() || index == displayIndex_) return;
+  // Made again where it is to go: SDL places full screen by the display it
+  // last saw the window on, and a hidden window that was only moved has not
+  // told it yet.
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (SDL_GetDisplayBounds(index, &bounds) != 0) return;
+  SDL_Window* moved = SDL_CreateWindow("", bounds.x, bounds.y, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  if (!moved) return;
+  SDL_DestroyWindow(window_);
+  window_ = moved;
+  windowId_ = SDL_GetWindowID(window_);
+  if (!title_.empty()) SDL_SetWindowTitle(window_, title_.c_str());
+  displayIndex_ = index;
+}
+
 Rect SdlFullScreenWindow::screenBounds() const {
   SDL_Rect bounds{0, 0, 0, 0};
   SDL_GetDisplayBounds(displayIndex_, &bounds);

@@ -54,6 +54,10 @@ class SdlFullScreenWindow : public Window {
   // focus. 1 when the window is shown.
   int takeScreen();
   bool shown() const { return shown_; }
+  // The screen the window covers (its SDL display index); another may be
+  // chosen before the window takes it. An index with no display is ignored.
+  int screenIndex() const { return displayIndex_; }
+  void chooseScreen(int index);
   // The screen's rectangle in desktop coordinates.
   Rect screenBounds() const;
 

@@ -41,7 +41,17 @@ struct Received {
 std::vector<Received> g_received;
 int g_paintAnswer = MESSAGE_HANDLED;
 
+// What WM_INITSTAGEMENU answers.
+StageMenu g_stageMenu;
+
 int recordingProcedure(platform::WindowHandle, WindowMessage message, const MessageParams& params) {
+  if (message == WM_INITSTAGEMENU && params.stageMenu) {
+    const int x = params.stageMenu->editorX;
+    const int y = params.stageMenu->editorY;
+    *params.stageMenu = g_stageMenu;
+    params.stageMenu->editorX = x;
+    params.stageMenu->editorY = y;
+  }
   Received r{message, params.wParam, params.lParam, {}, params.paintTarget != nullptr};
   if (params.droppedFiles) r.files = *params.droppedFiles;
   g_received.push_back(r);
@@ -147,7 +157,7 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
     }
   };
   checkMenu(actions[0]->menu(), file);
-  checkMenu(actions[3]->menu(), help);
+  checkMenu(actions.back()->menu(), help);
   g_received.clear();
   actions[1]->trigger();
   processEvents();
@@ -159,16 +169,66 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, EditorMenuTest,
     ::testing::Values(MenuTexts{"Japanese",
                                 platform::UiLanguage::Japanese,
-                                {"File(&F)", "Motion!(&M)", "MIDI(&I)", "Help(&H)"},
+                                {"File(&F)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "終了(&X)"},
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
-                                {"&File", "&Motion!", "M&IDI", "&Help"},
+                                {"&File", "&Motion!", "&Display", "M&IDI", "&Help"},
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...", "E&xit"},
                                 "&About Velvamix..."}),
     [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDescribesThem) {
+  g_stageMenu = StageMenu{};
+  g_stageMenu.screens = {{"DUMMY0", {0, 0, 1024, 768}, 60}, {"DUMMY1", {1024, 0, 2304, 720}, 59}};
+  g_stageMenu.editorScreen = 0;
+  g_stageMenu.chosen = 2;
+  g_stageMenu.fill = platform::PictureFill::FillHeight;
+  QMenu* menu = window->menuBar()->actions()[2]->menu();
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  struct Entry {
+    QString text;
+    int command;  // 0: separator
+    bool checked;
+  };
+  const std::vector<Entry> expected = {{"エディタのディスプレイ", CMD_OUTPUT_EDITOR, false},
+                                       {"1: DUMMY0 1024×768 (エディタ)", CMD_OUTPUT_FIRST, false},
+                                       {"2: DUMMY1 1280×720", CMD_OUTPUT_FIRST + 1, true},
+                                       {"", 0, false},
+                                       {"整数倍", CMD_FILL_WHOLE_PIXELS, false},
+                                       {"高さに合わせる (4:3)", CMD_FILL_HEIGHT, true},
+                                       {"画面全体に引き伸ばす", CMD_FILL_SCREEN, false}};
+  QList<QAction*> entries = menu->actions();
+  ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].text.toStdString());
+    EXPECT_EQ(entries[i]->isSeparator(), expected[i].command == 0);
+    if (expected[i].command == 0) continue;
+    EXPECT_EQ(entries[i]->text(), expected[i].text);
+    EXPECT_EQ(entries[i]->isChecked(), expected[i].checked);
+  }
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i].command == 0) continue;
+    g_received.clear();
+    entries[i]->trigger();
+    processEvents();
+    const auto commands = received(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, static_cast<uint32_t>(expected[i].command));
+  }
+
+  // Asked afresh at every opening: a display gone, a remembered choice that
+  // is not connected shows as the editor's display.
+  g_stageMenu.screens.pop_back();
+  emit menu->aboutToShow();
+  entries = menu->actions();
+  ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected.size() - 1));
+  EXPECT_TRUE(entries[0]->isChecked());
+  EXPECT_FALSE(entries[1]->isChecked());
+}
 
 TEST_F(EditorWindowTest, FunctionKeysArriveAsVirtualKeys) {
   for (int i = 0; i < 12; ++i) QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_F1 + i));

@@ -188,6 +188,136 @@ Mend or remove the file first.</translation>
     </message>
 </context>
 <context>
+    <name>Monitor</name>
+    <message>
+        <source>クロスフェード</source>
+        <translation>cross-fade</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>difference</translation>
+    </message>
+    <message>
+        <source>1フレームずつ交互</source>
+        <translation>one layer per frame</translation>
+    </message>
+    <message>
+        <source>ブルースクリーンキー</source>
+        <translation>blue-screen key</translation>
+    </message>
+    <message>
+        <source>明るさミックス</source>
+        <translation>brightness mix</translation>
+    </message>
+    <message>
+        <source>ネガ</source>
+        <translation>negative</translation>
+    </message>
+    <message>
+        <source>左右反転</source>
+        <translation>left-right mirror</translation>
+    </message>
+    <message>
+        <source>上下反転</source>
+        <translation>top-bottom mirror</translation>
+    </message>
+    <message>
+        <source>4分割</source>
+        <translation>four copies</translation>
+    </message>
+    <message>
+        <source>ストロボ</source>
+        <translation>strobe</translation>
+    </message>
+    <message>
+        <source>残像</source>
+        <translation>trail</translation>
+    </message>
+    <message>
+        <source>バンク F</source>
+        <translation>Bank F</translation>
+    </message>
+    <message>
+        <source>再生中 (下のレイヤーから):</source>
+        <translation>Playing (bottom first):</translation>
+    </message>
+    <message>
+        <source>  なし</source>
+        <translation>  nothing</translation>
+    </message>
+    <message>
+        <source>エフェクト: </source>
+        <translation>Effects: </translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>ブレンド: </source>
+        <translation>Blend: </translation>
+    </message>
+    <message>
+        <source>レベル: </source>
+        <translation>Level: </translation>
+    </message>
+    <message>
+        <source>ラッチ: </source>
+        <translation>Latch: </translation>
+    </message>
+    <message>
+        <source>オン</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>オフ</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>%1 フレーム/秒、遅れ %2</source>
+        <translation>%1 frames/s, %2 late</translation>
+    </message>
+    <message>
+        <source>Velvamixモニター</source>
+        <translation>Velvamix monitor</translation>
+    </message>
+    <message>
+        <source>Velvamixモニター: </source>
+        <translation>Velvamix monitor: </translation>
+    </message>
+</context>
+<context>
+    <name>OutputMenu</name>
+    <message>
+        <source>出力(&amp;D)</source>
+        <translation>&amp;Display</translation>
+    </message>
+    <message>
+        <source>エディタのディスプレイ</source>
+        <translation>The editor&apos;s display</translation>
+    </message>
+    <message>
+        <source> (エディタ)</source>
+        <translation> (editor)</translation>
+    </message>
+    <message>
+        <source>ディスプレイが見つかりません</source>
+        <translation>No displays found</translation>
+    </message>
+    <message>
+        <source>高さに合わせる (4:3)</source>
+        <translation>Fill the height (4:3)</translation>
+    </message>
+    <message>
+        <source>画面全体に引き伸ばす</source>
+        <translation>Fill the screen (stretched)</translation>
+    </message>
+    <message>
+        <source>整数倍</source>
+        <translation>Whole pixels</translation>
+    </message>
+</context>
+<context>
     <name>Stage</name>
     <message>
         <source>フルスクリーンにできません</source>

@@ -188,6 +188,136 @@
     </message>
 </context>
 <context>
+    <name>Monitor</name>
+    <message>
+        <source>クロスフェード</source>
+        <translation>クロスフェード</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>差分</translation>
+    </message>
+    <message>
+        <source>1フレームずつ交互</source>
+        <translation>1フレームずつ交互</translation>
+    </message>
+    <message>
+        <source>ブルースクリーンキー</source>
+        <translation>ブルースクリーンキー</translation>
+    </message>
+    <message>
+        <source>明るさミックス</source>
+        <translation>明るさミックス</translation>
+    </message>
+    <message>
+        <source>ネガ</source>
+        <translation>ネガ</translation>
+    </message>
+    <message>
+        <source>左右反転</source>
+        <translation>左右反転</translation>
+    </message>
+    <message>
+        <source>上下反転</source>
+        <translation>上下反転</translation>
+    </message>
+    <message>
+        <source>4分割</source>
+        <translation>4分割</translation>
+    </message>
+    <message>
+        <source>ストロボ</source>
+        <translation>ストロボ</translation>
+    </message>
+    <message>
+        <source>残像</source>
+        <translation>残像</translation>
+    </message>
+    <message>
+        <source>バンク F</source>
+        <translation>バンク F</translation>
+    </message>
+    <message>
+        <source>再生中 (下のレイヤーから):</source>
+        <translation>再生中 (下のレイヤーから):</translation>
+    </message>
+    <message>
+        <source>  なし</source>
+        <translation>  なし</translation>
+    </message>
+    <message>
+        <source>エフェクト: </source>
+        <translation>エフェクト: </translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>ブレンド: </source>
+        <translation>ブレンド: </translation>
+    </message>
+    <message>
+        <source>レベル: </source>
+        <translation>レベル: </translation>
+    </message>
+    <message>
+        <source>ラッチ: </source>
+        <translation>ラッチ: </translation>
+    </message>
+    <message>
+        <source>オン</source>
+        <translation>オン</translation>
+    </message>
+    <message>
+        <source>オフ</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>%1 フレーム/秒、遅れ %2</source>
+        <translation>%1 フレーム/秒、遅れ %2</translation>
+    </message>
+    <message>
+        <source>Velvamixモニター</source>
+        <translation>Velvamixモニター</translation>
+    </message>
+    <message>
+        <source>Velvamixモニター: </source>
+        <translation>Velvamixモニター: </translation>
+    </message>
+</context>
+<context>
+    <name>OutputMenu</name>
+    <message>
+        <source>出力(&amp;D)</source>
+        <translation>出力(&amp;D)</translation>
+    </message>
+    <message>
+        <source>エディタのディスプレイ</source>
+        <translation>エディタのディスプレイ</translation>
+    </message>
+    <message>
+        <source> (エディタ)</source>
+        <translation> (エディタ)</translation>
+    </message>
+    <message>
+        <source>ディスプレイが見つかりません</source>
+        <translation>ディスプレイが見つかりません</translation>
+    </message>
+    <message>
+        <source>高さに合わせる (4:3)</source>
+        <translation>高さに合わせる (4:3)</translation>
+    </message>
+    <message>
+        <source>画面全体に引き伸ばす</source>
+        <translation>画面全体に引き伸ばす</translation>
+    </message>
+    <message>
+        <source>整数倍</source>
+        <translation>整数倍</translation>
+    </message>
+</context>
+<context>
     <name>Stage</name>
     <message>
         <source>フルスクリーンにできません</source>

@@ -1,0 +1,47 @@
+#include "video/performance_state.h"
+
+#include "perform/blend_mode.h"
+#include "perform/keymap.h"
+#include "video/stage_texts.h"
+#include "video/tick_stats.h"
+
+namespace {
+
+std::string fileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool latchModeOn(const Keymap& keymap) {
+  for (const auto& slot : keymap.slots[static_cast<size_t>(keymap.currentBank) % BANK_COUNT])
+    if (slot && !slot->isSystemKey) return slot->latchMode;
+  return false;
+}
+
+}  // namespace
+
+platform::MonitorState describePerformance(const Keymap& keymap, const TickStats& stats) {
+  std::string text = stageTexts::bankLine(keymap.currentBank) + "\n" + stageTexts::layersHeading() + "\n";
+  std::string clips;
+  for (uint32_t i = 0; i < keymap.layerCount && i < KEY_LIST_SIZE; ++i) {
+    const uint8_t code = keymap.layerList[i];
+    const KeySlot* slot = keymap.slotAt(code);
+    const std::string name = slot ? fileName(slot->clipPath) : std::string();
+    text += "  " + stageTexts::clipKeyName(code) + "  " + name + "\n";
+    clips += (clips.empty() ? "" : ", ") + name;
+  }
+  if (keymap.layerCount == 0) text += stageTexts::noLayers() + "\n";
+  std::string effects;
+  for (uint32_t i = 0; i < keymap.effectCount && i < KEY_LIST_SIZE; ++i) {
+    int32_t value = 0;
+    const KeySlot* slot = keymap.slotAt(keymap.effectList[i]);
+    if (!slot || !slot->getEffectValue(value) || !isEffectValue(value)) continue;
+    effects += (effects.empty() ? "" : ", ") + stageTexts::effectName(value & 0xFF);
+  }
+  text += stageTexts::effectsLine(effects) + "\n";
+  text += stageTexts::blendLine(stageTexts::blendModeName(keymap.blendMode)) + "\n";
+  text += stageTexts::levelLine(keymap.level, MAX_LEVEL) + "\n";
+  text += stageTexts::latchLine(latchModeOn(keymap)) + "\n";
+  text += stageTexts::rateLine(stats.framesPerSecond, stats.lateFrames);
+  return platform::MonitorState{text, stageTexts::monitorTitle(clips)};
+}

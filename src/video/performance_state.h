@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/monitor_window.h"
+
+class Keymap;
+struct TickStats;
+
+// What the monitor shows of a performance: the bank, the playing keys with
+// their clips' file names in layer order, the held effects in order, the
+// blend mode, the level, latch mode, the frame rate and late frames.
+platform::MonitorState describePerformance(const Keymap& keymap, const TickStats& stats);
