@@ -1,10 +1,23 @@
 #include "files/file_commands.h"
+#include "files/video_files.h"
 #include "perform/editor_host.h"
 
 namespace {
 
 const platform::FileFilter KEYMAP_FILTER{"Keymap File (*.kmp)", "*.kmp;"};
 const platform::FileFilter CLIP_FILTER{"AVI files (*.AVI)", "*.AVI"};
+const char VIDEO_FILTER_DESCRIPTION[] = "Video files";
+
+// Anything that can be prepared into a clip; the dialog's first entry.
+platform::FileFilter videoFilter() {
+  platform::FileFilter filter{VIDEO_FILTER_DESCRIPTION, ""};
+  for (std::string_view extension : videoFileExtensions()) {
+    if (!filter.pattern.empty()) filter.pattern += ";";
+    filter.pattern += "*.";
+    filter.pattern += extension;
+  }
+  return filter;
+}
 
 }  // namespace
 
@@ -23,7 +36,7 @@ int FileCommands::setupOpenKeymapDialog() {
 int FileCommands::setupOpenClipsDialog() {
   dialog = platform::FileDialogRecord{};
   dialog.owner = host_.window();
-  dialog.filters = {CLIP_FILTER};
+  dialog.filters = {videoFilter(), CLIP_FILTER};
   dialog.maxFile = 3000;
   dialog.maxFileTitle = 500;
   dialog.title = "ムービーファイル(.AVI)を開く...";

@@ -1,4 +1,5 @@
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
 #include "platform/ffmpeg/ffmpeg_video_writer.h"
 #include "platform/video_encoder.h"
 #include "tool_environment.h"
@@ -27,6 +28,8 @@ class ToolEncoders : public platform::VideoEncoderBackend {
 }  // namespace
 
 platform::ClipBackend& toolClipBackend() { return *platform::ffmpegClipBackend(); }
+
+platform::ClipPreparer& toolClipPreparer() { return *platform::ffmpeg::ffmpegClipPreparer(); }
 
 platform::VideoEncoderBackend& toolVideoEncoderBackend() {
   static ToolEncoders encoders;
