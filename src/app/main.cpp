@@ -19,14 +19,22 @@
 #include "app/globals.h"
 #include "app/window_procedure.h"
 #include "platform/display.h"
+#include "platform/clip_preparer.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
 #include "platform/file_dialogs.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
+#include "platform/question_box.h"
+#include "platform/settings_store.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_progress_dialog.h"
+#include "platform/qt/qt_question_box.h"
+#include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_events.h"
@@ -111,13 +119,20 @@ int main(int argc, char** argv) {
   windows.destroyFullScreenWindow = [&](platform::WindowHandle window) { fullScreen.destroy(window); };
   platform::qt::QtMessageBoxes messageBoxes(ownerWidget);
   platform::qt::QtFileDialogs fileDialogs(ownerWidget);
+  platform::qt::QtQuestionBoxes questionBoxes(ownerWidget);
+  platform::qt::QtProgressDialogs progressDialogs(ownerWidget);
+  platform::qt::QtSettingsStore settings;
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
 
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
+  platform::setQuestionBoxService(&questionBoxes);
+  platform::setProgressDialogService(&progressDialogs);
+  platform::setSettingsStore(&settings);
   platform::setClipBackend(platform::ffmpegClipBackend());
+  platform::setClipPreparer(platform::ffmpeg::ffmpegClipPreparer());
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
 
@@ -155,7 +170,11 @@ int main(int argc, char** argv) {
   g_app.reset();
   platform::setInputBackend(nullptr);
   platform::setDisplayBackend(nullptr);
+  platform::setClipPreparer(nullptr);
   platform::setClipBackend(nullptr);
+  platform::setSettingsStore(nullptr);
+  platform::setProgressDialogService(nullptr);
+  platform::setQuestionBoxService(nullptr);
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);
