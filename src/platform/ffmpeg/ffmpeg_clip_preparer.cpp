@@ -243,6 +243,7 @@ PrepareResult Job::openOutput(const std::string& outputPath) {
   enc->sample_aspect_ratio = AVRational{1, 1};
   enc->time_base = av_inv_q(rate_);
   enc->framerate = rate_;
+  enc->thread_count = 0;  // slices of a picture encode in parallel
   enc->flags |= AV_CODEC_FLAG_QSCALE;
   enc->global_quality = FF_QP2LAMBDA * settings_.quality;
   enc->qmin = std::min(enc->qmin, settings_.quality);
