@@ -96,6 +96,7 @@ if wait_for '[ -n "$(window_named "Prepare videos")" ]' 10; then
   point_at "$(window_named "Prepare videos")"
   shot question
   xdotool key Return
+  wait_for '[ -z "$(window_named "Prepare videos")" ]' 10 || fail "Return left the question open"
 else
   fail "no question about preparing"
 fi
@@ -103,7 +104,7 @@ fi
 step "the copy's thumbnail on key 1"
 editor=$(window_named "$title - ")
 [ -n "$editor" ] || editor=$(window_named "$title")
-wait_for 'key1_blue "$(window_named "$title")" || key1_blue "$editor"' 30 || fail "key 1 shows no blue thumbnail"
+wait_for 'key1_blue "$(window_named "$title")" || key1_blue "$editor"' 8 || fail "key 1 shows no blue thumbnail"
 shot editor
 ls "$XDG_DATA_HOME/velvamix/clips/"holiday-*.avi >/dev/null 2>&1 || fail "no copy in the folder of prepared clips"
 
@@ -115,9 +116,8 @@ xdotool mousemove 640 512
 xdotool keydown 1
 wait_for blue_on_screen 10 || fail "no blue picture while 1 is held"
 xdotool keyup 1
-xdotool key alt+F4
-sleep 1
 kill "$pid" 2>/dev/null
+wait_for '! kill -0 "$pid"' 5 || kill -9 "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 
 if [ "$failures" -ne 0 ]; then

@@ -104,7 +104,9 @@ TEST_F(QtDialogsTest, OpenClipsDialogReturnsEveryChosenFile) {
   files.setupOpenClipsDialog();
   whenShown<QFileDialog>([&](QFileDialog* d) {
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("ムービーファイル(.AVI)を開く..."));
-    EXPECT_EQ(d->nameFilters(), QStringList{"AVI files (*.AVI)"});
+    EXPECT_EQ(d->nameFilters(),
+              (QStringList{"Video files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm *.mpg *.mpeg *.ogv *.wmv *.flv *.gif)",
+                           "AVI files (*.AVI)"}));
     EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
     d->setDirectory(QString::fromStdString(dir));
     QString typed;
