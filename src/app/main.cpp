@@ -23,17 +23,23 @@
 #include "app/window_procedure.h"
 #include "platform/command_line.h"
 #include "platform/display.h"
+#include "platform/clip_preparer.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
 #include "platform/midi_input.h"
+#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
+#include "platform/progress_dialog.h"
+#include "platform/question_box.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_command_line.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_progress_dialog.h"
+#include "platform/qt/qt_question_box.h"
 #include "platform/qt/qt_settings.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/qt/qt_window_system.h"
@@ -141,6 +147,8 @@ int main(int argc, char** argv) {
   windows.destroyFullScreenWindow = [&](platform::WindowHandle window) { fullScreen.destroy(window); };
   platform::qt::QtMessageBoxes messageBoxes(ownerWidget);
   platform::qt::QtFileDialogs fileDialogs(ownerWidget);
+  platform::qt::QtQuestionBoxes questionBoxes(ownerWidget);
+  platform::qt::QtProgressDialogs progressDialogs(ownerWidget);
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
   platform::qt::QtSettings settings;
@@ -161,8 +169,11 @@ int main(int argc, char** argv) {
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
+  platform::setQuestionBoxService(&questionBoxes);
+  platform::setProgressDialogService(&progressDialogs);
   platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
   platform::setVideoEncoderBackend(platform::ffmpeg::ffmpegVideoEncoderBackend());
+  platform::setClipPreparer(platform::ffmpeg::ffmpegClipPreparer());
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
   platform::setSettings(&settings);
@@ -209,7 +220,10 @@ int main(int argc, char** argv) {
   platform::setSettings(nullptr);
   platform::setInputBackend(nullptr);
   platform::setDisplayBackend(nullptr);
+  platform::setClipPreparer(nullptr);
   platform::setClipBackend(nullptr);
+  platform::setProgressDialogService(nullptr);
+  platform::setQuestionBoxService(nullptr);
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);

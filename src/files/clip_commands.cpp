@@ -1,20 +1,33 @@
 #include <algorithm>
 
+#include "clips/clip_acceptance.h"
 #include "files/file_commands.h"
 #include "files/file_messages.h"
 #include "files/path_names.h"
+#include "files/video_files.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
+#include "platform/clip_preparer.h"
 
-void FileCommands::addClip(const std::string& path) {
-  Keymap* map = keymap();
-  if (!map) return;
-  // With all 480 keys taken the clip is not placed, and nobody is told.
-  if (validateClip(path)) {
-    map->autoPlaceClip(path);
-  } else {
-    showClipError(host_.window(), path);
+#include <filesystem>
+
+void FileCommands::addClips(const std::vector<std::string>& paths) {
+  std::vector<std::string> toPrepare;
+  for (const std::string& path : paths) {
+    Keymap* map = keymap();
+    if (!map) return;
+    const ClipAcceptance acceptance = testClipAcceptance(path);
+    // With all 480 keys taken the clip is not placed, and nobody is told.
+    if (acceptance.accepted()) {
+      map->autoPlaceClip(path);
+    } else if (acceptance.verdict != ClipVerdict::CANNOT_OPEN && acceptance.verdict != ClipVerdict::NO_FRAME &&
+               platform::clipPreparer()) {
+      toPrepare.push_back(path);
+    } else {
+      showClipError(host_.window(), path);
+    }
   }
+  if (!toPrepare.empty()) prepareVideos(toPrepare);
 }
 
 int FileCommands::openClips() {
@@ -24,29 +37,39 @@ int FileCommands::openClips() {
   setupOpenClipsDialog();
   if (!runOpenDialog(selection)) return 0;
   if (!selection.fileTitle.empty()) {
-    addClip(selection.path);
+    addClips({selection.path});
   } else {
-    for (const std::string& name : selection.names) addClip(joinPath(selection.path, name));
+    std::vector<std::string> paths;
+    for (const std::string& name : selection.names) paths.push_back(joinPath(selection.path, name));
+    addClips(paths);
   }
-  map->dirty = true;
+  if (Keymap* after = keymap()) after->dirty = true;
   return 1;
 }
 
-int FileCommands::dropFiles(const std::vector<std::string>& paths) {
+int FileCommands::dropFiles(const std::vector<std::string>& dropped) {
   Keymap* map = keymap();
   if (!map) return 0;
-  const size_t count = std::min(paths.size(), MAX_DROPPED_FILES);
-  for (size_t i = 0; i < count; ++i) {
-    const std::string& path = paths[i];
-    if (i == 0 && extensionPart(path) == ".kmp") {
-      // Added to what is there, without a prompt; dirty stays as it was.
-      if (!readKeymapFile(path)) return 0;
-      setCurrentFileName(path);
-      map->rebuildThumbnails();
-      return 1;
-    }
-    addClip(path);
+  if (!dropped.empty() && extensionPart(dropped[0]) == ".kmp") {
+    // Added to what is there, without a prompt; dirty stays as it was.
+    if (!readKeymapFile(dropped[0])) return 0;
+    setCurrentFileName(dropped[0]);
+    map->rebuildThumbnails();
+    return 1;
   }
-  map->dirty = true;
+  // A folder stands for the videos directly in it.
+  std::vector<std::string> paths;
+  for (const std::string& path : dropped) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      for (std::string& video : videoFilesInFolder(path)) paths.push_back(std::move(video));
+    } else {
+      paths.push_back(path);
+    }
+    if (paths.size() >= MAX_DROPPED_FILES) break;
+  }
+  if (paths.size() > MAX_DROPPED_FILES) paths.resize(MAX_DROPPED_FILES);
+  addClips(paths);
+  if (Keymap* after = keymap()) after->dirty = true;
   return 1;
 }

@@ -1,4 +1,5 @@
 #include "files/file_commands.h"
+#include "files/video_files.h"
 #include "perform/editor_host.h"
 #include "platform/translation.h"
 
@@ -11,6 +12,17 @@ platform::FileFilter keymapFilter() {
 
 platform::FileFilter clipFilter() {
   return {platform::localized(VELVAMIX_TEXT("FileCommands", "AVI files (*.AVI)")), "*.AVI"};
+}
+
+// Anything that can be prepared into a clip; the dialog's first entry.
+platform::FileFilter videoFilter() {
+  platform::FileFilter filter{platform::localized(VELVAMIX_TEXT("FileCommands", "Video files")), ""};
+  for (std::string_view extension : videoFileExtensions()) {
+    if (!filter.pattern.empty()) filter.pattern += ";";
+    filter.pattern += "*.";
+    filter.pattern += extension;
+  }
+  return filter;
 }
 
 }  // namespace
@@ -30,7 +42,7 @@ int FileCommands::setupOpenKeymapDialog() {
 int FileCommands::setupOpenClipsDialog() {
   dialog = platform::FileDialogRecord{};
   dialog.owner = host_.window();
-  dialog.filters = {clipFilter()};
+  dialog.filters = {videoFilter(), clipFilter()};
   dialog.maxFile = 3000;
   dialog.maxFileTitle = 500;
   dialog.title = platform::localized(VELVAMIX_TEXT("FileCommands", "ムービーファイル(.AVI)を開く..."));

@@ -1,4 +1,5 @@
 #include "files/file_commands.h"
+#include "files/clip_preparation.h"
 
 #include "files/file_messages.h"
 #include "files/path_names.h"
@@ -6,7 +7,7 @@
 #include "perform/keymap.h"
 #include "platform/message_box.h"
 
-FileCommands::FileCommands(EditorHost& host) : host_(host) {}
+FileCommands::FileCommands(EditorHost& host) : preparedClipsFolder(defaultPreparedClipsFolder()), host_(host) {}
 FileCommands::~FileCommands() = default;
 
 Keymap* FileCommands::keymap() const { return host_.keymap(); }

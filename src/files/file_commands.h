@@ -91,6 +91,10 @@ class FileCommands {
   // testClipAcceptance (clips/clip_acceptance.h) also names a refusal's reason.
   int validateClip(const std::string& path);
 
+  // Where the editor puts prepared copies of videos
+  // (defaultPreparedClipsFolder() at first).
+  std::string preparedClipsFolder;
+
  private:
   enum class SaveResult { SAVED, CANCELLED, FAILED };
   SaveResult saveWithDialog();
@@ -100,6 +104,12 @@ class FileCommands {
   void setCurrentFileName(const std::string& path) const;
 
   EditorHost& host_;
-  // The acceptance test, then the first free key or the clip-error box.
-  void addClip(const std::string& path);
+  // Each path through the acceptance test: accepted clips go on the first
+  // free key, files that do not open or have no frame 0 get the clip-error
+  // box, and the videos of another size or depth are offered for preparing
+  // once all are examined.
+  void addClips(const std::vector<std::string>& paths);
+  // The question, then the copies made off the UI thread and placed in order
+  // (files/prepare_commands.cpp).
+  void prepareVideos(const std::vector<std::string>& sources);
 };

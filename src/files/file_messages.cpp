@@ -1,5 +1,9 @@
 #include "files/file_messages.h"
 
+#include <string>
+#include <vector>
+
+#include "files/path_names.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -14,6 +18,37 @@ constexpr platform::Text CLIP_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "色数
 constexpr platform::Text CLIP_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "オープンエラー");
 constexpr platform::Text WRITE_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "キーマップを保存できませんでした.\n");
 constexpr platform::Text WRITE_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "保存エラー");
+
+constexpr platform::Text PREPARE_CAPTION = VELVAMIX_TEXT("PrepareVideos", "ビデオの変換");
+constexpr platform::Text PREPARE_ONE =
+    VELVAMIX_TEXT("PrepareVideos", "1本のビデオが320×240のクリップではないため、変換が必要です:");
+constexpr platform::Text PREPARE_MANY =
+    VELVAMIX_TEXT("PrepareVideos", "%1本のビデオが320×240のクリップではないため、変換が必要です:");
+constexpr platform::Text PREPARE_MORE = VELVAMIX_TEXT("PrepareVideos", "…ほか%1本");
+constexpr platform::Text PREPARE_WHERE = VELVAMIX_TEXT("PrepareVideos", "変換したコピーの保存先: ");
+constexpr platform::Text PREPARE_YES = VELVAMIX_TEXT("PrepareVideos", "変換");
+constexpr platform::Text PREPARE_SKIP = VELVAMIX_TEXT("PrepareVideos", "スキップ");
+constexpr platform::Text PREPARE_FIT_LABEL = VELVAMIX_TEXT("PrepareVideos", "320×240への合わせ方:");
+// In ClipFit order.
+constexpr platform::Text PREPARE_FITS[] = {VELVAMIX_TEXT("PrepareVideos", "fill: 画面を覆い、はみ出た端を切る"),
+                                           VELVAMIX_TEXT("PrepareVideos", "fit: 内側に収め、余白は黒"),
+                                           VELVAMIX_TEXT("PrepareVideos", "stretch: 引き伸ばす")};
+constexpr platform::Text PROGRESS_CAPTION = VELVAMIX_TEXT("PrepareVideos", "ビデオを変換しています");
+constexpr platform::Text PROGRESS_STEP = VELVAMIX_TEXT("PrepareVideos", "%1 を変換しています (%2 / %3)");
+constexpr platform::Text FAILURES_TEXT = VELVAMIX_TEXT("PrepareVideos", "次のビデオは変換できませんでした:");
+constexpr platform::Text FAILURES_CAPTION = VELVAMIX_TEXT("PrepareVideos", "変換エラー");
+// The names listed in the question; the rest are counted.
+constexpr size_t NAMES_SHOWN = 5;
+
+// The text with %1, %2, ... replaced by the values, in the order given.
+std::string filled(const platform::Text& text, const std::vector<std::string>& values) {
+  std::string out = platform::localized(text);
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string marker = "%" + std::to_string(i + 1);
+    if (const size_t at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), values[i]);
+  }
+  return out;
+}
 
 int show(platform::WindowHandle owner, const std::string& text, const platform::Text& caption,
          platform::MessageButtons buttons, int defaultButton) {
@@ -37,4 +72,34 @@ void showClipError(platform::WindowHandle owner, const std::string& path) {
 
 void showWriteError(platform::WindowHandle owner, const std::string& path) {
   show(owner, platform::localized(WRITE_ERROR_TEXT) + path, WRITE_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+}
+
+platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
+                                          const std::string& folder, int fit) {
+  platform::QuestionRequest request;
+  request.owner = owner;
+  request.caption = platform::localized(PREPARE_CAPTION);
+  request.text = names.size() == 1 ? platform::localized(PREPARE_ONE)
+                                   : filled(PREPARE_MANY, {std::to_string(names.size())});
+  for (size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) request.text += "\n    " + fileNamePart(names[i]);
+  if (names.size() > NAMES_SHOWN)
+    request.text += "\n    " + filled(PREPARE_MORE, {std::to_string(names.size() - NAMES_SHOWN)});
+  request.text += "\n\n" + platform::localized(PREPARE_WHERE) + folder;
+  request.buttons = {platform::localized(PREPARE_YES), platform::localized(PREPARE_SKIP)};
+  request.choiceLabel = platform::localized(PREPARE_FIT_LABEL);
+  for (const platform::Text& choice : PREPARE_FITS) request.choices.push_back(platform::localized(choice));
+  request.choice = fit;
+  return request;
+}
+
+std::string prepareProgressCaption() { return platform::localized(PROGRESS_CAPTION); }
+
+std::string prepareProgressStep(const std::string& name, size_t index, size_t count) {
+  return filled(PROGRESS_STEP, {fileNamePart(name), std::to_string(index + 1), std::to_string(count)});
+}
+
+void showPrepareFailures(platform::WindowHandle owner, const std::vector<std::string>& lines) {
+  std::string text = platform::localized(FAILURES_TEXT);
+  for (const std::string& line : lines) text += "\n" + line;
+  show(owner, text, FAILURES_CAPTION, platform::MessageButtons::Ok, 0);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/handles.h"
+#include "platform/question_box.h"
 #include "platform/translation.h"
 
 // The file commands' message boxes, each owned by the window given and shown
@@ -18,3 +20,15 @@ void showWriteError(platform::WindowHandle owner, const std::string& path);
 
 inline constexpr platform::Text SAVE_CONFIRM_CAPTION = VELVAMIX_TEXT("FileCommands", "保存確認");
 inline constexpr platform::Text EXIT_CAPTION = VELVAMIX_TEXT("FileCommands", "終了...");
+
+// Preparing videos that are no clips.
+// The question before preparing: the count, the first names, where copies go;
+// buttons Prepare and Skip, with the fit choices in ClipFit order.
+platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
+                                          const std::string& folder, int fit);
+constexpr int PREPARE_BUTTON = 0;
+// The progress dialog's caption and its line for file index (0-based) of count.
+std::string prepareProgressCaption();
+std::string prepareProgressStep(const std::string& name, size_t index, size_t count);
+// One box listing the videos that could not be prepared, "NAME: REASON" each.
+void showPrepareFailures(platform::WindowHandle owner, const std::vector<std::string>& lines);

@@ -23,6 +23,15 @@ void writeSetting(const std::string& key, int value) {
   if (g_settings) g_settings->setValue(key, std::to_string(value));
 }
 
+std::string readSetting(const std::string& key, const std::string& fallback) {
+  const std::string text = g_settings ? g_settings->value(key) : std::string();
+  return text.empty() ? fallback : text;
+}
+
+void writeSetting(const std::string& key, const std::string& value) {
+  if (g_settings) g_settings->setValue(key, value);
+}
+
 std::string configFolder() {
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
   const char* config = std::getenv("XDG_CONFIG_HOME");

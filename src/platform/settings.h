@@ -21,6 +21,12 @@ void setSettings(Settings* settings);
 // cannot be read or there are no settings. Writing without settings forgets.
 int readSetting(const std::string& key, int fallback);
 void writeSetting(const std::string& key, int value);
+// The same for text: fallback when nothing (or "") is remembered.
+std::string readSetting(const std::string& key, const std::string& fallback);
+inline std::string readSetting(const std::string& key, const char* fallback) {
+  return readSetting(key, std::string(fallback));
+}
+void writeSetting(const std::string& key, const std::string& value);
 
 // The folder for files the program keeps for the user without asking for a
 // name: $XDG_CONFIG_HOME/velvamix, else ~/.config/velvamix. Not created here.

@@ -1,5 +1,6 @@
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "files_fixture.h"
 #include "platform/file_dialogs.h"
@@ -58,17 +59,22 @@ class FileCommandsTest : public FilesTest {
 TEST_F(FileCommandsTest, DialogSetUpsFillTheWholeRecord) {
   struct Case {
     int (FileCommands::*setUp)();
-    std::string filter, pattern, title, extension;
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string title, extension;
     uint32_t maxFile, maxFileTitle, flags;
   };
   const std::vector<Case> cases = {
-      {&FileCommands::setupOpenKeymapDialog, "Keymap File (*.kmp)", "*.kmp;", "キーマップを開く...", "mpg", 260, 512,
+      {&FileCommands::setupOpenKeymapDialog, {{"Keymap File (*.kmp)", "*.kmp;"}}, "キーマップを開く...", "mpg", 260, 512,
        platform::FILE_DIALOG_FILE_MUST_EXIST},
-      {&FileCommands::setupOpenClipsDialog, "AVI files (*.AVI)", "*.AVI", "ムービーファイル(.AVI)を開く...", "mpg",
+      // Every video can be prepared, so they come first; the AVI entry stays.
+      {&FileCommands::setupOpenClipsDialog,
+       {{"Video files", "*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.mpg;*.mpeg;*.ogv;*.wmv;*.flv;*.gif"},
+        {"AVI files (*.AVI)", "*.AVI"}},
+       "ムービーファイル(.AVI)を開く...", "mpg",
        3000, 500,
        platform::FILE_DIALOG_EXPLORER | platform::FILE_DIALOG_FILE_MUST_EXIST |
            platform::FILE_DIALOG_ALLOW_MULTI_SELECT},
-      {&FileCommands::setupSaveKeymapDialog, "Keymap File (*.kmp)", "*.kmp;", "キーマップを保存...", "kmp", 260, 512, 0},
+      {&FileCommands::setupSaveKeymapDialog, {{"Keymap File (*.kmp)", "*.kmp;"}}, "キーマップを保存...", "kmp", 260, 512, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -76,9 +82,9 @@ TEST_F(FileCommandsTest, DialogSetUpsFillTheWholeRecord) {
     files().dialog.filters.push_back({"left over", "*.*"});
     EXPECT_EQ((files().*c.setUp)(), 1);
     const platform::FileDialogRecord& d = files().dialog;
-    ASSERT_EQ(d.filters.size(), 1u);
-    EXPECT_EQ(d.filters[0].description, c.filter);
-    EXPECT_EQ(d.filters[0].pattern, c.pattern);
+    std::vector<std::pair<std::string, std::string>> filters;
+    for (const platform::FileFilter& f : d.filters) filters.emplace_back(f.description, f.pattern);
+    EXPECT_EQ(filters, c.filters);
     EXPECT_EQ(d.title, c.title);
     EXPECT_EQ(d.defaultExtension, c.extension);
     EXPECT_EQ(d.maxFile, c.maxFile);

@@ -278,4 +278,63 @@ TEST_F(ToolCommandTest, VideoIsTheRawPicturesWidenedLosslessly) {
 }
 #endif
 
+#ifdef VELVAMIX_FFMPEG_PATH
+// prepare: one line per video in order, the copies in --out or the folder of
+// prepared clips, reused when unchanged; keymap make --prepare places them.
+TEST_F(ToolCommandTest, PrepareReportsEachVideoAndKeymapMakePlacesTheCopies) {
+  const std::string video = folder.path("phone clip.mp4"), text = folder.path("notes.txt");
+  const std::string command = std::string(VELVAMIX_FFMPEG_PATH) +
+                              " -nostdin -loglevel error -y -f lavfi -i testsrc2=size=640x360:rate=25:duration=1 "
+                              "-c:v libx264 -pix_fmt yuv420p '" + video + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  writeWholeFile(text, "not a video\n");
+  const std::string out = folder.path("copies");
+
+  ToolRun run = runVelvamixTool({"prepare", "--fit", "fit", "--out", out, video, good, text});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  ASSERT_EQ(got.size(), 3u) << run.out;
+  const std::string prefix = "prepared " + video + " -> " + out + "/phone clip-";
+  ASSERT_EQ(got[0].rfind(prefix, 0), 0u) << got[0];
+  const std::string copy = got[0].substr(got[0].find(" -> ") + 4);
+  EXPECT_EQ(got[1], "kept " + good);
+  EXPECT_EQ(got[2].rfind("failed " + text + ": not a video file", 0), 0u) << got[2];
+  EXPECT_EQ(runVelvamixTool({"check", copy}).status, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
+
+  // Unchanged: the same copy, nothing else written.
+  ToolRun again = runVelvamixTool({"prepare", "--fit=fit", "--out", out, video});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "prepared " + video + " -> " + copy + "\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
+
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"prepare", "--fit", "crop", video}, {"prepare", "--quality", "0", video},
+        {"prepare"}, {"keymap", "make", folder.path("x.kmp"), "--fit", "fit", video}}) {
+    SCOPED_TRACE(wrong.back());
+    EXPECT_EQ(runVelvamixTool(wrong).status, 2);
+  }
+
+  // keymap make --prepare, with the default folder under XDG_DATA_HOME.
+  const std::string data = folder.path("data");
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string kmp = folder.path("set.kmp");
+  ToolRun make = runVelvamixTool({"keymap", "make", kmp, "--prepare", good, video});
+  ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(make.status, 0) << make.err;
+  ToolRun show = runVelvamixTool({"keymap", "show", kmp});
+  std::istringstream entries(show.out);
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(entries, line);) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 2u) << show.out;
+  EXPECT_EQ(shown[0], "0 0 " + good);
+  ASSERT_EQ(shown[1].rfind("0 1 " + data + "/velvamix/clips/phone clip-", 0), 0u) << shown[1];
+  EXPECT_EQ(runVelvamixTool({"check", shown[1].substr(4)}).status, 0);
+  // Without --prepare the video is refused as before.
+  EXPECT_EQ(runVelvamixTool({"keymap", "make", folder.path("plain.kmp"), video}).status, 1);
+}
+#endif
+
 }  // namespace

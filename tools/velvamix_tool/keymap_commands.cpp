@@ -14,6 +14,7 @@
 #include "perform/keymap.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
+#include "prepare_options.h"
 #include "usage.h"
 
 namespace {
@@ -124,6 +125,8 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::string output;
   std::vector<std::pair<KeyPlace, std::string>> placed;
   std::vector<std::string> clips;
+  bool prepare = false;
+  std::string fit;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -147,6 +150,19 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       placed.emplace_back(parsePlace(place), args[++i]);
       continue;
     }
+    if (!optionsEnded && arg == "--prepare") {
+      prepare = true;
+      continue;
+    }
+    if (!optionsEnded && (arg == "--fit" || arg.rfind("--fit=", 0) == 0)) {
+      if (arg == "--fit") {
+        if (i + 1 >= args.size()) throw UsageError("keymap make", "--fit needs fill, fit or stretch");
+        fit = args[++i];
+      } else {
+        fit = arg.substr(6);
+      }
+      continue;
+    }
     if (!optionsEnded && arg.size() > 1 && arg[0] == '-') throw UsageError("keymap make", "unknown option " + arg);
     if (output.empty())
       output = arg;
@@ -154,6 +170,9 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       clips.push_back(arg);
   }
   if (output.empty()) throw UsageError("keymap make", "no output file given");
+  if (!fit.empty() && !prepare) throw UsageError("keymap make", "--fit needs --prepare");
+  PrepareOptions prepareOptions = parsePrepareOptions("keymap make", fit, "");
+  prepareOptions.folder = defaultPreparedClipsFolder();
   std::set<std::pair<int, int>> taken;
   for (const auto& [place, path] : placed)
     if (!taken.insert({place.bank, place.index}).second)
@@ -177,7 +196,15 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   for (const std::string& clip : clips) {
     std::string path = storedPath(clip);
     const ClipAcceptance acceptance = testClipAcceptance(path);
-    if (!acceptance.accepted()) {
+    if (!acceptance.accepted() && prepare) {
+      const ClipPreparation copy = prepareWithBar(path, prepareOptions, err);
+      if (copy.status != platform::PrepareStatus::PREPARED) {
+        err << "failed " << clip << ": " << copy.reason << '\n';
+        allPlaced = false;
+        continue;
+      }
+      path = copy.clipPath;
+    } else if (!acceptance.accepted()) {
       err << "rejected " << clip << ": " << describeRejection(acceptance) << '\n';
       allPlaced = false;
       continue;

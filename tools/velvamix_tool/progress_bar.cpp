@@ -8,8 +8,8 @@ namespace {
 constexpr int BAR_WIDTH = 40;
 }
 
-ProgressBar::ProgressBar(std::ostream& out, uint64_t total, bool enabled)
-    : out_(out), total_(total), enabled_(enabled) {}
+ProgressBar::ProgressBar(std::ostream& out, uint64_t total, bool enabled, std::string unit)
+    : out_(out), total_(total), unit_(std::move(unit)), enabled_(enabled) {}
 
 ProgressBar::~ProgressBar() { finish(); }
 
@@ -29,7 +29,7 @@ void ProgressBar::finish() {
 void ProgressBar::draw(uint64_t done) {
   int filled = static_cast<int>(done * BAR_WIDTH / total_);
   out_ << "\r[" << std::string(filled, '#') << std::string(BAR_WIDTH - filled, '.') << "] " << done << "/" << total_
-       << " frames" << std::flush;
+       << " " << unit_ << std::flush;
   drawn_ = true;
 }
 

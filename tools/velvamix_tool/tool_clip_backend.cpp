@@ -1,7 +1,10 @@
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
 #include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "tool_environment.h"
 
 platform::ClipBackend& toolClipBackend() { return *platform::ffmpeg::ffmpegClipBackend(); }
+
+platform::ClipPreparer& toolClipPreparer() { return *platform::ffmpeg::ffmpegClipPreparer(); }
 
 platform::VideoEncoderBackend& toolVideoEncoderBackend() { return *platform::ffmpeg::ffmpegVideoEncoderBackend(); }

@@ -9,6 +9,7 @@
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runKeymapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Whole tool: dispatches on args[0].

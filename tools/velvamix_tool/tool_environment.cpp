@@ -3,6 +3,7 @@
 #include "files/file_commands.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
+#include "platform/clip_preparer.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 
@@ -27,12 +28,14 @@ ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
       files_(std::make_unique<FileCommands>(*host_)) {
   platform::setClipBackend(clips);
   platform::setVideoEncoderBackend(&toolVideoEncoderBackend());
+  platform::setClipPreparer(&toolClipPreparer());
   keymap_->installPresets();
 }
 
 ToolEnvironment::~ToolEnvironment() {
   files_.reset();
   keymap_.reset();
+  platform::setClipPreparer(nullptr);
   platform::setVideoEncoderBackend(nullptr);
   platform::setClipBackend(nullptr);
 }

@@ -3,6 +3,7 @@
 
 namespace platform {
 class ClipBackend;
+class ClipPreparer;
 class VideoEncoderBackend;
 }  // namespace platform
 class FileCommands;
@@ -11,7 +12,7 @@ class Keymap;
 // What the tool's commands work with, set up as at start-up but without
 // windows or skins: a keymap of its own (presets installed) with file
 // commands on it, the clip backend given and the tool's video encoders in
-// force. The backends are given back when the environment goes.
+// force, and the FFmpeg preparer. The backends are given back when the environment goes.
 class ToolEnvironment {
  public:
   explicit ToolEnvironment(platform::ClipBackend* clips);
@@ -31,5 +32,7 @@ class ToolEnvironment {
 
 // The clip backend of the tool: FFmpeg (never null).
 platform::ClipBackend& toolClipBackend();
+// The preparer of videos into clips: FFmpeg (never null).
+platform::ClipPreparer& toolClipPreparer();
 // The video encoders of the tool: FFmpeg (never null).
 platform::VideoEncoderBackend& toolVideoEncoderBackend();

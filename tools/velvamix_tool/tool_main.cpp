@@ -24,6 +24,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "check") return runCheckCommand(rest, out, err);
     if (command == "thumbnail") return runThumbnailCommand(rest, out, err);
     if (command == "keymap") return runKeymapCommand(rest, out, err);
+    if (command == "prepare") return runPrepareCommand(rest, out, err);
     if (command == "render") return runRenderCommand(rest, out, err);
     throw UsageError("", "unknown command \"" + command + "\"");
   } catch (const UsageError& usage) {

@@ -10,6 +10,7 @@ constexpr std::string_view TOOL_USAGE =
     "commands:\n"
     "  check CLIP...                   tell which clips the instrument accepts\n"
     "  thumbnail CLIP OUT.bmp          write a clip's 32x24 key thumbnail\n"
+    "  prepare VIDEO...                turn any videos into clips\n"
     "  keymap show FILE.kmp            list the clips of a keymap file\n"
     "  keymap make OUT.kmp [...]       make a new keymap file\n"
     "  render --keymap FILE.kmp ...    play a scripted performance into pictures\n"
@@ -36,9 +37,30 @@ constexpr std::string_view THUMBNAIL_USAGE =
     "BMP file. OUT.bmp is replaced only once the new picture is completely\n"
     "written.\n";
 
+constexpr std::string_view PREPARE_USAGE =
+    "usage: velvamix-tool prepare [--fit fill|fit|stretch] [--quality Q] [--out DIR] VIDEO...\n"
+    "\n"
+    "Makes a clip the instrument plays (320x240 MJPEG in AVI) of each video FFmpeg\n"
+    "opens: its first video stream, turned upright as players show it, at its\n"
+    "average frame rate (at most 60 per second), without sound. One line per video:\n"
+    "  prepared VIDEO -> CLIP   (also when an unchanged copy was there already)\n"
+    "  kept VIDEO               (already a clip; nothing is written)\n"
+    "  failed VIDEO: REASON\n"
+    "\n"
+    "  --fit FIT       how another shape becomes 320x240: fill (default; scale to\n"
+    "                  cover, crop the middle), fit (scale inside, black bars) or\n"
+    "                  stretch\n"
+    "  --quality Q     JPEG quantiser 1 (finest) .. 31, as ffmpeg's -q:v (default 3)\n"
+    "  --out DIR       where copies go (default $XDG_DATA_HOME/velvamix/clips)\n"
+    "\n"
+    "A copy is named after its video and a hash of the video's path, size, time\n"
+    "and the settings; it is written completely before it appears. A progress bar\n"
+    "shows on a terminal.\n"
+    "Exit status: 0 when no video failed, 1 otherwise.\n";
+
 constexpr std::string_view KEYMAP_USAGE =
     "usage: velvamix-tool keymap show FILE.kmp\n"
-    "       velvamix-tool keymap make OUT.kmp [--at BANK:KEY PATH]... [PATH]...\n"
+    "       velvamix-tool keymap make OUT.kmp [--prepare [--fit FIT]] [--at BANK:KEY PATH]... [PATH]...\n"
     "\n"
     "Run 'velvamix-tool keymap show --help' or 'velvamix-tool keymap make --help'.\n";
 
@@ -53,7 +75,7 @@ constexpr std::string_view KEYMAP_SHOW_USAGE =
     "Exit status 1 when the file cannot be read or is not a keymap file.\n";
 
 constexpr std::string_view KEYMAP_MAKE_USAGE =
-    "usage: velvamix-tool keymap make OUT.kmp [--at BANK:KEY PATH]... [PATH]...\n"
+    "usage: velvamix-tool keymap make OUT.kmp [--prepare [--fit FIT]] [--at BANK:KEY PATH]... [PATH]...\n"
     "\n"
     "Makes a new keymap file. Each --at puts the clip PATH on that key as it\n"
     "is, without testing it: BANK is 0..11, KEY a key index 0..39 or the name\n"
@@ -61,7 +83,9 @@ constexpr std::string_view KEYMAP_MAKE_USAGE =
     "plain PATH is put through the acceptance test, as the editor's Open AVI\n"
     "does, and placed on the first free key (banks 0..11, keys 1..0, Q..P,\n"
     "A..;, Z../); a rejected clip is reported and skipped. Paths are stored\n"
-    "absolute.\n"
+    "absolute. With --prepare, a plain PATH that is a video but no clip is\n"
+    "prepared as 'velvamix-tool prepare' does (--fit as there, copies in\n"
+    "$XDG_DATA_HOME/velvamix/clips) and its copy placed instead.\n"
     "\n"
     "OUT.kmp is never replaced: the command fails when it exists.\n"
     "Exit status: 0 when every clip was placed, 1 when a clip was rejected or\n"
@@ -105,5 +129,6 @@ std::string_view usageText(std::string_view subcommand) {
   if (subcommand == "keymap show") return KEYMAP_SHOW_USAGE;
   if (subcommand == "keymap make") return KEYMAP_MAKE_USAGE;
   if (subcommand == "render") return RENDER_USAGE;
+  if (subcommand == "prepare") return PREPARE_USAGE;
   return TOOL_USAGE;
 }

@@ -19,5 +19,6 @@ class UsageError : public std::runtime_error {
 constexpr int EXIT_USAGE = 2;
 
 // The --help text of a subcommand ("check", "thumbnail", "keymap show",
-// "keymap make", "render"), or of the tool itself for "".
+// "keymap make", "render",
+// "prepare"), or of the tool itself for "".
 std::string_view usageText(std::string_view subcommand);

@@ -1,5 +1,7 @@
 #include "platform/memory/scripted_dialogs.h"
 
+#include "platform/common/background_job.h"
+
 namespace platform::memory {
 
 ScriptedDialogs::ScriptedDialogs() = default;
@@ -8,25 +10,49 @@ ScriptedDialogs::~ScriptedDialogs() {
   if (!installed_) return;
   if (fileDialogService() == this) setFileDialogService(nullptr);
   if (messageBoxService() == this) setMessageBoxService(nullptr);
+  if (questionBoxService() == this) setQuestionBoxService(nullptr);
+  if (progressDialogService() == this) setProgressDialogService(nullptr);
 }
 
 void ScriptedDialogs::install() {
   setFileDialogService(this);
   setMessageBoxService(this);
+  setQuestionBoxService(this);
+  setProgressDialogService(this);
   installed_ = true;
 }
 
 void ScriptedDialogs::chooseFile(const std::string& path) {
-  script_.push_back(Step{false, true, 0, path, {}});
+  script_.push_back(Step{false, false, true, 0, 0, path, {}});
 }
 
 void ScriptedDialogs::chooseFiles(const std::string& folder, const std::vector<std::string>& names) {
-  script_.push_back(Step{false, true, 0, folder, names});
+  script_.push_back(Step{false, false, true, 0, 0, folder, names});
 }
 
-void ScriptedDialogs::cancelDialog() { script_.push_back(Step{false, false, 0, {}, {}}); }
+void ScriptedDialogs::cancelDialog() { script_.push_back(Step{false, false, false, 0, 0, {}, {}}); }
 
-void ScriptedDialogs::answerBox(int result) { script_.push_back(Step{true, false, result, {}, {}}); }
+void ScriptedDialogs::answerBox(int result) { script_.push_back(Step{false, true, false, result, 0, {}, {}}); }
+
+void ScriptedDialogs::answerQuestion(int button, int choice) {
+  script_.push_back(Step{true, false, false, button, choice, {}, {}});
+}
+
+void ScriptedDialogs::cancelProgressWhen(std::function<bool(const std::string&, int)> stop) {
+  cancelWhen_ = std::move(stop);
+}
+
+std::vector<std::string> ScriptedDialogs::progressSteps() const {
+  std::lock_guard lock(stepsMutex_);
+  return progressSteps_;
+}
+
+std::vector<ScriptedDialogs::Shown> ScriptedDialogs::questionsShown() const {
+  std::vector<Shown> out;
+  for (const Shown& s : shown)
+    if (s.kind == Kind::QUESTION) out.push_back(s);
+  return out;
+}
 
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::boxesShown() const {
   std::vector<Shown> out;
@@ -38,7 +64,7 @@ std::vector<ScriptedDialogs::Shown> ScriptedDialogs::boxesShown() const {
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::dialogsShown() const {
   std::vector<Shown> out;
   for (const Shown& s : shown)
-    if (s.kind != Kind::MESSAGE_BOX) out.push_back(s);
+    if (s.kind == Kind::OPEN_DIALOG || s.kind == Kind::SAVE_DIALOG) out.push_back(s);
   return out;
 }
 
@@ -50,7 +76,7 @@ int ScriptedDialogs::answerDialog(Kind kind, const FileDialogRecord& record, Fil
   shown.push_back(seen);
   selection.fileTitle.clear();
   selection.names.clear();
-  if (script_.empty() || script_.front().isBox) {
+  if (script_.empty() || script_.front().isBox || script_.front().isQuestion) {
     errors.push_back(std::string(kind == Kind::OPEN_DIALOG ? "open" : "save") +
                      " dialog \"" + record.title + "\" shown out of turn");
     return 0;
@@ -88,6 +114,73 @@ int ScriptedDialogs::show(const MessageBoxRequest& request) {
   const int result = script_.front().result;
   script_.pop_front();
   return result;
+}
+
+QuestionAnswer ScriptedDialogs::ask(const QuestionRequest& request) {
+  Shown seen;
+  seen.kind = Kind::QUESTION;
+  seen.question = request;
+  shown.push_back(seen);
+  QuestionAnswer answer;
+  answer.choice = request.choice;
+  if (script_.empty() || !script_.front().isQuestion) {
+    errors.push_back("question \"" + request.caption + "\" shown out of turn");
+    return answer;
+  }
+  answer.button = script_.front().result;
+  answer.choice = script_.front().choice;
+  script_.pop_front();
+  return answer;
+}
+
+namespace {
+
+// Notes every step and presses Cancel when the script's condition holds.
+class ScriptedReporter : public ProgressReporter {
+ public:
+  ScriptedReporter(BackgroundJob& job, const std::function<bool(const std::string&, int)>& stop,
+                   std::mutex& stepsMutex, std::vector<std::string>& steps)
+      : job_(job), stop_(stop), stepsMutex_(stepsMutex), steps_(steps) {}
+  void setStep(const std::string& text) override {
+    job_.setStep(text);
+    {
+      std::lock_guard lock(stepsMutex_);
+      steps_.push_back(text);
+    }
+    check();
+  }
+  void setPercent(int percent) override {
+    job_.setPercent(percent);
+    check();
+  }
+  bool cancelled() const override { return job_.cancelled(); }
+  void post(std::function<void()> task) override { job_.post(std::move(task)); }
+
+ private:
+  void check() {
+    if (stop_ && stop_(job_.step(), job_.percent())) job_.cancel();
+  }
+  BackgroundJob& job_;
+  const std::function<bool(const std::string&, int)>& stop_;
+  std::mutex& stepsMutex_;
+  std::vector<std::string>& steps_;
+};
+
+}  // namespace
+
+void ScriptedDialogs::run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) {
+  Shown seen;
+  seen.kind = Kind::PROGRESS;
+  seen.progress = request;
+  shown.push_back(seen);
+  BackgroundJob job;
+  ScriptedReporter reporter(job, cancelWhen_, stepsMutex_, progressSteps_);
+  job.start([&work, &reporter](ProgressReporter&) { work(reporter); });
+  while (!job.finished()) {
+    job.waitForActivity(50);
+    job.runPosted();
+  }
+  job.finish();
 }
 
 }  // namespace platform::memory

@@ -1,25 +1,37 @@
 #pragma once
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
+#include "platform/question_box.h"
 
 namespace platform::memory {
 
-// Answers file dialogs and message boxes from a script, in order, and keeps
-// what was shown. Anything shown out of turn, or with the script used up, is
-// cancelled (a box answers Cancel, or OK for an OK box) and noted in errors.
-class ScriptedDialogs : public FileDialogService, public MessageBoxService {
+// Answers file dialogs, message boxes and questions from a script, in order,
+// and keeps what was shown. Anything shown out of turn, or with the script
+// used up, is cancelled (a box answers Cancel, or OK for an OK box; a
+// question -1) and noted in errors. Progress dialogs need no answer: their
+// work runs on a worker thread as in the program, and a condition set
+// beforehand may press Cancel.
+class ScriptedDialogs : public FileDialogService,
+                        public MessageBoxService,
+                        public QuestionBoxService,
+                        public ProgressDialogService {
  public:
-  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX };
+  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, QUESTION, PROGRESS };
 
   struct Shown {
     Kind kind = Kind::MESSAGE_BOX;
     FileDialogRecord dialog;   // dialogs
     std::string proposedPath;  // dialogs: selection.path when shown
     MessageBoxRequest box;     // boxes
+    QuestionRequest question;  // questions
+    ProgressRequest progress;  // progress dialogs
   };
 
   ScriptedDialogs();
@@ -38,10 +50,18 @@ class ScriptedDialogs : public FileDialogService, public MessageBoxService {
   void cancelDialog();
   // The next message box is answered with result (a MessageResult).
   void answerBox(int result);
+  // The next question is answered with that button, the choice set to choice.
+  void answerQuestion(int button, int choice);
+  // Progress dialogs press Cancel as soon as stop(step, percent) holds; it is
+  // asked on the worker thread at every report.
+  void cancelProgressWhen(std::function<bool(const std::string& step, int percent)> stop);
+  // Every step text the progress dialogs showed, in order.
+  std::vector<std::string> progressSteps() const;
 
   bool scriptUsedUp() const { return script_.empty(); }
   std::vector<Shown> boxesShown() const;
   std::vector<Shown> dialogsShown() const;
+  std::vector<Shown> questionsShown() const;
 
   std::vector<Shown> shown;
   std::vector<std::string> errors;
@@ -49,18 +69,25 @@ class ScriptedDialogs : public FileDialogService, public MessageBoxService {
   int showOpen(const FileDialogRecord& record, FileSelection& selection) override;
   int showSave(const FileDialogRecord& record, FileSelection& selection) override;
   int show(const MessageBoxRequest& request) override;
+  QuestionAnswer ask(const QuestionRequest& request) override;
+  void run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) override;
 
  private:
   struct Step {
+    bool isQuestion = false;
     bool isBox = false;
     bool confirm = false;
     int result = 0;
+    int choice = 0;
     std::string path;
     std::vector<std::string> names;
   };
   int answerDialog(Kind kind, const FileDialogRecord& record, FileSelection& selection);
 
   std::deque<Step> script_;
+  std::function<bool(const std::string&, int)> cancelWhen_;
+  mutable std::mutex stepsMutex_;
+  std::vector<std::string> progressSteps_;
   bool installed_ = false;
 };
 

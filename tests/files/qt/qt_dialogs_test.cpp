@@ -107,7 +107,9 @@ TEST_F(QtDialogsTest, OpenClipsDialogReturnsEveryChosenFile) {
   files.setupOpenClipsDialog();
   whenShown<QFileDialog>([&](QFileDialog* d) {
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("ムービーファイル(.AVI)を開く..."));
-    EXPECT_EQ(d->nameFilters(), QStringList{"AVI files (*.AVI)"});
+    EXPECT_EQ(d->nameFilters(),
+              (QStringList{"Video files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm *.mpg *.mpeg *.ogv *.wmv *.flv *.gif)",
+                           "AVI files (*.AVI)"}));
     EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
     d->setDirectory(QString::fromStdString(dir));
     QString typed;
@@ -183,16 +185,17 @@ TEST_F(EnglishDialogsTest, FileDialogsSpeakEnglish) {
   struct Case {
     int (FileCommands::*setup)();
     QString title;
-    QString filter;
+    QStringList filters;
   };
-  for (const Case& c : {Case{&FileCommands::setupOpenKeymapDialog, "Open Keymap", "Keymap files (*.kmp)"},
-                        Case{&FileCommands::setupOpenClipsDialog, "Open Movie Files (.AVI)", "AVI files (*.AVI)"},
-                        Case{&FileCommands::setupSaveKeymapDialog, "Save Keymap", "Keymap files (*.kmp)"}}) {
+  const QString videos = "Video files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm *.mpg *.mpeg *.ogv *.wmv *.flv *.gif)";
+  for (const Case& c : {Case{&FileCommands::setupOpenKeymapDialog, "Open Keymap", {"Keymap files (*.kmp)"}},
+                        Case{&FileCommands::setupOpenClipsDialog, "Open Movie Files (.AVI)", {videos, "AVI files (*.AVI)"}},
+                        Case{&FileCommands::setupSaveKeymapDialog, "Save Keymap", {"Keymap files (*.kmp)"}}}) {
     SCOPED_TRACE(c.title.toStdString());
     (files.*c.setup)();
     whenShown<QFileDialog>([&](QFileDialog* d) {
       EXPECT_EQ(d->windowTitle(), c.title);
-      EXPECT_EQ(d->nameFilters(), QStringList{c.filter});
+      EXPECT_EQ(d->nameFilters(), c.filters);
       d->reject();
     });
     platform::FileSelection selection;

@@ -93,6 +93,10 @@ Do you want to replace it?</translation>
         <source>終了...</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>Video files</source>
+        <translation>Video files</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -315,6 +319,69 @@ Mend or remove the file first.</translation>
     <message>
         <source>整数倍</source>
         <translation>Whole pixels</translation>
+    </message>
+</context>
+<context>
+    <name>PrepareVideos</name>
+    <message>
+        <source>ビデオの変換</source>
+        <translation>Prepare videos</translation>
+    </message>
+    <message>
+        <source>1本のビデオが320×240のクリップではないため、変換が必要です:</source>
+        <translation>1 video is not a 320×240 clip and needs preparing:</translation>
+    </message>
+    <message>
+        <source>%1本のビデオが320×240のクリップではないため、変換が必要です:</source>
+        <translation>%1 videos are not 320×240 clips and need preparing:</translation>
+    </message>
+    <message>
+        <source>…ほか%1本</source>
+        <translation>…and %1 more</translation>
+    </message>
+    <message>
+        <source>変換したコピーの保存先: </source>
+        <translation>Prepared copies go to </translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>スキップ</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>320×240への合わせ方:</source>
+        <translation>Fit to 320×240:</translation>
+    </message>
+    <message>
+        <source>fill: 画面を覆い、はみ出た端を切る</source>
+        <translation>fill: cover, crop the edges</translation>
+    </message>
+    <message>
+        <source>fit: 内側に収め、余白は黒</source>
+        <translation>fit: inside, black bars</translation>
+    </message>
+    <message>
+        <source>stretch: 引き伸ばす</source>
+        <translation>stretch</translation>
+    </message>
+    <message>
+        <source>ビデオを変換しています</source>
+        <translation>Preparing videos</translation>
+    </message>
+    <message>
+        <source>%1 を変換しています (%2 / %3)</source>
+        <translation>Preparing %1 (%2 of %3)</translation>
+    </message>
+    <message>
+        <source>次のビデオは変換できませんでした:</source>
+        <translation>These videos could not be prepared:</translation>
+    </message>
+    <message>
+        <source>変換エラー</source>
+        <translation>Prepare error</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,10 @@
         <source>終了...</source>
         <translation>終了...</translation>
     </message>
+    <message>
+        <source>Video files</source>
+        <translation>Video files</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
@@ -315,6 +319,69 @@
     <message>
         <source>整数倍</source>
         <translation>整数倍</translation>
+    </message>
+</context>
+<context>
+    <name>PrepareVideos</name>
+    <message>
+        <source>ビデオの変換</source>
+        <translation>ビデオの変換</translation>
+    </message>
+    <message>
+        <source>1本のビデオが320×240のクリップではないため、変換が必要です:</source>
+        <translation>1本のビデオが320×240のクリップではないため、変換が必要です:</translation>
+    </message>
+    <message>
+        <source>%1本のビデオが320×240のクリップではないため、変換が必要です:</source>
+        <translation>%1本のビデオが320×240のクリップではないため、変換が必要です:</translation>
+    </message>
+    <message>
+        <source>…ほか%1本</source>
+        <translation>…ほか%1本</translation>
+    </message>
+    <message>
+        <source>変換したコピーの保存先: </source>
+        <translation>変換したコピーの保存先: </translation>
+    </message>
+    <message>
+        <source>変換</source>
+        <translation>変換</translation>
+    </message>
+    <message>
+        <source>スキップ</source>
+        <translation>スキップ</translation>
+    </message>
+    <message>
+        <source>320×240への合わせ方:</source>
+        <translation>320×240への合わせ方:</translation>
+    </message>
+    <message>
+        <source>fill: 画面を覆い、はみ出た端を切る</source>
+        <translation>fill: 画面を覆い、はみ出た端を切る</translation>
+    </message>
+    <message>
+        <source>fit: 内側に収め、余白は黒</source>
+        <translation>fit: 内側に収め、余白は黒</translation>
+    </message>
+    <message>
+        <source>stretch: 引き伸ばす</source>
+        <translation>stretch: 引き伸ばす</translation>
+    </message>
+    <message>
+        <source>ビデオを変換しています</source>
+        <translation>ビデオを変換しています</translation>
+    </message>
+    <message>
+        <source>%1 を変換しています (%2 / %3)</source>
+        <translation>%1 を変換しています (%2 / %3)</translation>
+    </message>
+    <message>
+        <source>次のビデオは変換できませんでした:</source>
+        <translation>次のビデオは変換できませんでした:</translation>
+    </message>
+    <message>
+        <source>変換エラー</source>
+        <translation>変換エラー</translation>
     </message>
 </context>
 <context>

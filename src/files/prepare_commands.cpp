@@ -1,0 +1,56 @@
+#include <string>
+#include <vector>
+
+#include "files/clip_preparation.h"
+#include "files/file_commands.h"
+#include "files/file_messages.h"
+#include "files/path_names.h"
+#include "perform/editor_host.h"
+#include "perform/keymap.h"
+#include "platform/progress_dialog.h"
+#include "platform/question_box.h"
+#include "platform/settings.h"
+
+namespace {
+const char FIT_SETTING[] = "prepare/fit";
+}
+
+void FileCommands::prepareVideos(const std::vector<std::string>& sources) {
+  platform::PrepareSettings settings;
+  platform::parseClipFit(platform::readSetting(FIT_SETTING, "fill"), settings.fit);
+  const platform::QuestionAnswer answer = platform::askQuestion(
+      prepareQuestion(host_.window(), sources, preparedClipsFolder, static_cast<int>(settings.fit)));
+  if (answer.button != PREPARE_BUTTON) return;
+  if (answer.choice >= 0 && answer.choice <= static_cast<int>(platform::ClipFit::STRETCH))
+    settings.fit = static_cast<platform::ClipFit>(answer.choice);
+  platform::writeSetting(FIT_SETTING, platform::clipFitName(settings.fit));
+
+  const std::string folder = preparedClipsFolder;
+  std::vector<std::string> failures;  // touched on this thread only, by posted tasks
+  platform::ProgressRequest request;
+  request.owner = host_.window();
+  request.caption = prepareProgressCaption();
+  platform::runWithProgress(request, [&](platform::ProgressReporter& reporter) {
+    for (size_t i = 0; i < sources.size() && !reporter.cancelled(); ++i) {
+      const std::string source = sources[i];
+      reporter.setStep(prepareProgressStep(source, i, sources.size()));
+      reporter.setPercent(0);
+      const ClipPreparation copy = prepareClipCopy(source, folder, settings, [&reporter](double fraction) {
+        reporter.setPercent(static_cast<int>(fraction * 100));
+        return !reporter.cancelled();
+      });
+      if (copy.status == platform::PrepareStatus::CANCELLED) break;
+      reporter.post([this, copy, source, &failures] {
+        Keymap* map = keymap();
+        if (copy.status != platform::PrepareStatus::PREPARED) {
+          failures.push_back(fileNamePart(source) + ": " + copy.reason);
+        } else if (map) {
+          // Set first, so the repaint of the key shows the edited title.
+          map->dirty = true;
+          map->autoPlaceClip(copy.clipPath);
+        }
+      });
+    }
+  });
+  if (!failures.empty()) showPrepareFailures(host_.window(), failures);
+}

@@ -1,0 +1,38 @@
+#include "files/video_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "files/path_names.h"
+
+const std::vector<std::string_view>& videoFileExtensions() {
+  static const std::vector<std::string_view> extensions{"avi", "mp4", "m4v", "mov", "mkv", "webm",
+                                                        "mpg", "mpeg", "ogv", "wmv", "flv", "gif"};
+  return extensions;
+}
+
+bool isVideoFileName(const std::string& path) {
+  std::string extension = extensionPart(path);
+  if (extension.size() < 2) return false;
+  extension.erase(0, 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const auto& known = videoFileExtensions();
+  return std::find(known.begin(), known.end(), extension) != known.end();
+}
+
+std::vector<std::string> videoFilesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && isVideoFileName(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(joinPath(folder, name));
+  return paths;
+}

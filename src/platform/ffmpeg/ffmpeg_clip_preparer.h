@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/clip_preparer.h"
+
+namespace platform::ffmpeg {
+
+// The preparation on libavformat, libavcodec and libavfilter: frame-threaded
+// decoding of the first video stream, then one filter chain (frame rate,
+// scale, turn by the display matrix, crop or pad, pixel format) and the MJPEG
+// encoder into an AVI file. FFmpeg's own log is silenced.
+// Install with setClipPreparer(ffmpegClipPreparer()); the object lives for
+// the whole program.
+ClipPreparer* ffmpegClipPreparer();
+
+// The shape of the chain, worked out from the source alone (exposed for
+// tests). Sizes are those of the picture as players show it.
+struct PrepareGeometry {
+  int quarterTurns = 0;      // clockwise turns that make the picture upright
+  int scaledWidth = 0;       // after the scale, upright
+  int scaledHeight = 0;
+  std::string filterChain;   // libavfilter syntax, after the frame rate
+};
+PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, double rotationDegrees,
+                                ClipFit fit);
+
+}  // namespace platform::ffmpeg

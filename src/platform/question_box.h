@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace platform {
+
+// A modal question with buttons of its own and one choice among a few
+// (shown as a list beside the text), owned by a main window.
+struct QuestionRequest {
+  WindowHandle owner = nullptr;
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8; "\n" is a line break
+  std::vector<std::string> buttons;  // left to right; the first is the default
+  std::string choiceLabel;           // the text before the choices
+  std::vector<std::string> choices;  // none: no choice shown
+  int choice = 0;                    // the one picked at first
+};
+
+struct QuestionAnswer {
+  int button = -1;  // index into buttons; -1 when the box was closed
+  int choice = 0;   // index into choices as left when answered
+};
+
+class QuestionBoxService {
+ public:
+  virtual ~QuestionBoxService() = default;
+  virtual QuestionAnswer ask(const QuestionRequest& request) = 0;
+};
+
+// The service in force, or nullptr (the question is then answered with its
+// first button and the choice given, without showing anything).
+QuestionBoxService* questionBoxService();
+void setQuestionBoxService(QuestionBoxService* service);  // not owned
+
+QuestionAnswer askQuestion(const QuestionRequest& request);
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+// Open AVI and drops with videos that need preparing: the one question, the
+// copies made behind the progress dialog and placed in order, Skip, Cancel.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files_fixture.h"
+#include "platform/clip_preparer.h"
+#include "platform/memory/memory_clip_preparer.h"
+#include "platform/memory/memory_settings.h"
+#include "platform/message_box.h"
+#include "platform/settings.h"
+
+namespace {
+
+constexpr int PREPARE = 0;
+constexpr int SKIP = 1;
+
+class PrepareCommandsTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    platform::setClipPreparer(&preparer);
+    platform::setSettings(&settings);
+    files().preparedClipsFolder = path("prepared");
+  }
+  void TearDown() override {
+    platform::setSettings(nullptr);
+    platform::setClipPreparer(nullptr);
+    FilesTest::TearDown();
+  }
+  // A clip of another size, with a file on disk for the copy's name.
+  std::string addVideo(const std::string& name) {
+    const std::string video = addClip(name, 640, 480);
+    writeBytes(video, {1, 2, 3});
+    return video;
+  }
+  std::vector<std::string> copies() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path("prepared"), error))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  platform::memory::MemoryClipPreparer preparer;
+  platform::memory::MemorySettings settings;
+};
+
+TEST_F(PrepareCommandsTest, OneQuestionAfterTheWholeSelectionAndSkipPreparesNothing) {
+  const std::string good = addClip("good.avi");
+  std::vector<std::string> names{"good.avi", "missing.avi"};
+  for (int i = 0; i < 7; ++i) names.push_back("v" + std::to_string(i) + ".mp4");
+  for (size_t i = 2; i < names.size(); ++i) addVideo(names[i]);
+  dialogs.chooseFiles(dir, names);
+  dialogs.answerBox(platform::MESSAGE_OK);  // missing.avi: refused as before
+  dialogs.answerQuestion(SKIP, 0);
+
+  EXPECT_EQ(files().openClips(), 1);
+  EXPECT_EQ(clipAt(0, 2), good);
+  EXPECT_EQ(clipCount(), 1);
+  EXPECT_TRUE(preparer.prepared().empty());
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[1].box.text, "色数、サイズ、またはファイル名が違います。\n" + path("missing.avi"));
+  const platform::QuestionRequest& q = dialogs.shown[2].question;
+  EXPECT_EQ(dialogs.shown[2].kind, platform::memory::ScriptedDialogs::Kind::QUESTION);
+  EXPECT_EQ(q.text,
+            "7本のビデオが320×240のクリップではないため、変換が必要です:\n    v0.mp4\n    v1.mp4\n    v2.mp4\n    v3.mp4\n"
+            "    v4.mp4\n    …ほか2本\n\n変換したコピーの保存先: " + path("prepared"));
+  EXPECT_EQ(q.buttons, (std::vector<std::string>{"変換", "スキップ"}));
+  EXPECT_EQ(q.choices.size(), 3u);
+  EXPECT_EQ(q.choice, 0);  // fill until another is chosen
+  EXPECT_TRUE(keymap().dirty);
+  EXPECT_TRUE(copies().empty());
+}
+
+TEST_F(PrepareCommandsTest, PrepareMakesTheCopiesInOrderAndRemembersTheFit) {
+  const std::string a = addVideo("a.mp4");
+  const std::string good = addClip("good.avi");
+  const std::string b = addVideo("b.mov");
+  preparer.failWith(b, platform::PrepareStatus::DAMAGED, "damaged: no picture decodes");
+  const std::string c = addVideo("c.mkv");
+  dialogs.chooseFiles(dir, {"a.mp4", "good.avi", "b.mov", "c.mkv"});
+  dialogs.answerQuestion(PREPARE, static_cast<int>(platform::ClipFit::FIT));
+  dialogs.answerBox(platform::MESSAGE_OK);  // the failure
+
+  EXPECT_EQ(files().openClips(), 1);
+  // The accepted clip went straight on; the copies follow in selection order.
+  EXPECT_EQ(clipAt(0, 2), good);
+  const std::vector<std::string> made = copies();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(clipAt(0, 3), path("prepared/" + made[0]));
+  EXPECT_EQ(clipAt(0, 4), path("prepared/" + made[1]));
+  EXPECT_EQ(made[0].rfind("a-", 0), 0u);
+  EXPECT_EQ(made[1].rfind("c-", 0), 0u);
+  EXPECT_EQ(clipCount(), 3);
+  EXPECT_EQ(preparer.prepared(), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(preparer.lastSettings().fit, platform::ClipFit::FIT);
+  EXPECT_EQ(settings.values["prepare/fit"], "fit");
+  EXPECT_EQ(dialogs.progressSteps(),
+            (std::vector<std::string>{"a.mp4 を変換しています (1 / 3)", "b.mov を変換しています (2 / 3)",
+                                      "c.mkv を変換しています (3 / 3)"}));
+  const auto boxes = dialogs.boxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].box.text, "次のビデオは変換できませんでした:\nb.mov: damaged: no picture decodes");
+
+  // The choice is offered again next time.
+  addVideo("d.mp4");
+  dialogs.chooseFile(path("d.mp4"));
+  dialogs.answerQuestion(SKIP, 0);
+  files().openClips();
+  EXPECT_EQ(dialogs.questionsShown().back().question.choice, static_cast<int>(platform::ClipFit::FIT));
+}
+
+TEST_F(PrepareCommandsTest, CancelMidwayKeepsTheCopiesMadeAndStopsTheRest) {
+  addVideo("a.mp4");
+  addVideo("b.mp4");
+  addVideo("c.mp4");
+  dialogs.chooseFiles(dir, {"a.mp4", "b.mp4", "c.mp4"});
+  dialogs.answerQuestion(PREPARE, 0);
+  dialogs.cancelProgressWhen([](const std::string& step, int percent) {
+    return step.find("(2 / 3)") != std::string::npos && percent >= 50;
+  });
+
+  EXPECT_EQ(files().openClips(), 1);
+  const std::vector<std::string> made = copies();
+  ASSERT_EQ(made.size(), 1u);  // no partial copy of b, nothing of c
+  EXPECT_EQ(made[0].rfind("a-", 0), 0u);
+  EXPECT_EQ(clipAt(0, 2), path("prepared/" + made[0]));
+  EXPECT_EQ(clipCount(), 1);
+  EXPECT_EQ(preparer.prepared().size(), 2u);
+  EXPECT_TRUE(dialogs.boxesShown().empty());
+}
+
+TEST_F(PrepareCommandsTest, ADroppedFolderStandsForTheVideosDirectlyInIt) {
+  std::filesystem::create_directories(path("set/sub"));
+  const std::string second = addClip("set/b.avi");
+  const std::string first = addClip("set/A.avi");
+  addVideo("set/c.mp4");
+  addClip("set/sub/d.avi");
+  for (const std::string& clip : {first, second, path("set/sub/d.avi")}) writeBytes(clip, {1});
+  writeBytes(path("set/notes.txt"), {1});
+  dialogs.answerQuestion(PREPARE, 0);
+
+  EXPECT_EQ(files().dropFiles({path("set")}), 1);
+  EXPECT_EQ(clipAt(0, 2), first);  // name order: "A.avi" before "b.avi"
+  EXPECT_EQ(clipAt(0, 3), second);
+  ASSERT_EQ(copies().size(), 1u);
+  EXPECT_EQ(clipAt(0, 4), path("prepared/" + copies()[0]));
+  EXPECT_EQ(clipCount(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Videos of many kinds made with the ffmpeg command, prepared into clips and
+// looked at as the instrument would: the acceptance test, then the picture.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "clips/clip_acceptance.h"
+#include "files/clip_preparation.h"
+#include "platform/clip_preparer.h"
+#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
+#include "platform/video_stream.h"
+
+namespace fs = std::filesystem;
+using platform::ClipFit;
+using platform::PrepareStatus;
+
+namespace {
+
+fs::path g_sources;
+
+void ffmpeg(const std::string& arguments) {
+  const std::string command =
+      std::string(VELVAMIX_FFMPEG_PATH) + " -nostdin -loglevel error -y " + arguments + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string source(const std::string& name) { return (g_sources / name).string(); }
+
+// A black picture with one red box; the box's centre is the marker.
+std::string boxed(int w, int h, int bx, int by, int bw, int bh) {
+  return "-f lavfi -i color=black:size=" + std::to_string(w) + "x" + std::to_string(h) +
+         ":rate=30:duration=2 -vf drawbox=x=" + std::to_string(bx) + ":y=" + std::to_string(by) +
+         ":w=" + std::to_string(bw) + ":h=" + std::to_string(bh) + ":color=red:t=fill ";
+}
+
+void makeSources() {
+  // 1280x720, marker at (320, 180): the middle of the top-left quadrant.
+  ffmpeg(boxed(1280, 720, 260, 140, 120, 80) + "-c:v libx264 -pix_fmt yuv420p " + source("hd.mp4"));
+  // Stored 1080x1920 with the marker in its top-left quadrant, with
+  // rotation metadata.
+  ffmpeg(boxed(1080, 1920, 200, 400, 140, 160) + "-c:v libx264 -pix_fmt yuv420p " + source("upright.mp4"));
+  ffmpeg("-i " + source("upright.mp4") + " -c copy -metadata:s:v:0 rotate=90 " + source("phone.mp4"));
+  // 4:3 MJPEG: the marker at (160, 120).
+  ffmpeg(boxed(640, 480, 120, 90, 80, 60) + "-c:v mjpeg -q:v 3 " + source("old.avi"));
+  // Frames kept at uneven times: 4 s of video with 70 pictures.
+  ffmpeg("-f lavfi -i testsrc2=size=640x360:rate=30:duration=4 -vf \"select='lt(n,30)+not(mod(n,3))'\" -vsync vfr "
+         "-c:v libx264 -pix_fmt yuv420p " + source("vfr.mp4"));
+  ffmpeg("-f lavfi -i testsrc=size=200x150:rate=10:duration=2 " + source("anim.gif"));
+  ffmpeg("-f lavfi -i testsrc2=size=640x360:rate=25:duration=2 -f lavfi -i sine=duration=2 -c:v libx264 "
+         "-pix_fmt yuv420p -c:a aac -shortest " + source("talk.mp4"));
+  ffmpeg("-f lavfi -i sine=duration=1 " + source("song.m4a"));
+  std::ofstream(source("notes.txt")) << "not a video\n";
+  // Cut at 60%: with the index in front what is there still decodes; with
+  // the index at the end nothing can be read.
+  ffmpeg("-f lavfi -i testsrc2=size=640x360:rate=25:duration=4 -c:v libx264 -pix_fmt yuv420p -movflags +faststart " +
+         source("front.mp4"));
+  ffmpeg("-f lavfi -i testsrc2=size=640x360:rate=25:duration=4 -c:v libx264 -pix_fmt yuv420p " + source("back.mp4"));
+  for (const char* name : {"front.mp4", "back.mp4"}) {
+    const fs::path whole = source(name);
+    const std::string cut = source(std::string("cut-") + name);
+    fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(whole) * 6 / 10);
+  }
+  ffmpeg("-f lavfi -i color=gray:size=4200x64:rate=1:duration=1 -c:v libx264 -pix_fmt yuv420p " + source("wide.mp4"));
+}
+
+// The pictures of a copy as the clip player sees them: 24-bit BGR, bottom row first.
+class Copy {
+ public:
+  explicit Copy(const std::string& path) {
+    stream_ = platform::ffmpeg::ffmpegClipBackend()->openStream(path);
+    if (stream_) {
+      stream_->info(info);
+      decoder_ = stream_->openFrameDecoder();
+    }
+  }
+  // r, g, b of pixel (x, y), y from the top, of frame n.
+  std::array<int, 3> pixel(uint32_t n, int x, int y) {
+    const uint8_t* frame = decoder_ ? decoder_->getFrame(n, nullptr) : nullptr;
+    if (!frame) return {-1, -1, -1};
+    const uint8_t* p = frame + 40 + (239 - y) * 960 + x * 3;
+    return {p[2], p[1], p[0]};
+  }
+  double seconds() const { return info.dwRate ? double(info.dwLength) * info.dwScale / info.dwRate : 0; }
+  platform::StreamInfo info;
+
+ private:
+  std::unique_ptr<platform::VideoStream> stream_;
+  std::unique_ptr<platform::FrameDecoder> decoder_;
+};
+
+bool isRed(const std::array<int, 3>& c) { return c[0] > 170 && c[1] < 70 && c[2] < 70; }
+bool isBlack(const std::array<int, 3>& c) { return c[0] >= 0 && c[0] < 40 && c[1] < 40 && c[2] < 40; }
+
+class ClipPreparationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "velvamix-prepare-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    g_sources = pattern;
+    makeSources();
+  }
+  static void TearDownTestSuite() { fs::remove_all(g_sources); }
+  void SetUp() override {
+    platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
+    platform::setClipPreparer(platform::ffmpeg::ffmpegClipPreparer());
+    folder = (g_sources / ("out-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                 .string();
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    platform::setClipPreparer(nullptr);
+    platform::setClipBackend(nullptr);
+  }
+
+  // Prepares and checks what every copy must be.
+  ClipPreparation prepare(const std::string& name, ClipFit fit = ClipFit::FILL,
+                          const platform::PrepareProgress& progress = {}) {
+    platform::PrepareSettings settings;
+    settings.fit = fit;
+    ClipPreparation copy = prepareClipCopy(source(name), folder, settings, progress);
+    if (copy.status == PrepareStatus::PREPARED) {
+      EXPECT_TRUE(testClipAcceptance(copy.clipPath).accepted()) << copy.clipPath;
+    }
+    return copy;
+  }
+  size_t filesInFolder() const {
+    std::error_code error;
+    if (!fs::exists(folder, error)) return 0;
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
+  }
+
+  std::string folder;
+};
+
+TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
+  struct Case {
+    const char* name;
+    ClipFit fit;
+    int markerX, markerY;  // where the marker's middle lands
+    int blackX, blackY;    // a point that must stay black (bars, background)
+  };
+  const Case cases[] = {
+      // 1280x720 fill: 427x240, 53 columns cut each side.
+      {"hd.mp4", ClipFit::FILL, 54, 60, 270, 200},
+      // fit: 320x180 with 30-row bars.
+      {"hd.mp4", ClipFit::FIT, 80, 75, 160, 10},
+      {"hd.mp4", ClipFit::STRETCH, 80, 60, 240, 180},
+      // Players (ffmpeg's own autorotate among them) show this tag turned a
+      // quarter counter-clockwise: stored (270, 480) is (480, 809) of
+      // 1920x1080; fill makes that 427x240 less 53 columns, fit 320x180.
+      {"phone.mp4", ClipFit::FILL, 53, 180, 266, 60},
+      {"phone.mp4", ClipFit::FIT, 80, 165, 160, 10},
+      // 4:3 needs no cropping or bars: the same picture for every fit.
+      {"old.avi", ClipFit::FILL, 80, 60, 240, 180},
+      {"old.avi", ClipFit::FIT, 80, 60, 240, 180},
+      {"old.avi", ClipFit::STRETCH, 80, 60, 240, 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + platform::clipFitName(c.fit));
+    const ClipPreparation copy = prepare(c.name, c.fit);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    Copy clip(copy.clipPath);
+    EXPECT_TRUE(isRed(clip.pixel(0, c.markerX, c.markerY)));
+    EXPECT_TRUE(isBlack(clip.pixel(0, c.blackX, c.blackY)));
+    EXPECT_EQ(clip.info.dwRate / clip.info.dwScale, 30u);
+  }
+}
+
+TEST_F(ClipPreparationTest, VariableRateGifAndSoundSourcesKeepTheirLength) {
+  struct Case {
+    const char* name;
+    double seconds;
+  };
+  for (const Case& c : {Case{"vfr.mp4", 4.0}, Case{"anim.gif", 2.0}, Case{"talk.mp4", 2.0}}) {
+    SCOPED_TRACE(c.name);
+    const ClipPreparation copy = prepare(c.name);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    Copy clip(copy.clipPath);
+    EXPECT_NEAR(clip.seconds(), c.seconds, 0.1);
+  }
+}
+
+TEST_F(ClipPreparationTest, WhatIsNoUsableVideoFailsAndWritesNothing) {
+  struct Case {
+    const char* name;
+    PrepareStatus status;
+  };
+  const Case cases[] = {
+      {"notes.txt", PrepareStatus::NOT_A_VIDEO},
+      {"song.m4a", PrepareStatus::NOT_A_VIDEO},
+      {"cut-back.mp4", PrepareStatus::NOT_A_VIDEO},
+      {"wide.mp4", PrepareStatus::TOO_LARGE},
+      {"missing.mp4", PrepareStatus::NOT_A_VIDEO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClipPreparation copy = prepare(c.name);
+    EXPECT_EQ(copy.status, c.status) << copy.reason;
+    EXPECT_FALSE(copy.reason.empty());
+    EXPECT_EQ(filesInFolder(), 0u);
+  }
+}
+
+TEST_F(ClipPreparationTest, ATruncatedFileIsPreparedFromWhatDecodes) {
+  const ClipPreparation copy = prepare("cut-front.mp4");
+  ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+  Copy clip(copy.clipPath);
+  EXPECT_GT(clip.seconds(), 0.5);
+  EXPECT_LT(clip.seconds(), 3.5);
+}
+
+TEST_F(ClipPreparationTest, AnUnchangedSourceReusesItsCopyAndAChangeMakesANewOne) {
+  const ClipPreparation first = prepare("old.avi");
+  ASSERT_EQ(first.status, PrepareStatus::PREPARED);
+  EXPECT_FALSE(first.reused);
+  EXPECT_EQ(fs::path(first.clipPath).parent_path(), fs::path(folder));
+  EXPECT_EQ(fs::path(first.clipPath).filename().string().rfind("old-", 0), 0u);
+  const auto written = fs::last_write_time(first.clipPath);
+
+  int calls = 0;
+  const ClipPreparation again = prepare("old.avi", ClipFit::FILL, [&](double) { return ++calls, true; });
+  EXPECT_TRUE(again.reused);
+  EXPECT_EQ(again.clipPath, first.clipPath);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(fs::last_write_time(first.clipPath), written);
+
+  // Other settings, or a touched source, make another copy.
+  EXPECT_NE(prepare("old.avi", ClipFit::FIT).clipPath, first.clipPath);
+  fs::last_write_time(source("old.avi"), fs::file_time_type::clock::now());
+  const ClipPreparation touched = prepare("old.avi");
+  EXPECT_FALSE(touched.reused);
+  EXPECT_NE(touched.clipPath, first.clipPath);
+}
+
+TEST_F(ClipPreparationTest, CancelLeavesNothingBehind) {
+  int calls = 0;
+  const ClipPreparation copy = prepare("hd.mp4", ClipFit::FILL, [&](double) { return ++calls < 5; });
+  EXPECT_EQ(copy.status, PrepareStatus::CANCELLED);
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(filesInFolder(), 0u);
+}
+
+TEST_F(ClipPreparationTest, AFullDiskFailsWithTheReasonAndLeavesNothing) {
+  fs::create_directories(folder);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    platform::PrepareSettings settings;
+    const ClipPreparation copy = prepareClipCopy(source("hd.mp4"), folder, settings, {});
+    _exit(copy.status == PrepareStatus::WRITE_FAILED && !copy.reason.empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(filesInFolder(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "clips/clip_acceptance.h"
+#include "command_line.h"
+#include "files/clip_preparation.h"
+#include "prepare_options.h"
+#include "tool_commands.h"
+#include "tool_environment.h"
+#include "usage.h"
+
+int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CommandLine line = parseCommandLine("prepare", args, {"fit", "quality", "out"});
+  if (line.help) {
+    out << usageText("prepare");
+    return 0;
+  }
+  if (line.positional.empty()) throw UsageError("prepare", "no video given");
+  PrepareOptions options =
+      parsePrepareOptions("prepare", singleOption("prepare", line, "fit"), singleOption("prepare", line, "quality"));
+  bool outGiven = false;
+  const std::string folder = singleOption("prepare", line, "out", &outGiven);
+  if (outGiven && folder.empty()) throw UsageError("prepare", "--out wants a folder");
+  options.folder = outGiven ? folder : defaultPreparedClipsFolder();
+
+  ToolEnvironment environment(&toolClipBackend());
+  bool allDone = true;
+  for (const std::string& video : line.positional) {
+    if (testClipAcceptance(video).accepted()) {
+      out << "kept " << video << '\n' << std::flush;
+      continue;
+    }
+    const ClipPreparation copy = prepareWithBar(video, options, err);
+    if (copy.status == platform::PrepareStatus::PREPARED) {
+      out << "prepared " << video << " -> " << copy.clipPath << '\n' << std::flush;
+    } else {
+      out << "failed " << video << ": " << copy.reason << '\n' << std::flush;
+      allDone = false;
+    }
+  }
+  return allDone ? 0 : 1;
+}
