@@ -5,6 +5,7 @@
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
 #include "platform/surface.h"
+#include "video/effect_rack.h"
 #include "video/mixer.h"
 
 Stage::Stage() = default;
@@ -67,6 +68,8 @@ int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
   mixer->keymap = keymap;
   mixer->layerSurfaces = &layerSurfaces;
   mixer->trailSurfaces = &trailSurfaces;
+  mixer->alternateCounter = alternateCounter;
+  mixer->effectRack->strobeToggle = strobeToggle;
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
   return 1;
 }
@@ -74,6 +77,10 @@ int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
 int Stage::leaveFullScreen(Keymap* keymap) {
   if (keymap) keymap->closeKeyboard();
   releaseDisplay();
+  if (mixer) {
+    alternateCounter = mixer->alternateCounter;
+    strobeToggle = mixer->effectRack->strobeToggle;
+  }
   mixer.reset();
   return 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "pixels/frame_geometry.h"
@@ -47,6 +48,11 @@ class Stage {
   bool fullScreen = false;
   bool surfacesCreated = false;
   std::unique_ptr<Mixer> mixer;
+  // The mixer's frame counters while no performance runs: each performance's
+  // mixer takes them over and hands them back, so they run on from one
+  // performance to the next as with a single mixer.
+  uint32_t alternateCounter = 0;
+  bool strobeToggle = true;
 
   // Sets up the display, the surfaces and the mixer for keymap, and opens its
   // keyboard. Steps that fail leave what they could not make empty.
