@@ -1,13 +1,26 @@
 #include "perform/autopilot.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
-Autopilot::Autopilot(std::shared_ptr<const Take> take, bool loop)
+int32_t Autopilot::TakeClock::nowMs() {
+  const int64_t now = static_cast<int64_t>((base ? *base : platform::programClock()).nowMs()) + offset;
+  return static_cast<int32_t>(std::clamp<int64_t>(now, INT32_MIN, INT32_MAX));
+}
+
+Autopilot::Autopilot(std::shared_ptr<const Take> take, bool loop, platform::Clock* base)
     : take_(take ? std::move(take) : std::make_shared<const Take>()), loop_(loop) {
+  clock_.base = base;
   // A round lasts the take, and at least past its last event.
   periodMs_ = std::max<int64_t>({take_->lengthMs, static_cast<int64_t>(take_->lastEventMs()) + 1, 1});
   if (take_->events.empty()) loop_ = false;
+}
+
+void Autopilot::beginTick() {
+  if (started_) return;
+  clock_.offset = 0;
+  clock_.offset = static_cast<int64_t>(take_->start.clockMs) - clock_.nowMs();
 }
 
 int Autopilot::collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "perform/take.h"
+#include "platform/clock.h"
 #include "platform/keyboard_device.h"
 
 // Plays a take's key records into a live performance: each reaches the
@@ -12,21 +13,39 @@
 // device buffer), so a replay at the take's tick rate sees what its render
 // shows. Looping starts the events over after the take's length, without
 // touching the state they left.
+//
+// The replay's clips run by the autopilot's clock: the underlying clock moved
+// so that the first tick falls on the take's own first tick, which keeps every
+// clip, the restored layers included, on the very frames of its render.
 class Autopilot {
  public:
-  Autopilot(std::shared_ptr<const Take> take, bool loop);
+  // base: the clock under the replay's; nullptr for the program clock.
+  Autopilot(std::shared_ptr<const Take> take, bool loop, platform::Clock* base = nullptr);
   virtual ~Autopilot() = default;
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
-  // The records due at this tick into out (room for capacity); their count.
+  // The clock the replay's keymap plays its clips by.
+  platform::Clock& clock() { return clock_; }
+  // Called first in every tick; the first call sets the clock.
+  void beginTick();
+  // The records due at this tick (nowMs on clock()) into out, which has room
+  // for capacity; their count.
   int collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity);
   // Every event played and no loop to come.
   bool finished() const { return !loop_ && next_ >= take_->events.size(); }
   bool loops() const { return loop_; }
 
  private:
+  class TakeClock : public platform::Clock {
+   public:
+    int32_t nowMs() override;
+    platform::Clock* base = nullptr;
+    int64_t offset = 0;
+  };
+
   std::shared_ptr<const Take> take_;
+  TakeClock clock_;
   bool loop_;
   bool started_ = false;
   int64_t firstTickMs_ = 0;

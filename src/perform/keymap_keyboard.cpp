@@ -24,6 +24,7 @@ int Keymap::poll() {
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
   int count = 0;
   if (recorder || autopilot) {
+    if (autopilot) autopilot->beginTick();
     const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
     if (recorder) recorder->tick(now);
     if (autopilot) count = autopilot->collect(now, records.data(), INPUT_BUFFER_SIZE);

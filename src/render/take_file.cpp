@@ -42,7 +42,7 @@ std::string keyText(uint8_t code) {
 }
 
 // A path or name written to the end of its line: backslash, "#", line breaks
-// and a trailing blank are escaped with a backslash.
+// and blanks at either end (which the reader trims) are escaped with a backslash.
 std::string escaped(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -54,7 +54,7 @@ std::string escaped(const std::string& text) {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
-    } else if ((c == ' ' || c == '\t') && i + 1 == text.size()) {
+    } else if ((c == ' ' || c == '\t') && (i == 0 || i + 1 == text.size())) {
       out += '\\';
       out += c;
     } else {

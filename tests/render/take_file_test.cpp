@@ -16,7 +16,7 @@ Take fullTake() {
   Take take;
   take.keymapName = "live # set.kmp";
   take.lengthMs = 4000;
-  take.clips = {{0, 10, "/clips/rain.avi"}, {0, 11, "/clips/odd\\name #2 \n"}, {3, 39, "/clips/end "}};
+  take.clips = {{0, 10, "/clips/rain.avi"}, {0, 11, "/clips/odd\\name #2 \n"}, {3, 39, "/clips/end "}, {4, 0, "\tleading tab"}};
   take.start.clockMs = 987654;
   take.start.bank = 0;
   take.start.blendMode = BLEND_ALTERNATE;
