@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/take_commands.h"
 #include "panel/panel.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
@@ -16,6 +17,8 @@ class AppHost : public EditorHost {
   std::string windowTitle() override { return g_windowTitle; }
   std::string currentFileName() override { return g_currentFileName; }
   void setCurrentFileName(const std::string& name) override { g_currentFileName = name; }
+
+  AutopilotView autopilotView() override { return currentAutopilotView(); }
 
   // Through the panel when there is one, else through the keymap's hooks.
   void repaintAll() override {

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/surface.h"
 #include "platform/window.h"
+#include "platform/window_system.h"
 #include "resources/commands.h"
 #include "video/mixer.h"
 
@@ -23,6 +24,7 @@ Application::~Application() {
   if (g_mainWindow) g_mainWindow->acceptDrops(false);
   // Users before what they use: the panel and the file commands work on the
   // keymap, the mixer on the keymap and the surfaces.
+  takes.reset();
   panel.reset();
   fileCommands.reset();
   mixer.reset();
@@ -43,5 +45,13 @@ int Application::initialize() {
   fileCommands = std::make_unique<FileCommands>(appHost());
   panel = std::make_unique<Panel>(appHost());
   panel->loadSkin();
+  // The list is read, and takes written, on the archive's thread; the panel
+  // shows what changed once the event loop runs again.
+  takes = std::make_unique<TakeArchive>(takesFolder.empty() ? defaultTakesFolder() : takesFolder, [] {
+    if (auto* system = platform::windowSystem())
+      system->postTask([] {
+        if (g_app && g_app->panel && !g_app->fullScreen) g_app->panel->repaintTransport();
+      });
+  });
   return 1;
 }

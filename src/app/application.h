@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "perform/take.h"
 #include "video/stage.h"
@@ -29,6 +30,11 @@ class Application : public Stage {
   std::unique_ptr<Panel> panel;
   // Where the performances' takes are kept; null until initialize.
   std::unique_ptr<TakeArchive> takes;
+  // Where initialize puts it; "" for the XDG data folder's velvamix/takes.
+  std::string takesFolder;
+  // The take the AUTOPILOT plays and renders ("" for the newest), and MODE.
+  std::string chosenTake;
+  bool autopilotLoop = false;
 
   // Every performance is recorded; the take of the last one that received a
   // key record (also when it could not be kept in the archive).

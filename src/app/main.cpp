@@ -23,7 +23,10 @@
 #include "platform/file_dialogs.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
+#include "platform/headless_stage.h"
+#include "platform/memory/memory_headless_stage.h"
 #include "platform/qt/editor_window.h"
+#include "platform/qt/qt_editor_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -117,6 +120,9 @@ int main(int argc, char** argv) {
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
+  platform::qt::QtEditorDialogs editorDialogs(ownerWidget);
+  platform::setEditorDialogService(&editorDialogs);
+  platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
   platform::setClipBackend(platform::ffmpegClipBackend());
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
@@ -156,6 +162,8 @@ int main(int argc, char** argv) {
   platform::setInputBackend(nullptr);
   platform::setDisplayBackend(nullptr);
   platform::setClipBackend(nullptr);
+  platform::setHeadlessStageMaker(nullptr);
+  platform::setEditorDialogService(nullptr);
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);

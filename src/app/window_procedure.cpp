@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/take_commands.h"
 #include "app/window_switch.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
@@ -50,6 +51,21 @@ int runCommand(platform::WindowHandle window, int command) {
       return MESSAGE_HANDLED;
     case CMD_MOTION:
       enterFullScreenSequence();
+      return MESSAGE_HANDLED;
+    case CMD_CHOOSE_TAKE:
+      chooseTakeCommand();
+      return MESSAGE_HANDLED;
+    case CMD_AUTOPILOT_STOP:
+      stopAutopilotCommand();
+      return MESSAGE_HANDLED;
+    case CMD_AUTOPILOT_PLAY:
+      playAutopilotCommand();
+      return MESSAGE_HANDLED;
+    case CMD_AUTOPILOT_MODE:
+      toggleAutopilotModeCommand();
+      return MESSAGE_HANDLED;
+    case CMD_RENDER_TAKE:
+      renderTakeCommand();
       return MESSAGE_HANDLED;
     default:
       return MESSAGE_DEFAULT;

@@ -54,7 +54,7 @@ std::string escaped(const std::string& text) {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
-    } else if ((c == ' ' || c == '\t') && (i == 0 || i + 1 == text.size())) {
+    } else if (std::isspace(static_cast<unsigned char>(c)) && (i == 0 || i + 1 == text.size())) {
       out += '\\';
       out += c;
     } else {
@@ -274,7 +274,7 @@ class TakeParser {
       out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
       kept = out.size();
     }
-    while (out.size() > kept && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    while (out.size() > kept && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
     if (out.empty()) return fail(std::string("expected \"") + form + "\"");
     return true;
   }

@@ -1,5 +1,7 @@
 #include "platform/memory/scripted_dialogs.h"
 
+#include <thread>
+
 namespace platform::memory {
 
 ScriptedDialogs::ScriptedDialogs() = default;
@@ -8,11 +10,13 @@ ScriptedDialogs::~ScriptedDialogs() {
   if (!installed_) return;
   if (fileDialogService() == this) setFileDialogService(nullptr);
   if (messageBoxService() == this) setMessageBoxService(nullptr);
+  if (editorDialogService() == this) setEditorDialogService(nullptr);
 }
 
 void ScriptedDialogs::install() {
   setFileDialogService(this);
   setMessageBoxService(this);
+  setEditorDialogService(this);
   installed_ = true;
 }
 
@@ -28,6 +32,24 @@ void ScriptedDialogs::cancelDialog() { script_.push_back(Step{false, false, 0, {
 
 void ScriptedDialogs::answerBox(int result) { script_.push_back(Step{true, false, result, {}, {}}); }
 
+void ScriptedDialogs::chooseItemAt(int index) {
+  Step step;
+  step.other = Kind::CHOICE;
+  step.result = index;
+  script_.push_back(step);
+}
+
+void ScriptedDialogs::finishProgress() { cancelProgressAfter(0); }
+
+void ScriptedDialogs::cancelProgressAfter(uint64_t done) {
+  Step step;
+  step.other = Kind::PROGRESS;
+  step.cancelAfter = done;
+  script_.push_back(step);
+}
+
+bool ScriptedDialogs::nextIs(Kind kind) const { return !script_.empty() && script_.front().other == kind; }
+
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::boxesShown() const {
   std::vector<Shown> out;
   for (const Shown& s : shown)
@@ -38,7 +60,7 @@ std::vector<ScriptedDialogs::Shown> ScriptedDialogs::boxesShown() const {
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::dialogsShown() const {
   std::vector<Shown> out;
   for (const Shown& s : shown)
-    if (s.kind != Kind::MESSAGE_BOX) out.push_back(s);
+    if (s.kind == Kind::OPEN_DIALOG || s.kind == Kind::SAVE_DIALOG) out.push_back(s);
   return out;
 }
 
@@ -50,7 +72,7 @@ int ScriptedDialogs::answerDialog(Kind kind, const FileDialogRecord& record, Fil
   shown.push_back(seen);
   selection.fileTitle.clear();
   selection.names.clear();
-  if (script_.empty() || script_.front().isBox) {
+  if (script_.empty() || script_.front().isBox || script_.front().other != Kind::OPEN_DIALOG) {
     errors.push_back(std::string(kind == Kind::OPEN_DIALOG ? "open" : "save") +
                      " dialog \"" + record.title + "\" shown out of turn");
     return 0;
@@ -81,13 +103,70 @@ int ScriptedDialogs::show(const MessageBoxRequest& request) {
   seen.kind = Kind::MESSAGE_BOX;
   seen.box = request;
   shown.push_back(seen);
-  if (script_.empty() || !script_.front().isBox) {
+  if (script_.empty() || !script_.front().isBox || script_.front().other != Kind::OPEN_DIALOG) {
     errors.push_back("message box \"" + request.caption + "\" shown out of turn");
     return request.buttons == MessageButtons::Ok ? MESSAGE_OK : MESSAGE_CANCEL;
   }
   const int result = script_.front().result;
   script_.pop_front();
   return result;
+}
+
+int ScriptedDialogs::chooseItem(WindowHandle, const std::string& title, const std::string&,
+                                const std::vector<std::string>& items, int initial) {
+  Shown seen;
+  seen.kind = Kind::CHOICE;
+  seen.title = title;
+  seen.items = items;
+  seen.initial = initial;
+  shown.push_back(seen);
+  if (!nextIs(Kind::CHOICE)) {
+    errors.push_back("list \"" + title + "\" shown out of turn");
+    return -1;
+  }
+  const int index = script_.front().result;
+  script_.pop_front();
+  return index >= 0 && index < static_cast<int>(items.size()) ? index : -1;
+}
+
+namespace {
+
+class ScriptedReport : public ProgressReport {
+ public:
+  ScriptedReport(uint64_t cancelAfter, uint64_t& done, uint64_t& total)
+      : cancelAfter_(cancelAfter), done_(done), total_(total) {}
+  void progress(uint64_t done, uint64_t total) override {
+    done_ = done;
+    total_ = total;
+    if (cancelAfter_ != 0 && done >= cancelAfter_) cancelled_ = true;
+  }
+  bool cancelled() const override { return cancelled_; }
+
+ private:
+  uint64_t cancelAfter_;
+  uint64_t& done_;
+  uint64_t& total_;
+  bool cancelled_ = false;
+};
+
+}  // namespace
+
+void ScriptedDialogs::runWithProgress(WindowHandle, const std::string& title, const std::string&,
+                                      const std::function<void(ProgressReport&)>& work) {
+  Shown seen;
+  seen.kind = Kind::PROGRESS;
+  seen.title = title;
+  shown.push_back(seen);
+  uint64_t cancelAfter = 0;
+  if (nextIs(Kind::PROGRESS)) {
+    cancelAfter = script_.front().cancelAfter;
+    script_.pop_front();
+  } else {
+    errors.push_back("progress \"" + title + "\" shown out of turn");
+  }
+  ScriptedReport report(cancelAfter, progressDone, progressTotal);
+  std::thread worker([&] { work(report); });
+  worker.join();
 }
 
 }  // namespace platform::memory

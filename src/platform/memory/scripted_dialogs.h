@@ -1,8 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/editor_dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 
@@ -11,15 +14,18 @@ namespace platform::memory {
 // Answers file dialogs and message boxes from a script, in order, and keeps
 // what was shown. Anything shown out of turn, or with the script used up, is
 // cancelled (a box answers Cancel, or OK for an OK box) and noted in errors.
-class ScriptedDialogs : public FileDialogService, public MessageBoxService {
+class ScriptedDialogs : public FileDialogService, public MessageBoxService, public EditorDialogService {
  public:
-  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX };
+  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, CHOICE, PROGRESS };
 
   struct Shown {
     Kind kind = Kind::MESSAGE_BOX;
     FileDialogRecord dialog;   // dialogs
     std::string proposedPath;  // dialogs: selection.path when shown
     MessageBoxRequest box;     // boxes
+    std::string title;                // choices and progress dialogs
+    std::vector<std::string> items;   // choices
+    int initial = -1;                 // choices
   };
 
   ScriptedDialogs();
@@ -38,6 +44,12 @@ class ScriptedDialogs : public FileDialogService, public MessageBoxService {
   void cancelDialog();
   // The next message box is answered with result (a MessageResult).
   void answerBox(int result);
+  // The next list dialog picks item index (-1: cancels it).
+  void chooseItemAt(int index);
+  // The next progress dialog runs its work to the end, or presses Cancel once
+  // the work has reported cancelAfter steps.
+  void finishProgress();
+  void cancelProgressAfter(uint64_t done);
 
   bool scriptUsedUp() const { return script_.empty(); }
   std::vector<Shown> boxesShown() const;
@@ -49,6 +61,14 @@ class ScriptedDialogs : public FileDialogService, public MessageBoxService {
   int showOpen(const FileDialogRecord& record, FileSelection& selection) override;
   int showSave(const FileDialogRecord& record, FileSelection& selection) override;
   int show(const MessageBoxRequest& request) override;
+  int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
+                 const std::vector<std::string>& items, int initial) override;
+  // The work runs on a thread of its own, as with the real dialog.
+  void runWithProgress(WindowHandle owner, const std::string& title, const std::string& text,
+                       const std::function<void(ProgressReport&)>& work) override;
+  // The last done/total the work reported.
+  uint64_t progressDone = 0;
+  uint64_t progressTotal = 0;
 
  private:
   struct Step {
@@ -57,7 +77,10 @@ class ScriptedDialogs : public FileDialogService, public MessageBoxService {
     int result = 0;
     std::string path;
     std::vector<std::string> names;
+    Kind other = Kind::OPEN_DIALOG;  // CHOICE or PROGRESS for those steps
+    uint64_t cancelAfter = 0;        // progress: 0 runs to the end
   };
+  bool nextIs(Kind kind) const;
   int answerDialog(Kind kind, const FileDialogRecord& record, FileSelection& selection);
 
   std::deque<Step> script_;

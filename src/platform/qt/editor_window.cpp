@@ -138,6 +138,8 @@ void EditorWindow::buildMenu() {
   file->addSeparator();
   command(file, QStringLiteral("AVIファイルを開く...(&A)"), CMD_OPEN_AVI);
   file->addSeparator();
+  command(file, QStringLiteral("Render take to video...(&R)"), CMD_RENDER_TAKE);
+  file->addSeparator();
   command(file, QStringLiteral("終了(&X)"), CMD_EXIT);
   QAction* motion = menuBar()->addAction(QStringLiteral("Motion!(&M)"));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });

@@ -88,6 +88,7 @@ TEST_F(EditorWindowTest, MenuHoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   const std::vector<Item> file = {{"キーマップの新規作成(&N)", CMD_NEW_KEYMAP}, {"キーマップを開く...(&O)", CMD_OPEN_KEYMAP},
                                   {"キーマップの保存...(&S)", CMD_SAVE_KEYMAP},   {"", 0},
                                   {"AVIファイルを開く...(&A)", CMD_OPEN_AVI},    {"", 0},
+                                  {"Render take to video...(&R)", CMD_RENDER_TAKE}, {"", 0},
                                   {"終了(&X)", CMD_EXIT}};
   const std::vector<Item> help = {{"バージョン情報(&A) ...", CMD_ABOUT}};
   auto checkMenu = [](QMenu* menu, const std::vector<Item>& items) {
