@@ -20,6 +20,7 @@
 #include "app/window_procedure.h"
 #include "platform/display.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_encoder_backend.h"
 #include "platform/file_dialogs.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
@@ -35,6 +36,7 @@
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_full_screen_window.h"
 #include "platform/sdl/sdl_keyboard.h"
+#include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 #include "platform/window_system.h"
 #include "resources/resources.h"
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   platform::setEditorDialogService(&editorDialogs);
   platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
   platform::setClipBackend(platform::ffmpegClipBackend());
+  platform::setVideoEncoderBackend(platform::ffmpegVideoEncoderBackend());
   platform::setDisplayBackend(&display);
   platform::setInputBackend(&input);
 
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
   g_app.reset();
   platform::setInputBackend(nullptr);
   platform::setDisplayBackend(nullptr);
+  platform::setVideoEncoderBackend(nullptr);
   platform::setClipBackend(nullptr);
   platform::setHeadlessStageMaker(nullptr);
   platform::setEditorDialogService(nullptr);
