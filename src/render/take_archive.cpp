@@ -124,14 +124,11 @@ void TakeArchive::keep(std::shared_ptr<const Take> take) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto now = std::chrono::system_clock::now();
     const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    std::string name = takeFileName(seconds, take->keymapName);
-    // Two takes in one second get numbers; none is ever written over.
+    const std::string name = takeFileName(seconds, take->keymapName);
+    // Two takes in one second get numbers (the files on disk are looked at
+    // when it is written).
     std::string path = folder_ + "/" + name;
-    for (int n = 2; fileExists(path) || std::any_of(takes_.begin(), takes_.end(),
-                                                    [&](const TakeSummary& s) { return s.path == path; });
-         ++n)
-      path = folder_ + "/" + name.substr(0, name.size() - TAKE_EXTENSION.size()) + "-" + std::to_string(n) +
-             std::string(TAKE_EXTENSION);
+    for (int n = 2; listed(path); ++n) path = numbered(name, n);
     TakeSummary summary;
     summary.path = path;
     summary.when = whenOfName(name);
@@ -206,16 +203,35 @@ void TakeArchive::writePending() {
   if (pending.empty()) return;
   std::error_code failed;
   std::filesystem::create_directories(folder_, failed);
-  for (const auto& [path, take] : pending) {
+  for (const auto& [listedPath, take] : pending) {
+    // A file of that name (another program's, or a take from another clock)
+    // is never written over.
+    std::string path = listedPath;
+    const std::string name = path.substr(folder_.size() + 1);
+    for (int n = 2; fileExists(path);) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      do path = numbered(name, n++);
+      while (listed(path));
+    }
     std::string error;
     const bool written = writeTakeFile(path, *take, error);
     std::lock_guard<std::mutex> lock(mutex_);
     for (TakeSummary& summary : takes_) {
-      if (summary.path != path) continue;
+      if (summary.path != listedPath) continue;
+      summary.path = path;
       summary.saved = written;
       summary.error = written ? std::string() : error;
     }
   }
+}
+
+bool TakeArchive::listed(const std::string& path) const {
+  return std::any_of(takes_.begin(), takes_.end(), [&](const TakeSummary& s) { return s.path == path; });
+}
+
+std::string TakeArchive::numbered(const std::string& name, int n) const {
+  return folder_ + "/" + name.substr(0, name.size() - TAKE_EXTENSION.size()) + "-" + std::to_string(n) +
+         std::string(TAKE_EXTENSION);
 }
 
 void TakeArchive::scan() {

@@ -50,6 +50,9 @@ class TakeArchive {
   void run();
   void scan();
   void writePending();
+  // With the mutex held.
+  bool listed(const std::string& path) const;
+  std::string numbered(const std::string& name, int n) const;
 
   const std::string folder_;
   const std::function<void()> onChange_;
