@@ -9,6 +9,7 @@
 #include "perform/keyboard_input.h"
 #include "perform/keymap.h"
 #include "perform/take_state.h"
+#include "render/render_texts.h"
 #include "pixels/frame_geometry.h"
 #include "platform/clock.h"
 #include "platform/keyboard_device.h"
@@ -112,7 +113,7 @@ bool PerformanceRenderer::enter(std::string& error) {
   stage_->enterFullScreen(keymap_.get(), target);
   if (!stage_->fullScreen || !stage_->surfacesCreated || !stage_->mixer || !keymap_->keyboard ||
       !keymap_->keyboard->device) {
-    error = "the display could not be set up";
+    error = render_texts::s(render_texts::NO_DISPLAY);
     return false;
   }
   picture_.assign(static_cast<size_t>(FRAME_PIXELS), 0);
@@ -134,7 +135,7 @@ bool PerformanceRenderer::tick(uint32_t k, const ScriptedKeyEvent* first, const 
 
 bool PerformanceRenderer::tickAt(int32_t ms, const TakeEvent* first, const TakeEvent* last, std::string& error) {
   if (static_cast<int64_t>(firstTickClockMs_) + ms > INT32_MAX) {
-    error = "the program clock would pass 2147483647 ms";
+    error = render_texts::s(render_texts::CLOCK_OVERFLOW);
     return false;
   }
   clock_.ms = firstTickClockMs_ + ms;
@@ -151,7 +152,7 @@ bool PerformanceRenderer::present(int64_t ms, std::string& error) {
   const int shown = stage_->frameTick();
   const platform::Surface* surface = stage_->shownSurface();
   if (!shown || surface == nullptr || surface->width() != FRAME_WIDTH || surface->height() != FRAME_HEIGHT) {
-    error = "the frame at " + std::to_string(ms) + " ms was not presented";
+    error = render_texts::notPresented(ms);
     return false;
   }
   greenMask_ = surface->greenMask();

@@ -8,6 +8,7 @@
 #include "platform/video_stream.h"
 #include "render/performance_renderer.h"
 #include "render/raw_picture_writer.h"
+#include "render/render_texts.h"
 #include "render/video_picture_writer.h"
 
 uint32_t takeFrameCount(const Take& take, int fps) {
@@ -32,7 +33,7 @@ std::vector<std::string> unopenableClips(const Take& take) {
 RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error) {
   platform::HeadlessStageMaker maker = platform::headlessStageMaker();
   if (!maker) {
-    error = "no headless display to render on";
+    error = render_texts::s(render_texts::NO_HEADLESS_STAGE);
     return RenderOutcome::FAILED;
   }
   platform::HeadlessStage stage = maker(order.greenMask);

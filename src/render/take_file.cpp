@@ -15,6 +15,9 @@
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "render/dik_names.h"
+#include "render/render_texts.h"
+
+namespace T = render_texts;
 
 namespace {
 
@@ -130,11 +133,11 @@ class TakeParser {
 
   bool line(std::string_view text) {
     ++line_;
-    if (text.size() > TAKE_MAX_LINE_BYTES) return fail("longer than " + std::to_string(TAKE_MAX_LINE_BYTES) + " bytes");
+    if (text.size() > TAKE_MAX_LINE_BYTES) return fail(T::lineTooLong(TAKE_MAX_LINE_BYTES));
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (line_ == 1) {
       if (trimmed(stripComment(text)) != TAKE_MAGIC_LINE)
-        return fail("not a take file (the first line must be \"" + std::string(TAKE_MAGIC_LINE) + "\")");
+        return fail(T::notATake(TAKE_MAGIC_LINE));
       return true;
     }
     std::string_view rest = trimmedLeft(text);
@@ -155,7 +158,7 @@ class TakeParser {
     }
     if (word == "alternate") {
       int64_t value = 0;
-      if (words.size() != 1 || !number(words[0], value, 0, UINT32_MAX)) return fail("expected \"alternate N\"");
+      if (words.size() != 1 || !number(words[0], value, 0, UINT32_MAX)) return fail(T::expected("alternate N"));
       take_.start.alternateCounter = static_cast<uint32_t>(value);
       return true;
     }
@@ -164,7 +167,7 @@ class TakeParser {
         take_.start.strobeToggle = words[0] == "on";
         return true;
       }
-      return fail("expected \"strobe on\" or \"strobe off\"");
+      return fail(T::s(T::EXPECTED_STROBE));
     }
     if (word == "blend") {
       for (const BlendName& blend : BLEND_NAMES) {
@@ -173,18 +176,18 @@ class TakeParser {
           return true;
         }
       }
-      return fail("expected \"blend\" and one of crossfade, selfkey, difference, alternate, bluekey");
+      return fail(T::s(T::EXPECTED_BLEND));
     }
     if (word == "banks") return banks(words);
     if (word == "latch") return latch(words);
     if (word == "effectpos") return effectPos(words);
     if (word == "effects") return effects(words);
     if (word == "layer") return layer(words);
-    return fail("unknown item \"" + std::string(word) + "\"");
+    return fail(T::unknownItem(word));
   }
 
   bool finish() {
-    if (line_ == 0) return fail("empty file, not a take");
+    if (line_ == 0) return fail(T::s(T::EMPTY_FILE));
     // What the state names must exist on the keymap the take describes.
     for (const TakeLayer& layer : take_.start.layers) {
       const bool found = std::any_of(take_.clips.begin(), take_.clips.end(), [&](const TakeClip& clip) {
@@ -192,7 +195,7 @@ class TakeParser {
       });
       if (!found) {
         line_ = layerLines_[&layer - take_.start.layers.data()];
-        return fail("layer " + keyText(layer.code) + " has no clip in bank " + std::to_string(take_.start.bank));
+        return fail(T::layerWithoutClip(keyText(layer.code), take_.start.bank));
       }
     }
     take_.lengthMs = std::max(take_.lengthMs, take_.lastEventMs());
@@ -201,7 +204,7 @@ class TakeParser {
 
  private:
   bool fail(const std::string& what) {
-    error_ = "line " + std::to_string(line_) + ": " + what;
+    error_ = T::atLine(line_, what);
     return false;
   }
 
@@ -238,21 +241,20 @@ class TakeParser {
   bool number1(const std::vector<std::string_view>& words, const char* form, int32_t& out, int64_t low, int64_t high) {
     int64_t value = 0;
     if (words.size() != 1 || !number(words[0], value, low, high))
-      return fail(std::string("expected \"") + form + "\" with a number from " + std::to_string(low) + " to " +
-                  std::to_string(high));
+      return fail(T::expectedNumber(form, low, high));
     out = static_cast<int32_t>(value);
     return true;
   }
   bool key(std::string_view text, uint8_t& code) {
     std::optional<uint8_t> parsed = parseKey(text);
     if (!parsed || *parsed == 0)
-      return fail("unknown key \"" + std::string(text) + "\" (a DIK name such as Q or LCONTROL, or a code 1..255 such as 0x1D)");
+      return fail(T::unknownKey(text));
     code = *parsed;
     return true;
   }
   bool bankNumber(std::string_view text, int& bank) {
     int64_t value = 0;
-    if (!number(text, value, 0, BANK_COUNT - 1)) return fail("bank \"" + std::string(text) + "\" is not 0 to 11");
+    if (!number(text, value, 0, BANK_COUNT - 1)) return fail(T::badBank(text));
     bank = static_cast<int>(value);
     return true;
   }
@@ -269,13 +271,13 @@ class TakeParser {
         out += c;
         continue;
       }
-      if (++i == text.size()) return fail("a backslash ends the line");
+      if (++i == text.size()) return fail(T::s(T::BACKSLASH_AT_END));
       const char next = text[i];
       out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
       kept = out.size();
     }
     while (out.size() > kept && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
-    if (out.empty()) return fail(std::string("expected \"") + form + "\"");
+    if (out.empty()) return fail(T::expected(form));
     return true;
   }
 
@@ -284,13 +286,13 @@ class TakeParser {
     std::string_view indexText = nextWord(rest);
     int bank = 0;
     int64_t index = 0;
-    if (bankText.empty() || indexText.empty()) return fail("expected \"clip BANK INDEX PATH\"");
+    if (bankText.empty() || indexText.empty()) return fail(T::expected("clip BANK INDEX PATH"));
     if (!bankNumber(bankText, bank)) return false;
     if (!number(indexText, index, 0, KEYS_PER_BANK - 1))
-      return fail("key index \"" + std::string(indexText) + "\" is not 0 to 39");
+      return fail(T::badKeyIndex(indexText));
     TakeClip clip{bank, static_cast<int>(index), {}};
     if (!endText(rest, clip.path, "clip BANK INDEX PATH")) return false;
-    if (clipTaken_[bank][clip.index]) return fail("bank " + std::to_string(bank) + " key " + std::to_string(index) + " has a clip already");
+    if (clipTaken_[bank][clip.index]) return fail(T::clipTwice(bank, index));
     clipTaken_[bank][clip.index] = true;
     take_.clips.push_back(std::move(clip));
     return true;
@@ -299,19 +301,18 @@ class TakeParser {
   bool event(std::string_view msText, std::string_view rest) {
     std::vector<std::string_view> words = splitWords(stripComment(rest));
     int64_t ms = 0;
-    if (words.size() != 2) return fail("expected \"MS down KEY\" or \"MS up KEY\"");
-    if (!number(msText, ms, 0, INT32_MAX)) return fail("time \"" + std::string(msText) + "\" is not 0 to 2147483647 ms");
+    if (words.size() != 2) return fail(T::s(T::EXPECTED_EVENT));
+    if (!number(msText, ms, 0, INT32_MAX)) return fail(T::badTime(msText));
     TakeEvent event;
     event.ms = static_cast<int32_t>(ms);
     if (equalsIgnoringCase(words[0], "down"))
       event.down = true;
     else if (!equalsIgnoringCase(words[0], "up"))
-      return fail("\"" + std::string(words[0]) + "\" is neither \"down\" nor \"up\"");
+      return fail(T::neitherDownNorUp(words[0]));
     if (!key(words[1], event.code)) return false;
     if (!take_.events.empty() && event.ms < take_.events.back().ms)
-      return fail("time " + std::to_string(ms) + " comes before the " + std::to_string(take_.events.back().ms) +
-                  " of the event above it");
-    if (take_.events.size() >= TAKE_MAX_EVENTS) return fail("more than " + std::to_string(TAKE_MAX_EVENTS) + " events");
+      return fail(T::timeGoesBack(ms, take_.events.back().ms));
+    if (take_.events.size() >= TAKE_MAX_EVENTS) return fail(T::tooManyEvents(TAKE_MAX_EVENTS));
     take_.events.push_back(event);
     return true;
   }
@@ -335,11 +336,11 @@ class TakeParser {
 
   bool latch(const std::vector<std::string_view>& words) {
     TakeLatch latch;
-    if (words.size() != 4) return fail("expected \"latch BANK KEY MODE LATCHED\"");
+    if (words.size() != 4) return fail(T::expected("latch BANK KEY MODE LATCHED"));
     if (!bankNumber(words[0], latch.bank) || !key(words[1], latch.code)) return false;
     if (!flag(words[2], latch.latchMode) || !flag(words[3], latch.latched))
-      return fail("latch flags are 0 or 1");
-    if (take_.start.latches.size() >= static_cast<size_t>(BANK_COUNT) * SLOT_TABLE_SIZE) return fail("too many latch lines");
+      return fail(T::s(T::LATCH_FLAGS));
+    if (take_.start.latches.size() >= static_cast<size_t>(BANK_COUNT) * SLOT_TABLE_SIZE) return fail(T::tooManyLines("latch"));
     take_.start.latches.push_back(latch);
     return true;
   }
@@ -347,12 +348,12 @@ class TakeParser {
   bool effectPos(const std::vector<std::string_view>& words) {
     TakeEffectPos position;
     int64_t pos = 0;
-    if (words.size() != 3) return fail("expected \"effectpos BANK KEY POSITION\"");
+    if (words.size() != 3) return fail(T::expected("effectpos BANK KEY POSITION"));
     if (!bankNumber(words[0], position.bank) || !key(words[1], position.code)) return false;
-    if (!number(words[2], pos, 0, KEY_LIST_SIZE - 1)) return fail("an effect position is 0 to 31");
-    if (!isEffectKey(position.code)) return fail(keyText(position.code) + " is not an effect key");
+    if (!number(words[2], pos, 0, KEY_LIST_SIZE - 1)) return fail(T::s(T::EFFECT_POSITION));
+    if (!isEffectKey(position.code)) return fail(T::notAnEffectKey(keyText(position.code)));
     if (take_.start.effectPositions.size() >= static_cast<size_t>(BANK_COUNT) * SLOT_TABLE_SIZE)
-      return fail("too many effectpos lines");
+      return fail(T::tooManyLines("effectpos"));
     position.pos = static_cast<int32_t>(pos);
     take_.start.effectPositions.push_back(position);
     return true;
@@ -360,11 +361,11 @@ class TakeParser {
 
   bool effects(const std::vector<std::string_view>& words) {
     take_.start.effects.clear();
-    if (words.size() > static_cast<size_t>(KEY_LIST_SIZE)) return fail("more than 32 effects");
+    if (words.size() > static_cast<size_t>(KEY_LIST_SIZE)) return fail(T::s(T::TOO_MANY_EFFECTS));
     for (std::string_view word : words) {
       uint8_t code = 0;
       if (!key(word, code)) return false;
-      if (!isEffectKey(code)) return fail(keyText(code) + " is not an effect key");
+      if (!isEffectKey(code)) return fail(T::notAnEffectKey(keyText(code)));
       take_.start.effects.push_back(code);
     }
     return true;
@@ -372,15 +373,15 @@ class TakeParser {
 
   bool layer(const std::vector<std::string_view>& words) {
     TakeLayer layer;
-    if (words.size() != 2) return fail("expected \"layer KEY START\"");
+    if (words.size() != 2) return fail(T::expected("layer KEY START"));
     if (!key(words[0], layer.code)) return false;
     float start = 0.0f;
     auto [end, status] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), start);
     if (status != std::errc() || end != words[1].data() + words[1].size() || !std::isfinite(start))
-      return fail("start \"" + std::string(words[1]) + "\" is not a number of seconds");
-    if (take_.start.layers.size() >= MAX_LAYERS) return fail("more than 3 layers");
+      return fail(T::badStart(words[1]));
+    if (take_.start.layers.size() >= MAX_LAYERS) return fail(T::s(T::TOO_MANY_LAYERS));
     for (const TakeLayer& other : take_.start.layers)
-      if (other.code == layer.code) return fail("layer " + keyText(layer.code) + " is listed twice");
+      if (other.code == layer.code) return fail(T::layerTwice(keyText(layer.code)));
     layer.startSeconds = start;
     take_.start.layers.push_back(layer);
     layerLines_[take_.start.layers.size() - 1] = line_;
@@ -400,7 +401,7 @@ bool parseTakeText(std::string_view text, Take& take, std::string& error) {
   take = Take();
   TakeParser parser(take, error);
   if (text.size() > TAKE_MAX_FILE_BYTES) {
-    error = "larger than " + std::to_string(TAKE_MAX_FILE_BYTES >> 20) + " MiB, not a take";
+    error = T::fileTooLarge(TAKE_MAX_FILE_BYTES >> 20);
     return false;
   }
   while (!text.empty()) {
@@ -423,14 +424,14 @@ bool parseTakeText(std::string_view text, Take& take, std::string& error) {
 bool readTakeFile(const std::string& path, Take& take, std::string& error) {
   File file = File::openRead(path);
   if (!file.isOpen()) {
-    error = "cannot be read";
+    error = T::s(T::CANNOT_BE_READ);
     return false;
   }
   std::string text;
   std::array<char, 65536> chunk;
   for (size_t got = file.read(chunk.data(), chunk.size()); got > 0; got = file.read(chunk.data(), chunk.size())) {
     if (text.size() + got > TAKE_MAX_FILE_BYTES) {
-      error = "larger than " + std::to_string(TAKE_MAX_FILE_BYTES >> 20) + " MiB, not a take";
+      error = T::fileTooLarge(TAKE_MAX_FILE_BYTES >> 20);
       return false;
     }
     text.append(chunk.data(), got);
