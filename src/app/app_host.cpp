@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/take_commands.h"
 #include "panel/panel.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
@@ -18,6 +19,7 @@ class AppHost : public EditorHost {
   void setCurrentFileName(const std::string& name) override { g_currentFileName = name; }
 
   MidiLearn* midiLearn() override { return g_app ? g_app->midiLearn.get() : nullptr; }
+  AutopilotView autopilotView() override { return currentAutopilotView(); }
 
   // Through the panel when there is one, else through the keymap's hooks.
   void repaintAll() override {

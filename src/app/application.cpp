@@ -7,6 +7,9 @@
 #include "app/stage_choices.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
+#include "perform/autopilot.h"
+#include "perform/take_recorder.h"
+#include "render/take_archive.h"
 #include "perform/keymap.h"
 #include "perform/midi_learn.h"
 #include "platform/display.h"
@@ -14,6 +17,7 @@
 #include "platform/surface.h"
 #include "platform/translation.h"
 #include "platform/window.h"
+#include "platform/window_system.h"
 #include "resources/commands.h"
 #include "video/mixer.h"
 
@@ -23,6 +27,7 @@ Application::~Application() {
   if (g_mainWindow) g_mainWindow->acceptDrops(false);
   // Users before what they use: the panel and the file commands work on the
   // keymap, the mixer on the keymap and the surfaces.
+  takes.reset();
   panel.reset();
   fileCommands.reset();
   mixer.reset();
@@ -48,5 +53,13 @@ int Application::initialize() {
   loadMidiMap();
   connectMidiPorts();
   loadStageChoices(*this);
+  // The list is read, and takes written, on the archive's thread; the panel
+  // shows what changed once the event loop runs again.
+  takes = std::make_unique<TakeArchive>(takesFolder.empty() ? defaultTakesFolder() : takesFolder, [] {
+    if (auto* system = platform::windowSystem())
+      system->postTask([] {
+        if (g_app && g_app->panel && !g_app->fullScreen) g_app->panel->repaintTransport();
+      });
+  });
   return 1;
 }

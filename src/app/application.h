@@ -1,13 +1,18 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "perform/midi_map.h"
+#include "perform/take.h"
 #include "video/stage.h"
 
+class Autopilot;
 class Keymap;
 class FileCommands;
 class MidiLearn;
 class Panel;
+class TakeArchive;
+class TakeRecorder;
 
 // The one object that owns every long-lived object of the program: the
 // keymap, the editor's file commands and panel, and the full-screen stage it
@@ -29,6 +34,25 @@ class Application : public Stage {
   // again at every start, and learning in the editor.
   MidiMap midiMap = MidiMap::defaults();
   std::unique_ptr<MidiLearn> midiLearn;
+  // Where the performances' takes are kept; null until initialize.
+  std::unique_ptr<TakeArchive> takes;
+  // Where initialize puts it; "" for the XDG data folder's velvamix/takes.
+  std::string takesFolder;
+  // The take the AUTOPILOT plays and renders ("" for the newest), and MODE.
+  std::string chosenTake;
+  bool autopilotLoop = false;
+
+  // Every performance is recorded; the take of the last one that received a
+  // key record (also when it could not be kept in the archive).
+  std::unique_ptr<TakeRecorder> recorder;
+  std::shared_ptr<const Take> lastTake;
+
+  // The next performance replays take (its own keymap, from its starting
+  // state), merged with what the performer plays; armed until it ends.
+  void armAutopilot(std::shared_ptr<const Take> take, bool loop);
+  bool autopilotArmed() const { return autopilotTake_ != nullptr; }
+  // The keymap the performance plays: the autopilot's during a replay.
+  Keymap* performedKeymap() const;
 
   // Display side (app/application_display.cpp), on the backends in force and
   // the current main window.
@@ -50,4 +74,12 @@ class Application : public Stage {
   void midiArrived();
   // The MIDI menu commands; false for any other command.
   bool runMidiCommand(int command);
+
+ private:
+  std::shared_ptr<const Take> autopilotTake_;
+  bool autopilotLoop_ = false;
+  std::unique_ptr<Autopilot> autopilot_;
+  std::unique_ptr<Keymap> autopilotKeymap_;  // plays by autopilot_'s clock, so goes first
+  uint32_t liveAlternateCounter_ = 0;
+  bool liveStrobeToggle_ = true;
 };

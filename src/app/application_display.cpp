@@ -2,13 +2,19 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "perform/autopilot.h"
 #include "perform/keymap.h"
+#include "perform/take_recorder.h"
+#include "perform/take_state.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
 #include "platform/midi_input.h"
 #include "perform/midi_learn.h"
 #include "platform/window_system.h"
 #include "video/tick_stats.h"
+#include "render/take_archive.h"
+#include "video/effect_rack.h"
+#include "video/mixer.h"
 
 namespace {
 
@@ -29,19 +35,68 @@ StageTarget liveTarget() {
 
 }  // namespace
 
+void Application::armAutopilot(std::shared_ptr<const Take> take, bool loop) {
+  autopilotTake_ = std::move(take);
+  autopilotLoop_ = loop;
+}
+
+Keymap* Application::performedKeymap() const { return autopilotKeymap_ ? autopilotKeymap_.get() : keymap.get(); }
+
 int Application::enterFullScreen() {
   // Learning stops with the editor; a map edited meanwhile and a device
   // plugged in since take effect now.
   if (midiLearn) midiLearn->cancel();
   loadMidiMap();
   connectMidiPorts();
-  return Stage::enterFullScreen(keymap.get(), liveTarget());
+  if (!keymap) return Stage::enterFullScreen(nullptr, liveTarget());
+  if (autopilotTake_) {
+    // A replay plays on a keymap of the take's own, so the editor's keymap and
+    // its performance state are left as they were.
+    autopilot_ = std::make_unique<Autopilot>(autopilotTake_, autopilotLoop_, keymap->clock);
+    autopilotKeymap_ = std::make_unique<Keymap>();
+    autopilotKeymap_->installPresets();
+    autopilotKeymap_->clock = &autopilot_->clock();
+    assignTakeClips(*autopilotKeymap_, autopilotTake_->clips);
+    restoreTakeStart(*autopilotKeymap_, autopilotTake_->start);
+    liveAlternateCounter_ = alternateCounter;
+    liveStrobeToggle_ = strobeToggle;
+    alternateCounter = autopilotTake_->start.alternateCounter;
+    strobeToggle = autopilotTake_->start.strobeToggle;
+  }
+  Keymap* performed = performedKeymap();
+  const int result = Stage::enterFullScreen(performed, liveTarget());
+  if (!recorder) recorder = std::make_unique<TakeRecorder>();
+  if (mixer) {
+    const std::string name = autopilotTake_ ? autopilotTake_->keymapName : g_currentFileName;
+    recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle);
+    performed->recorder = recorder.get();
+  }
+  performed->autopilot = autopilot_.get();
+  return result;
 }
 
 int Application::leaveFullScreen() {
   // Only a performance that showed frames has anything to tell.
   if (fullScreen && surfacesCreated) std::fprintf(stderr, "%s\n", tickSummary(tickStats()).c_str());
-  return Stage::leaveFullScreen(keymap.get());
+  Keymap* performed = performedKeymap();
+  if (performed) {
+    performed->recorder = nullptr;
+    performed->autopilot = nullptr;
+  }
+  const int result = Stage::leaveFullScreen(performed);
+  Take take;
+  if (recorder && recorder->finish(take)) {
+    lastTake = std::make_shared<const Take>(std::move(take));
+    if (takes) takes->keep(lastTake);
+  }
+  if (autopilotKeymap_) {
+    alternateCounter = liveAlternateCounter_;
+    strobeToggle = liveStrobeToggle_;
+  }
+  autopilotKeymap_.reset();
+  autopilot_.reset();
+  autopilotTake_.reset();
+  return result;
 }
 
 int Application::createDirectDraw() { return Stage::createDirectDraw(platform::displayBackend(), g_mainWindow); }

@@ -35,6 +35,9 @@
 #include "platform/question_box.h"
 #include "platform/qt/editor_window.h"
 #include "platform/qt/qt_command_line.h"
+#include "platform/headless_stage.h"
+#include "platform/memory/memory_headless_stage.h"
+#include "platform/qt/qt_editor_dialogs.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -51,6 +54,7 @@
 #include "platform/settings.h"
 #include "platform/translation.h"
 #include "platform/ui_language.h"
+#include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 #include "platform/window_system.h"
 #include "resources/resources.h"
@@ -169,6 +173,9 @@ int main(int argc, char** argv) {
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
+  platform::qt::QtEditorDialogs editorDialogs(ownerWidget);
+  platform::setEditorDialogService(&editorDialogs);
+  platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
   platform::setQuestionBoxService(&questionBoxes);
   platform::setProgressDialogService(&progressDialogs);
   platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
@@ -224,6 +231,8 @@ int main(int argc, char** argv) {
   platform::setClipBackend(nullptr);
   platform::setProgressDialogService(nullptr);
   platform::setQuestionBoxService(nullptr);
+  platform::setHeadlessStageMaker(nullptr);
+  platform::setEditorDialogService(nullptr);
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);

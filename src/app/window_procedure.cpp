@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/globals.h"
 #include "app/stage_choices.h"
+#include "app/take_commands.h"
 #include "app/window_switch.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
@@ -51,6 +52,21 @@ int runCommand(platform::WindowHandle window, int command) {
       return MESSAGE_HANDLED;
     case CMD_MOTION:
       enterFullScreenSequence();
+      return MESSAGE_HANDLED;
+    case CMD_CHOOSE_TAKE:
+      chooseTakeCommand();
+      return MESSAGE_HANDLED;
+    case CMD_AUTOPILOT_STOP:
+      stopAutopilotCommand();
+      return MESSAGE_HANDLED;
+    case CMD_AUTOPILOT_PLAY:
+      playAutopilotCommand();
+      return MESSAGE_HANDLED;
+    case CMD_AUTOPILOT_MODE:
+      toggleAutopilotModeCommand();
+      return MESSAGE_HANDLED;
+    case CMD_RENDER_TAKE:
+      renderTakeCommand();
       return MESSAGE_HANDLED;
     default:
       if (g_app && g_app->runMidiCommand(command)) return MESSAGE_HANDLED;

@@ -17,6 +17,13 @@ constexpr int FKEY_TOP = 16;
 constexpr int FKEY_BOX_WIDTH = 37;
 constexpr int FKEY_BOX_HEIGHT = 17;
 constexpr int SIDE_BUTTON_COUNT = 6;
+// The transport boxes right of the F-key row: the AUTOPILOT box, stop, play
+// and MODE (with its three squares), as (left, top, right, bottom), right and
+// bottom exclusive.
+constexpr platform::Rect AUTOPILOT_BOX{336, 35, 487, 52};
+constexpr platform::Rect STOP_BOX{493, 35, 510, 52};
+constexpr platform::Rect PLAY_BOX{513, 35, 530, 52};
+constexpr platform::Rect MODE_BOX{536, 35, 572, 52};
 
 // Left edge of bank i's F-key box: three groups of four boxes.
 constexpr int bankLightLeft(int bank) {
@@ -43,6 +50,8 @@ class Panel {
   int hitKeyGrid(int x, int y, int& index) const;
   int hitBankRow(int x, int y, int& bank) const;
   int hitSideButton(int x, int y, int& button) const;  // button 0 on a miss
+  // The command of the transport box at (x, y), 0 for none.
+  int hitTransport(int x, int y) const;
   static void keyOrigin(int index, int& x, int& y);
 
   // Mouse (panel/panel_mouse.cpp).
@@ -56,6 +65,7 @@ class Panel {
   int repaintKey(int index);
   int repaintAll();
   int repaintSideButtons();
+  int repaintTransport();
   int repaintBankChange();  // after the current bank changed: the key grid, then the area at F1's box
 
   // The skins: index 0 is SKIN_NORMAL, 1 is SKIN_LIT, so a per-bank flag
@@ -74,6 +84,7 @@ class Panel {
   int dragIndex = 0;      // key index 0-39 of the dragged thumbnail
   int pressedButton = 0;  // side button drawn pressed, 1-6, 0 for none
   bool buttonHeld = false;
+  int pressedTransport = 0;  // command of the transport box the press began on
 
  private:
   EditorHost& host_;

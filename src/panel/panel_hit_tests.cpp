@@ -1,4 +1,5 @@
 #include "panel/panel.h"
+#include "resources/commands.h"
 
 int Panel::hitKeyGrid(int x, int y, int& index) const {
   if (x < KEY_GRID_LEFT || x > 391 || y < KEY_GRID_TOP || y > 189) return 0;
@@ -35,4 +36,13 @@ void Panel::keyOrigin(int index, int& x, int& y) {
   const int i = index & 0xFF;
   x = keyCellLeft(i);
   y = keyCellTop(i);
+}
+
+int Panel::hitTransport(int x, int y) const {
+  auto inside = [x, y](const platform::Rect& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  if (inside(AUTOPILOT_BOX)) return CMD_CHOOSE_TAKE;
+  if (inside(STOP_BOX)) return CMD_AUTOPILOT_STOP;
+  if (inside(PLAY_BOX)) return CMD_AUTOPILOT_PLAY;
+  if (inside(MODE_BOX)) return CMD_AUTOPILOT_MODE;
+  return 0;
 }

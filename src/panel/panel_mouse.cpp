@@ -80,6 +80,7 @@ int Panel::onButtonDown(int x, int y) {
       dragging = true;
     }
   }
+  pressedTransport = dragging ? 0 : hitTransport(x, y);
   int button = 0;
   if (!buttonHeld && hitSideButton(x, y, button)) {
     pressedButton = button;
@@ -114,6 +115,13 @@ int Panel::onButtonUp(int x, int y) {
       repaintKey(dragIndex);
       requestRepaint(mouseX - 32, mouseY - 24, mouseX + 32, mouseY + 24);
     }
+  }
+  // A transport box acts on a click that began and ends on it.
+  if (pressedTransport != 0) {
+    const int command = pressedTransport;
+    pressedTransport = 0;
+    platform::WindowHandle window = host_.window();
+    if (!dragging && hitTransport(x, y) == command && window != nullptr) window->postCommand(command);
   }
   int button = 0;
   if (buttonHeld && hitSideButton(x, y, button)) {

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "clips/thumbnail.h"
 #include "panel/bitmap_drawing.h"
@@ -17,6 +18,17 @@ constexpr int THUMB_SHOWN_HEIGHT = 23;
 
 // A row of the skin counted from its bottom row, as the bottom-up copies want it.
 constexpr int rowFromBottom(int top, int height) { return PANEL_HEIGHT - top - height; }
+
+constexpr uint32_t TRANSPORT_BACKGROUND = 0x000000;
+constexpr uint32_t TRANSPORT_LIT = 0xE8E8E8;
+
+void fillRect(platform::PaintTarget& target, const platform::Rect& r, uint32_t rgb) {
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) return;
+  const std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, rgb);
+  target.drawPixels(r.left, r.top, width, height, pixels.data(), width, platform::RasterOp::Copy);
+}
 
 bool thumbnailOf(const Keymap& keymap, int bank, uint8_t code, const platform::BitmapInfoHeader*& info,
                  const uint8_t*& pixels) {
@@ -83,6 +95,20 @@ int Panel::paint(platform::PaintTarget& target) {
       setDIBitsToDevice(target, 9, 35, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(bank), fkeyRow,
                                   0, PANEL_HEIGHT, skinPixels[1], skinHeader[1]);
     }
+  }
+
+  // The transport: the chosen take in the AUTOPILOT box, and MODE's squares
+  // (the first alone lit: once; all three: loop).
+  const AutopilotView autopilot = host_.autopilotView();
+  if (!autopilot.take.empty()) {
+    const platform::Rect inner{AUTOPILOT_BOX.left + 1, AUTOPILOT_BOX.top + 1, AUTOPILOT_BOX.right - 1,
+                               AUTOPILOT_BOX.bottom - 1};
+    fillRect(target, inner, TRANSPORT_BACKGROUND);
+    target.drawText(inner, autopilot.take, TRANSPORT_LIT);
+  }
+  for (int square = 0; square < 3 && autopilot.shown; ++square) {
+    if (square > 0 && !autopilot.loop) break;
+    fillRect(target, {542 + 10 * square, 41, 547 + 10 * square, 46}, TRANSPORT_LIT);
   }
 
   // 5. Thumbnails, one pixel inside each key outline. A bank outside the

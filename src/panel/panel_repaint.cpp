@@ -19,6 +19,10 @@ int Panel::repaintKey(int index) {
 
 int Panel::repaintAll() { return requestRepaint(0, 0, 640, 260); }
 
+int Panel::repaintTransport() {
+  return requestRepaint(AUTOPILOT_BOX.left, AUTOPILOT_BOX.top, MODE_BOX.right, MODE_BOX.bottom);
+}
+
 int Panel::repaintSideButtons() { return requestRepaint(585, 15, 607, 146); }
 
 int Panel::repaintBankChange() {

@@ -6,6 +6,13 @@
 class Keymap;
 class MidiLearn;
 
+// What the panel's AUTOPILOT and MODE boxes show.
+struct AutopilotView {
+  bool shown = false;  // false: the boxes stay as the skin draws them
+  std::string take;    // the chosen take, in words; "" when there is none
+  bool loop = false;  // replays loop instead of playing once
+};
+
 // What the editor's subsystems (the file commands, the panel) get from their
 // owner: the keymap being edited, the window they belong to, the program's
 // title and the current keymap file's name, and a repaint of the whole panel.
@@ -26,4 +33,5 @@ class EditorHost {
   virtual void repaintAll() = 0;
   // MIDI learn, when the editor offers it.
   virtual MidiLearn* midiLearn() { return nullptr; }
+  virtual AutopilotView autopilotView() { return {}; }
 };

@@ -10,6 +10,7 @@
 #include "platform/handles.h"
 #include "platform/keyboard_device.h"
 
+class Autopilot;
 class ClipPlayer;
 class KeyboardInput;
 class KeymapHooks;
@@ -18,6 +19,7 @@ class MidiMap;
 namespace platform {
 class MidiInput;
 }
+class TakeRecorder;
 
 // The instrument's whole set-up (12 banks of key slots) and its live
 // performance state.
@@ -45,6 +47,11 @@ class Keymap {
   std::array<bool, BANK_COUNT> bankUsed{};
   bool dirty = false;
   uint8_t level = DEFAULT_LEVEL;
+
+  // While set, poll keeps every key record it hands on in the recorder and
+  // plays the autopilot's records ahead of the keyboard's. Not owned.
+  TakeRecorder* recorder = nullptr;
+  Autopilot* autopilot = nullptr;
 
   // Thumbnail builder, repaints and wait cursor; not owned, may be null.
   KeymapHooks* hooks = nullptr;

@@ -1,8 +1,10 @@
 #include <array>
 
 #include "perform/keyboard_input.h"
+#include "perform/autopilot.h"
 #include "perform/keymap.h"
 #include "perform/midi_feed.h"
+#include "perform/take_recorder.h"
 #include "platform/clock.h"
 
 int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
@@ -36,10 +38,20 @@ int Keymap::poll() {
     midiFeed->feed(*keyboard->device, level, now);
   }
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
-  int count = keyboard->readEvents(records.data(), INPUT_BUFFER_SIZE);
+  int count = 0;
+  if (recorder || autopilot) {
+    if (autopilot) autopilot->beginTick();
+    const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
+    if (recorder) recorder->tick(now);
+    if (autopilot) count = autopilot->collect(now, records.data(), INPUT_BUFFER_SIZE);
+  }
+  // The device keeps what does not fit for the next tick.
+  if (count < INPUT_BUFFER_SIZE) count += keyboard->readEvents(records.data() + count, INPUT_BUFFER_SIZE - count);
   for (int i = 0; i < count; ++i) {
     uint8_t code = static_cast<uint8_t>(records[i].dwOfs & 0xFF);
-    if (records[i].dwData & platform::KEY_DOWN_BIT)
+    const bool down = (records[i].dwData & platform::KEY_DOWN_BIT) != 0;
+    if (recorder) recorder->record(down, code);
+    if (down)
       keyDown(code);
     else
       keyUp(code);

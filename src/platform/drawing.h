@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/bitmap.h"
 #include "platform/window.h"
@@ -24,6 +25,10 @@ class PaintTarget {
   // pixels from one row to the next) with its top-left corner at (x, y).
   virtual void drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
                           RasterOp op) = 0;
+
+  // One line of UTF-8 text in a small sans-serif face, in colour (0x00RRGGBB)
+  // on what is there, centred in box and cut off at its edges.
+  virtual void drawText(const Rect& box, const std::string& text, uint32_t rgb) = 0;
 
   // The rectangle outside which no draw can change anything, when the
   // target knows it; the bitmap draws then decode only what can show.

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <functional>
 
 #include "platform/handles.h"
 #include "platform/monitor_window.h"
@@ -42,6 +43,10 @@ class WindowSystem {
 
   // Ends the event loop with exitCode once control returns to it.
   virtual void postQuit(int exitCode) = 0;
+
+  // Runs task on the event loop's thread once control returns to the loop;
+  // callable from any thread (work off the UI thread tells the editor so).
+  virtual void postTask(std::function<void()> task) = 0;
 
   // Runs the About box modally, owned by owner, its commands answered by
   // procedure; returns when it is closed.

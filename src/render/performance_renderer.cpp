@@ -1,12 +1,15 @@
 #include "render/performance_renderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "files/file_commands.h"
 #include "perform/editor_host.h"
 #include "perform/keyboard_input.h"
 #include "perform/keymap.h"
+#include "perform/take_state.h"
+#include "render/render_texts.h"
 #include "pixels/frame_geometry.h"
 #include "platform/clock.h"
 #include "platform/keyboard_device.h"
@@ -84,9 +87,24 @@ bool PerformanceRenderer::start(const std::string& keymapPath, std::string& erro
   }
   // A fresh performance: every surface is new and black; the counters that
   // otherwise live on from one performance to the next start over.
-  alternateCounter_ = 0;
-  strobeToggle_ = true;
-  clock_.ms = 0;
+  stage_->alternateCounter = 0;
+  stage_->strobeToggle = true;
+  firstTickClockMs_ = 0;
+  return enter(error);
+}
+
+bool PerformanceRenderer::startTake(const Take& take, std::string& error) {
+  assignTakeClips(*keymap_, take.clips);
+  firstTickClockMs_ = take.start.clockMs;
+  clock_.ms = firstTickClockMs_;
+  restoreTakeStart(*keymap_, take.start);
+  stage_->alternateCounter = take.start.alternateCounter;
+  stage_->strobeToggle = take.start.strobeToggle;
+  return enter(error);
+}
+
+bool PerformanceRenderer::enter(std::string& error) {
+  clock_.ms = firstTickClockMs_;
   StageTarget target;
   target.display = &display_;
   target.input = &keyboard_;
@@ -95,33 +113,46 @@ bool PerformanceRenderer::start(const std::string& keymapPath, std::string& erro
   stage_->enterFullScreen(keymap_.get(), target);
   if (!stage_->fullScreen || !stage_->surfacesCreated || !stage_->mixer || !keymap_->keyboard ||
       !keymap_->keyboard->device) {
-    error = "the display could not be set up";
+    error = render_texts::s(render_texts::NO_DISPLAY);
     return false;
   }
   picture_.assign(static_cast<size_t>(FRAME_PIXELS), 0);
   return true;
 }
 
-void PerformanceRenderer::swapCounters() {
-  std::swap(alternateCounter_, g_alternateCounter);
-  std::swap(strobeToggle_, g_strobeToggle);
-}
-
 bool PerformanceRenderer::tick(uint32_t k, const ScriptedKeyEvent* first, const ScriptedKeyEvent* last,
                                std::string& error) {
-  clock_.ms = static_cast<int32_t>(tickTimeMs(k, fps_));
+  const int64_t ms = tickTimeMs(k, fps_);
+  clock_.ms = static_cast<int32_t>(firstTickClockMs_ + ms);
   for (const ScriptedKeyEvent* event = first; event != last; ++event) {
     if (event->down)
       keyboard_.keyDown(event->code);
     else
       keyboard_.keyUp(event->code);
   }
-  swapCounters();
+  return present(ms, error);
+}
+
+bool PerformanceRenderer::tickAt(int32_t ms, const TakeEvent* first, const TakeEvent* last, std::string& error) {
+  if (static_cast<int64_t>(firstTickClockMs_) + ms > INT32_MAX) {
+    error = render_texts::s(render_texts::CLOCK_OVERFLOW);
+    return false;
+  }
+  clock_.ms = firstTickClockMs_ + ms;
+  for (const TakeEvent* event = first; event != last; ++event) {
+    if (event->down)
+      keyboard_.keyDown(event->code);
+    else
+      keyboard_.keyUp(event->code);
+  }
+  return present(ms, error);
+}
+
+bool PerformanceRenderer::present(int64_t ms, std::string& error) {
   const int shown = stage_->frameTick();
-  swapCounters();
   const platform::Surface* surface = stage_->shownSurface();
   if (!shown || surface == nullptr || surface->width() != FRAME_WIDTH || surface->height() != FRAME_HEIGHT) {
-    error = "frame " + std::to_string(k) + " was not presented";
+    error = render_texts::notPresented(ms);
     return false;
   }
   greenMask_ = surface->greenMask();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "perform/take.h"
 #include "render/event_script.h"
 
 namespace platform {
@@ -33,10 +34,18 @@ class PerformanceRenderer {
   // fresh state. false and error set when the keymap cannot be read or the
   // display cannot be set up.
   bool start(const std::string& keymapPath, std::string& error);
+  // The take's clips form the keymap (presets installed, as a loaded keymap
+  // has them) and its starting state, the mixer's counters and the program
+  // clock of its first tick are restored before tick 0. false and error set
+  // when the display cannot be set up.
+  bool startTake(const Take& take, std::string& error);
 
   // Tick k at floor(k * 1000 / fps) ms; events are that frame's key changes,
   // in order.
   bool tick(uint32_t k, const ScriptedKeyEvent* first, const ScriptedKeyEvent* last, std::string& error);
+  // A tick at ms from the first tick (at least the time of the tick before)
+  // with a take's events.
+  bool tickAt(int32_t ms, const TakeEvent* first, const TakeEvent* last, std::string& error);
 
   // The picture of the last tick: 320x240 pixels, top row first.
   const std::vector<uint16_t>& picture() const { return picture_; }
@@ -49,8 +58,8 @@ class PerformanceRenderer {
  private:
   class Host;
   class Window;
-  // Swaps the frame counters of the pipeline with this render's own.
-  void swapCounters();
+  bool enter(std::string& error);
+  bool present(int64_t ms, std::string& error);
 
   platform::DisplayBackend& display_;
   platform::ScriptedInputBackend& keyboard_;
@@ -58,8 +67,7 @@ class PerformanceRenderer {
   int fps_;
   uint32_t greenMask_ = 0;
   std::vector<uint16_t> picture_;
-  uint32_t alternateCounter_ = 0;
-  bool strobeToggle_ = true;
+  int32_t firstTickClockMs_ = 0;  // the program clock of tick 0
   // In the order they are made; the stage goes first.
   std::unique_ptr<Window> window_;
   std::unique_ptr<Keymap> keymap_;

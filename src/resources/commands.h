@@ -24,3 +24,10 @@ constexpr int CMD_MIDI_LEARN = 32810;
 constexpr int CMD_MIDI_ALL_INPUTS = 32811;
 constexpr int CMD_MIDI_INPUT_FIRST = 32812;
 constexpr int CMD_MIDI_INPUT_LAST = 32827;
+// The takes: the panel's AUTOPILOT box (choose a take), its stop, play and
+// MODE boxes, and File's render of a take to a video.
+constexpr int CMD_CHOOSE_TAKE = 32780;
+constexpr int CMD_AUTOPILOT_STOP = 32781;
+constexpr int CMD_AUTOPILOT_PLAY = 32782;
+constexpr int CMD_AUTOPILOT_MODE = 32783;
+constexpr int CMD_RENDER_TAKE = 32784;

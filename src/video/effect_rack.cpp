@@ -8,7 +8,6 @@
 using platform::Surface;
 using platform::SurfaceLock;
 
-bool g_strobeToggle = true;
 
 namespace {
 
@@ -56,11 +55,11 @@ int EffectRack::quad(Surface& surface) {
 }
 
 int EffectRack::strobe(Surface& surface) {
-  if (g_strobeToggle) {
+  if (strobeToggle) {
     surface.colorFill(WHITE);
-    g_strobeToggle = false;
+    strobeToggle = false;
   } else {
-    g_strobeToggle = true;
+    strobeToggle = true;
   }
   return 1;
 }

@@ -22,9 +22,9 @@ class EffectRack {
   int mirrorTopBottom(platform::Surface& surface);
   // The picture shrunk into its top-left quarter, then copied to the other three.
   int quad(platform::Surface& surface);
-  // White in every other application, by g_strobeToggle.
+  // White in every other application, by strobeToggle.
   int strobe(platform::Surface& surface);
-};
 
-// Set at program start, flipped by every strobe, never reset.
-extern bool g_strobeToggle;
+  // Set for a new rack, flipped by every strobe.
+  bool strobeToggle = true;
+};

@@ -14,8 +14,6 @@
 #include "video/effect_rack.h"
 #include "video/frame_surface.h"
 
-uint32_t g_alternateCounter = 0;
-
 Mixer::Mixer() : blender(std::make_unique<Blender>(this)), effectRack(std::make_unique<EffectRack>()) {}
 
 Mixer::~Mixer() {
@@ -65,8 +63,8 @@ int Mixer::mixFrame() {
     if (n == 1) {
       convertInto(players[0], layerSurface(layerSurfaces, 0));
     } else {
-      convertInto(players[g_alternateCounter % n], layerSurface(layerSurfaces, n - 1));
-      ++g_alternateCounter;
+      convertInto(players[alternateCounter % n], layerSurface(layerSurfaces, n - 1));
+      ++alternateCounter;
     }
   } else {
     for (uint32_t i = 0; i < n; ++i) {

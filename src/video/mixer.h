@@ -23,10 +23,11 @@ class Mixer {
   LayerSurfaces* layerSurfaces = nullptr;  // the application's, not owned
   TrailSurfaces* trailSurfaces = nullptr;  // the application's, not owned
   uint32_t resultCount = 0;
+  // Which layer BLEND_ALTERNATE shows next; moves on in every frame it picks
+  // among two or more layers and wraps.
+  uint32_t alternateCounter = 0;
 
   int pollInput();
   int mixFrame();
   int applyTrail(platform::Surface& surface);
 };
-
-extern uint32_t g_alternateCounter;

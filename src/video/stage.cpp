@@ -7,6 +7,7 @@
 #include "platform/pacing_clock.h"
 #include "platform/surface.h"
 #include "platform/translation.h"
+#include "video/effect_rack.h"
 #include "video/mixer.h"
 #include "video/output_choice.h"
 #include "video/performance_state.h"
@@ -81,6 +82,8 @@ int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
   mixer->keymap = keymap;
   mixer->layerSurfaces = &layerSurfaces;
   mixer->trailSurfaces = &trailSurfaces;
+  mixer->alternateCounter = alternateCounter;
+  mixer->effectRack->strobeToggle = strobeToggle;
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
   if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);
   startPacing();
@@ -110,6 +113,10 @@ int Stage::leaveFullScreen(Keymap* keymap) {
     keymap->closeKeyboard();
   }
   releaseDisplay();
+  if (mixer) {
+    alternateCounter = mixer->alternateCounter;
+    strobeToggle = mixer->effectRack->strobeToggle;
+  }
   mixer.reset();
   return 1;
 }

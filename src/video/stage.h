@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <cstdint>
 #include <memory>
 
 #include "pixels/frame_geometry.h"
@@ -64,6 +65,11 @@ class Stage {
   bool fullScreen = false;
   bool surfacesCreated = false;
   std::unique_ptr<Mixer> mixer;
+  // The mixer's frame counters while no performance runs: each performance's
+  // mixer takes them over and hands them back, so they run on from one
+  // performance to the next as with a single mixer.
+  uint32_t alternateCounter = 0;
+  bool strobeToggle = true;
 
   // The performer's choices, kept from one performance to the next: the
   // display number to play on (1 = the first screen; 0 or one not connected:

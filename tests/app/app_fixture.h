@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Takes go to a folder of the test's own, never the user's.
+    takesHome = (std::filesystem::temp_directory_path() / "velvamix-app-XXXXXX").string();
+    ASSERT_NE(mkdtemp(takesHome.data()), nullptr);
+    setenv("XDG_DATA_HOME", takesHome.c_str(), 1);
     platform::setWindowSystem(&windows);
     platform::setDisplayBackend(&display);
     platform::setInputBackend(&input);
@@ -43,6 +49,8 @@ class AppFixture : public ::testing::Test {
     platform::setWindowSystem(nullptr);
     platform::setDisplayBackend(nullptr);
     platform::setInputBackend(nullptr);
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(takesHome);
   }
 
   // The editor window, then the application, as the entry point makes them.
@@ -73,4 +81,5 @@ class AppFixture : public ::testing::Test {
   platform::memory::MemoryDisplayBackend display;
   platform::memory::MemoryInputBackend input;
   platform::memory::ScriptedDialogs dialogs;
+  std::string takesHome;
 };

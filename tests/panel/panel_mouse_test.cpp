@@ -346,3 +346,30 @@ TEST_F(PanelTest, RepaintRequestsUseTheirRectangles) {
   panel().requestRepaint(1, 2, 3, 4);
   expectRects(window, {{0, 0, 640, 260}, {359, 165, 394, 197}, {585, 15, 607, 146}, {1, 2, 3, 4}});
 }
+
+namespace {
+
+// A click that begins and ends on a transport box posts its command; one that
+// ends elsewhere, or starts elsewhere, posts nothing.
+TEST_F(PanelTest, TransportBoxesPostTheirCommandOnAClick) {
+  struct Case {
+    int downX, downY, upX, upY;
+    std::vector<int> posted;
+  } cases[] = {
+      {400, 43, 480, 50, {CMD_CHOOSE_TAKE}},
+      {493, 35, 509, 51, {CMD_AUTOPILOT_STOP}},
+      {513, 40, 529, 40, {CMD_AUTOPILOT_PLAY}},
+      {550, 43, 550, 43, {CMD_AUTOPILOT_MODE}},
+      {520, 43, 500, 43, {}},  // pressed on play, let go on stop
+      {511, 43, 511, 43, {}},  // the gap between stop and play
+      {700, 43, 520, 43, {}},
+  };
+  for (const Case& c : cases) {
+    window.commands.clear();
+    panel().onButtonDown(c.downX, c.downY);
+    panel().onButtonUp(c.upX, c.upY);
+    EXPECT_EQ(window.commands, c.posted) << c.downX << "," << c.downY << " to " << c.upX << "," << c.upY;
+  }
+}
+
+}  // namespace

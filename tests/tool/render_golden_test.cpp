@@ -372,3 +372,66 @@ TEST_F(RenderGoldenTest, MissingClipKeepsItsLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+Render renderTake(const std::string& take, const std::vector<std::string>& options, std::string& err) {
+  Render result;
+  static int serial = 0;
+  const std::string takePath = g_clips->folder.path("take" + std::to_string(++serial) + ".take");
+  const std::string rawPath = g_clips->folder.path("take" + std::to_string(serial) + ".raw");
+  writeWholeFile(takePath, take);
+  std::vector<std::string> args{"render", "--take", takePath, "--raw", rawPath};
+  args.insert(args.end(), options.begin(), options.end());
+  ToolRun run = runVelvamixTool(args);
+  err = run.err;
+  if (run.status != 0) {
+    result.error = "exit status " + std::to_string(run.status) + ": " + run.err;
+    return result;
+  }
+  const std::string bytes = readWholeFile(rawPath);
+  for (size_t at = 0; at + PICTURE_BYTES <= bytes.size(); at += PICTURE_BYTES) {
+    Picture picture(PICTURE_PIXELS);
+    for (int i = 0; i < PICTURE_PIXELS; ++i)
+      picture[i] = static_cast<uint16_t>(static_cast<unsigned char>(bytes[at + 2 * i]) |
+                                         static_cast<unsigned char>(bytes[at + 2 * i + 1]) << 8);
+    result.pictures.push_back(std::move(picture));
+  }
+  result.ok = true;
+  return result;
+}
+
+// A take's events land on the first tick at or after their time, so it
+// renders as the frame script with those ticks; a clip that cannot be opened
+// is a warning, and the take's render runs to a second past its last event.
+TEST_F(RenderGoldenTest, ATakeRendersAsTheFrameScriptOfItsTicks) {
+  const Clips& c = clips();
+  const std::string take = "velvamix-take 1\n"
+                           "clip 0 0 " + c.a.path + "\n"
+                           "clip 0 1 " + c.b.path + "\n"
+                           "clip 0 3 " + c.folder.path("missing.avi") + "\n"
+                           "0 down 1\n40 down 2\n100 up 1\n120 down 4\n200 up 2\n";
+  std::string err;
+  const Render fromTake = renderTake(take, {"--frames", "20"}, err);
+  ASSERT_TRUE(fromTake.ok) << fromTake.error;
+  EXPECT_NE(err.find("warning: clip " + c.folder.path("missing.avi") + " cannot be opened"), std::string::npos) << err;
+  // At 60 frames a second: 40 ms is tick 3 (50 ms), 120 ms tick 8 (133 ms).
+  const Render fromScript = render("0 down 1\n3 down 2\n6 up 1\n8 down 4\n12 up 2\n", 20, 60, "rgb565");
+  ASSERT_TRUE(fromScript.ok) << fromScript.error;
+  ASSERT_EQ(fromTake.pictures.size(), 20u);
+  for (size_t k = 0; k < 20; ++k) EXPECT_TRUE(fromTake.pictures[k] == fromScript.pictures[k]) << "tick " << k;
+
+  const Render whole = renderTake(take, {"--fps", "25"}, err);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  EXPECT_EQ(whole.pictures.size(), static_cast<size_t>((200 + 1000) * 25 / 1000 + 1));
+}
+
+TEST_F(RenderGoldenTest, ABadTakeIsRefusedWithItsLineAndWritesNothing) {
+  std::string err;
+  const Render bad = renderTake("velvamix-take 1\n10 down 1\n5 up 1\n", {}, err);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("exit status 1"), std::string::npos) << bad.error;
+  EXPECT_NE(err.find("line 3: time 5 comes before"), std::string::npos) << err;
+}
+
+}  // namespace

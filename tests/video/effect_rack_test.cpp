@@ -95,19 +95,18 @@ TEST(EffectRack, OrderOfMirrorAndQuadMatters) {
 
 TEST(EffectRack, StrobeFillsWhiteEveryOtherTime) {
   EffectRack rack;
-  g_strobeToggle = true;
+  ASSERT_TRUE(rack.strobeToggle) << "a new rack starts white";
   auto s = codedSurface();
   rack.strobe(*s);
-  EXPECT_FALSE(g_strobeToggle);
+  EXPECT_FALSE(rack.strobeToggle);
   auto out = pixelsOf(*s);
   EXPECT_EQ(std::count(out.begin(), out.end(), 0xFFFF), FRAME_PIXELS);
   auto t = codedSurface();
   rack.strobe(*t);
-  EXPECT_TRUE(g_strobeToggle);
+  EXPECT_TRUE(rack.strobeToggle);
   EXPECT_EQ(pixelsOf(*t), pixelsOf(*codedSurface()));
   rack.strobe(*t);
   EXPECT_EQ(t->pixel(0, 0), 0xFFFF);
-  g_strobeToggle = true;
 }
 
 TEST(EffectRack, FailedLockLeavesThePicture) {

@@ -71,14 +71,10 @@ class MixerTest : public testing::Test {
     mixer_.keymap = &app_.keymap();
     mixer_.layerSurfaces = &layers_;
     mixer_.trailSurfaces = &trails_;
-    g_alternateCounter = 0;
-    g_strobeToggle = true;
   }
   void TearDown() override {
     platform::setClipBackend(nullptr);
     platform::setProgramClock(nullptr);
-    g_alternateCounter = 0;
-    g_strobeToggle = true;
   }
 
   void makeSurfaces(uint32_t mask) {
@@ -139,7 +135,7 @@ TEST_F(MixerTest, NoLayerChangesNothing) {
   EXPECT_EQ(mixer_.resultCount, 0u);
   EXPECT_EQ(everywhere(0), 0x1110);
   EXPECT_EQ(everywhere(1), 0x1111);
-  EXPECT_TRUE(g_strobeToggle) << "the strobe did not run";
+  EXPECT_TRUE(mixer_.effectRack->strobeToggle) << "the strobe did not run";
 }
 
 TEST_F(MixerTest, OneLayerIsConvertedIntoSurfaceZero) {
@@ -214,7 +210,7 @@ TEST_F(MixerTest, AlternateShowsOneLayerPerFrameInTheTopSurface) {
     EXPECT_EQ(everywhere(0), 0x1110) << "only the top surface is written";
     EXPECT_EQ(everywhere(1), 0x1111);
   }
-  EXPECT_EQ(g_alternateCounter, 5u);
+  EXPECT_EQ(mixer_.alternateCounter, 5u);
   // Down to two layers: the phase goes on from the counter.
   dropLayers();
   addLayer("upper");
@@ -223,27 +219,27 @@ TEST_F(MixerTest, AlternateShowsOneLayerPerFrameInTheTopSurface) {
   EXPECT_EQ(everywhere(1), 0x07FF);
   mixer_.mixFrame();
   EXPECT_EQ(everywhere(1), 0xFC00);
-  EXPECT_EQ(g_alternateCounter, 7u);
+  EXPECT_EQ(mixer_.alternateCounter, 7u);
 }
 
 TEST_F(MixerTest, AlternateWithOneLayerLeavesTheCounter) {
   keymap().blendMode = BLEND_ALTERNATE;
-  g_alternateCounter = 41;
+  mixer_.alternateCounter = 41;
   addLayer("upper");
   mixer_.mixFrame();
   EXPECT_EQ(everywhere(0), 0xFC00);
   EXPECT_EQ(mixer_.resultCount, 1u);
-  EXPECT_EQ(g_alternateCounter, 41u);
+  EXPECT_EQ(mixer_.alternateCounter, 41u);
 }
 
 TEST_F(MixerTest, AlternateCountsEmptyEntriesAndWraps) {
   keymap().blendMode = BLEND_ALTERNATE;
-  g_alternateCounter = 0xFFFFFFFFu;  // mod 2 = 1: the empty entry
+  mixer_.alternateCounter = 0xFFFFFFFFu;  // mod 2 = 1: the empty entry
   addLayer("upper");
   addLayer("");
   mixer_.mixFrame();
   EXPECT_EQ(everywhere(1), 0x1111);
-  EXPECT_EQ(g_alternateCounter, 0u);
+  EXPECT_EQ(mixer_.alternateCounter, 0u);
   mixer_.mixFrame();
   EXPECT_EQ(everywhere(1), 0xFC00);
 }
@@ -277,13 +273,13 @@ TEST_F(MixerTest, StrobeMovesOnlyInFramesWhereItRuns) {
   holdEffect(FX_STROBE);
   mixer_.mixFrame();
   EXPECT_EQ(everywhere(0), 0xFFFF);
-  EXPECT_FALSE(g_strobeToggle);
+  EXPECT_FALSE(mixer_.effectRack->strobeToggle);
   mixer_.mixFrame();
   EXPECT_EQ(everywhere(0), 0x8410);
-  EXPECT_TRUE(g_strobeToggle);
+  EXPECT_TRUE(mixer_.effectRack->strobeToggle);
   dropLayers();
   mixer_.mixFrame();
-  EXPECT_TRUE(g_strobeToggle);
+  EXPECT_TRUE(mixer_.effectRack->strobeToggle);
 }
 
 // In RGB555 at level 15 a white picture after two black trail frames comes out

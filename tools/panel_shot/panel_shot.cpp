@@ -1,5 +1,7 @@
 // Paints the editor panel as a performer sees it while editing a bank of
-// clips, and writes it as a PNG to the path given.
+// clips, and writes it as a PNG to the path given. With --takes DIR it paints
+// the bare panel of a start whose takes are in DIR instead (the end-to-end
+// test compares the AUTOPILOT box with it).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include "clips/thumbnail.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
+#include "render/take_archive.h"
 #include "platform/memory/recording_window.h"
 #include "platform/qt/qt_drawing.h"
 #include "resources/resources.h"
@@ -59,11 +62,21 @@ QImage paintPanelInUse() {
   return image;
 }
 
+QImage paintBarePanel() {
+  QImage image(PANEL_WIDTH, PANEL_HEIGHT, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  platform::qt::QtPaintTarget target(painter);
+  g_app->panel->paint(target);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: panel_shot OUTPUT.png\n");
+  const bool withTakes = argc == 4 && std::string(argv[2]) == "--takes";
+  if (argc != 2 && !withTakes) {
+    std::fprintf(stderr, "usage: panel_shot OUTPUT.png [--takes DIR]\n");
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -77,7 +90,11 @@ int main(int argc, char** argv) {
   g_app->panel = std::make_unique<Panel>(appHost());
   g_app->panel->loadSkin();
 
-  const QImage image = paintPanelInUse();
+  if (withTakes) {
+    g_app->takes = std::make_unique<TakeArchive>(argv[3], nullptr);
+    g_app->takes->waitIdle();
+  }
+  const QImage image = withTakes ? paintBarePanel() : paintPanelInUse();
   const bool saved = image.save(QString::fromLocal8Bit(argv[1]), "PNG");
   const std::string title = window.title();
   g_app.reset();

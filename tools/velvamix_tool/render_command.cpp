@@ -8,15 +8,14 @@
 
 #include "command_line.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_display.h"
-#include "platform/memory/memory_keyboard.h"
+#include "platform/headless_stage.h"
+#include "platform/memory/memory_headless_stage.h"
 #include "platform/surface.h"
 #include "platform/video_encoder.h"
 #include "progress_bar.h"
 #include "render/event_script.h"
-#include "render/performance_renderer.h"
-#include "render/raw_picture_writer.h"
-#include "render/video_picture_writer.h"
+#include "render/render_job.h"
+#include "render/take_file.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
@@ -74,7 +73,8 @@ uint64_t parseCount(const std::string& option, const std::string& text, uint64_t
 struct RenderRequest {
   std::string keymap;
   std::string events;
-  uint32_t frames = 0;
+  std::string take;
+  uint32_t frames = 0;  // 0: a take's own length
   int fps = 60;
   uint32_t greenMask = platform::GREEN_MASK_565;
   std::string raw;
@@ -85,17 +85,25 @@ RenderRequest readRequest(const CommandLine& line) {
   if (!line.positional.empty()) throw UsageError("render", "unexpected argument " + line.positional[0]);
   RenderRequest request;
   bool present = false;
-  request.keymap = singleOption("render", line, "keymap", &present);
-  if (!present) throw UsageError("render", "--keymap FILE.kmp is required");
-  request.events = singleOption("render", line, "events", &present);
-  if (!present) throw UsageError("render", "--events FILE is required");
+  bool haveKeymap = false;
+  bool haveEvents = false;
+  bool haveTake = false;
+  request.keymap = singleOption("render", line, "keymap", &haveKeymap);
+  request.events = singleOption("render", line, "events", &haveEvents);
+  request.take = singleOption("render", line, "take", &haveTake);
+  if (haveTake && (haveKeymap || haveEvents))
+    throw UsageError("render", "--take comes in place of --keymap and --events");
+  if (!haveTake && !haveKeymap) throw UsageError("render", "--keymap FILE.kmp is required (or --take FILE)");
+  if (!haveTake && !haveEvents) throw UsageError("render", "--events FILE is required");
   std::string frames = singleOption("render", line, "frames", &present);
-  if (!present) throw UsageError("render", "--frames N is required");
+  if (!present && !haveTake) throw UsageError("render", "--frames N is required");
+  const bool haveFrames = present;
   std::string fps = singleOption("render", line, "fps", &present);
   if (present) request.fps = static_cast<int>(parseCount("fps", fps, 1, MAX_FPS));
   // The program clock is a signed 32-bit count of milliseconds.
   uint64_t maxFrames = static_cast<uint64_t>(INT32_MAX) * static_cast<uint64_t>(request.fps) / 1000;
-  request.frames = static_cast<uint32_t>(parseCount("frames", frames, 1, std::min<uint64_t>(maxFrames, UINT32_MAX)));
+  if (haveFrames)
+    request.frames = static_cast<uint32_t>(parseCount("frames", frames, 1, std::min<uint64_t>(maxFrames, UINT32_MAX)));
   std::string format = singleOption("render", line, "format", &present);
   if (present) {
     if (format == "rgb565")
@@ -117,10 +125,28 @@ RenderRequest readRequest(const CommandLine& line) {
   return request;
 }
 
+// The terminal's progress bar, and Ctrl-C between two ticks.
+class ToolProgress : public RenderProgress {
+ public:
+  ToolProgress(std::ostream& err, uint32_t total) : bar_(err, total, standardErrorIsTerminal()) {}
+  void framesDone(uint32_t done, uint32_t) override {
+    done_ = done;
+    bar_.update(done);
+  }
+  bool cancelled() override { return g_interrupted != 0; }
+  void finish() { bar_.finish(); }
+  uint32_t done() const { return done_; }
+
+ private:
+  ProgressBar bar_;
+  uint32_t done_ = 0;
+};
+
 }  // namespace
 
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CommandLine line = parseCommandLine("render", args, {"keymap", "events", "frames", "fps", "format", "raw", "video"});
+  CommandLine line =
+      parseCommandLine("render", args, {"keymap", "events", "take", "frames", "fps", "format", "raw", "video"});
   if (line.help) {
     out << usageText("render");
     return 0;
@@ -128,7 +154,14 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   RenderRequest request = readRequest(line);
 
   EventScript script;
-  {
+  Take take;
+  if (!request.take.empty()) {
+    std::string error;
+    if (!readTakeFile(request.take, take, error)) {
+      err << "velvamix-tool render: " << request.take << ": " << error << '\n';
+      return 1;
+    }
+  } else {
     std::ifstream events(request.events);
     if (!events) {
       err << "velvamix-tool render: " << request.events << ": cannot be read\n";
@@ -141,61 +174,40 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
   }
 
-  std::string error;
   // The clips, the screen-less display and keyboard, and the encoders.
   ToolEnvironment environment(&toolClipBackend());
-  platform::memory::MemoryDisplayBackend display;
-  display.setGreenMask(request.greenMask);
-  display.setKeptFrames(0);
-  platform::ManualClock clock;
-  platform::memory::MemoryInputBackend keyboard;
-  keyboard.setClock(&clock);
-  PerformanceRenderer renderer(display, keyboard, clock, request.fps);
-  if (!renderer.start(request.keymap, error)) {
-    err << "velvamix-tool render: " << error << '\n';
-    return 1;
+  platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
+  RenderOrder order;
+  if (!request.take.empty()) {
+    order.take = &take;
+    for (const std::string& path : unopenableClips(take))
+      err << "velvamix-tool render: warning: clip " << path << " cannot be opened; its key shows nothing\n";
+  } else {
+    order.keymapPath = request.keymap;
+    order.script = &script;
   }
-  std::optional<RawPictureWriter> raw;
-  std::optional<VideoPictureWriter> video;
-  if (!request.raw.empty()) {
-    raw.emplace();
-    if (!raw->open(request.raw, error)) {
-      err << "velvamix-tool render: " << error << '\n';
-      return 1;
-    }
-  }
-  if (!request.video.empty()) {
-    video.emplace();
-    if (!video->open(request.video, request.fps, error)) {
-      err << "velvamix-tool render: " << error << '\n';
-      return 1;
-    }
-  }
+  order.frames = request.frames;
+  order.fps = request.fps;
+  order.greenMask = request.greenMask;
+  order.rawPath = request.raw;
+  order.videoPath = request.video;
+  const uint32_t total = order.take && order.frames == 0 ? takeFrameCount(take, order.fps) : order.frames;
 
   InterruptGuard interrupts;
-  ProgressBar progress(err, request.frames, standardErrorIsTerminal());
-  for (uint32_t k = 0; k < request.frames; ++k) {
-    if (g_interrupted) {
-      progress.finish();
-      err << "velvamix-tool render: interrupted at frame " << k << "; nothing written\n";
-      return EXIT_INTERRUPTED;
-    }
-    EventScript::Range range = script.frameRange(k);
-    const ScriptedKeyEvent* events = script.events.data();
-    if (!renderer.tick(k, events + range.first, events + range.last, error) ||
-        (raw && !raw->write(renderer.picture().data(), error)) ||
-        (video && !video->write(renderer.picture().data(), renderer.greenMask(), error))) {
-      progress.finish();
-      err << "velvamix-tool render: " << error << '\n';
-      return 1;
-    }
-    progress.update(k + 1);
-  }
-  if ((raw && !raw->finish(error)) || (video && !video->finish(error))) {
-    progress.finish();
-    err << "velvamix-tool render: " << error << '\n';
-    return 1;
-  }
+  ToolProgress progress(err, total);
+  std::string error;
+  const RenderOutcome outcome = renderPerformance(order, progress, error);
   progress.finish();
-  return 0;
+  platform::setHeadlessStageMaker(nullptr);
+  switch (outcome) {
+    case RenderOutcome::DONE:
+      return 0;
+    case RenderOutcome::CANCELLED:
+      err << "velvamix-tool render: interrupted at frame " << progress.done() << "; nothing written\n";
+      return EXIT_INTERRUPTED;
+    case RenderOutcome::FAILED:
+      break;
+  }
+  err << "velvamix-tool render: " << error << '\n';
+  return 1;
 }

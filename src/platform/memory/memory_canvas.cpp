@@ -28,6 +28,10 @@ void MemoryCanvas::drawPixels(int x, int y, int width, int height, const uint32_
   }
 }
 
+void MemoryCanvas::drawText(const Rect& box, const std::string& text, uint32_t rgb) {
+  texts.push_back({box, text, rgb});
+}
+
 bool MemoryCanvas::visibleBounds(Rect& bounds) const {
   Rect b{0, 0, width_, height_};
   if (!clip_.empty()) {

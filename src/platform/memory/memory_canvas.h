@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/drawing.h"
@@ -16,7 +17,17 @@ class MemoryCanvas : public PaintTarget {
 
   void drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
                   RasterOp op) override;
+  // Keeps the text instead of drawing it.
+  void drawText(const Rect& box, const std::string& text, uint32_t rgb) override;
   bool visibleBounds(Rect& bounds) const override;
+
+  struct DrawnText {
+    Rect box;
+    std::string text;
+    uint32_t rgb = 0;
+  };
+  // Every text drawn since the canvas was made or cleared.
+  std::vector<DrawnText> texts;
 
   int width() const { return width_; }
   int height() const { return height_; }

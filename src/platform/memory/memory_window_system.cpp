@@ -66,4 +66,19 @@ MemoryWindow* MemoryWindowSystem::find(WindowHandle window) const {
   return nullptr;
 }
 
+void MemoryWindowSystem::postTask(std::function<void()> task) {
+  std::lock_guard<std::mutex> lock(tasksMutex_);
+  tasks_.push_back(std::move(task));
+}
+
+int MemoryWindowSystem::runPostedTasks() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> lock(tasksMutex_);
+    tasks.swap(tasks_);
+  }
+  for (auto& task : tasks) task();
+  return static_cast<int>(tasks.size());
+}
+
 }  // namespace platform::memory

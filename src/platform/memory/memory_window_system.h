@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ class MemoryWindowSystem : public WindowSystem {
   WindowHandle createFullScreenWindow() override;
   void destroyWindow(WindowHandle window) override;
   void postQuit(int exitCode) override;
+  // Kept until runPostedTasks, from whichever thread.
+  void postTask(std::function<void()> task) override;
+  // Runs the tasks posted so far, in order; their number.
+  int runPostedTasks();
   void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
 
   // The living window behind a handle, or nullptr once it was destroyed.
@@ -65,6 +71,8 @@ class MemoryWindowSystem : public WindowSystem {
   DialogProcedure aboutProcedure = nullptr;
 
  private:
+  std::mutex tasksMutex_;
+  std::vector<std::function<void()>> tasks_;
   std::vector<std::unique_ptr<MemoryWindow>> windows_;
   bool registered_ = false;
   WindowForm registeredForm_ = WindowForm::Editor;

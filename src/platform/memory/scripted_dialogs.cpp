@@ -1,5 +1,7 @@
 #include "platform/memory/scripted_dialogs.h"
 
+#include <thread>
+
 #include "platform/common/background_job.h"
 
 namespace platform::memory {
@@ -12,6 +14,7 @@ ScriptedDialogs::~ScriptedDialogs() {
   if (messageBoxService() == this) setMessageBoxService(nullptr);
   if (questionBoxService() == this) setQuestionBoxService(nullptr);
   if (progressDialogService() == this) setProgressDialogService(nullptr);
+  if (editorDialogService() == this) setEditorDialogService(nullptr);
 }
 
 void ScriptedDialogs::install() {
@@ -19,6 +22,7 @@ void ScriptedDialogs::install() {
   setMessageBoxService(this);
   setQuestionBoxService(this);
   setProgressDialogService(this);
+  setEditorDialogService(this);
   installed_ = true;
 }
 
@@ -54,6 +58,24 @@ std::vector<ScriptedDialogs::Shown> ScriptedDialogs::questionsShown() const {
   return out;
 }
 
+void ScriptedDialogs::chooseItemAt(int index) {
+  Step step;
+  step.other = Kind::CHOICE;
+  step.result = index;
+  script_.push_back(step);
+}
+
+void ScriptedDialogs::finishProgress() { cancelProgressAfter(0); }
+
+void ScriptedDialogs::cancelProgressAfter(uint64_t done) {
+  Step step;
+  step.other = Kind::PROGRESS;
+  step.cancelAfter = done;
+  script_.push_back(step);
+}
+
+bool ScriptedDialogs::nextIs(Kind kind) const { return !script_.empty() && script_.front().other == kind; }
+
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::boxesShown() const {
   std::vector<Shown> out;
   for (const Shown& s : shown)
@@ -76,7 +98,8 @@ int ScriptedDialogs::answerDialog(Kind kind, const FileDialogRecord& record, Fil
   shown.push_back(seen);
   selection.fileTitle.clear();
   selection.names.clear();
-  if (script_.empty() || script_.front().isBox || script_.front().isQuestion) {
+  if (script_.empty() || script_.front().isBox || script_.front().isQuestion ||
+      script_.front().other != Kind::OPEN_DIALOG) {
     errors.push_back(std::string(kind == Kind::OPEN_DIALOG ? "open" : "save") +
                      " dialog \"" + record.title + "\" shown out of turn");
     return 0;
@@ -107,7 +130,7 @@ int ScriptedDialogs::show(const MessageBoxRequest& request) {
   seen.kind = Kind::MESSAGE_BOX;
   seen.box = request;
   shown.push_back(seen);
-  if (script_.empty() || !script_.front().isBox) {
+  if (script_.empty() || !script_.front().isBox || script_.front().other != Kind::OPEN_DIALOG) {
     errors.push_back("message box \"" + request.caption + "\" shown out of turn");
     return request.buttons == MessageButtons::Ok ? MESSAGE_OK : MESSAGE_CANCEL;
   }
@@ -123,7 +146,7 @@ QuestionAnswer ScriptedDialogs::ask(const QuestionRequest& request) {
   shown.push_back(seen);
   QuestionAnswer answer;
   answer.choice = request.choice;
-  if (script_.empty() || !script_.front().isQuestion) {
+  if (script_.empty() || !script_.front().isQuestion || script_.front().other != Kind::OPEN_DIALOG) {
     errors.push_back("question \"" + request.caption + "\" shown out of turn");
     return answer;
   }
@@ -131,6 +154,23 @@ QuestionAnswer ScriptedDialogs::ask(const QuestionRequest& request) {
   answer.choice = script_.front().choice;
   script_.pop_front();
   return answer;
+}
+
+int ScriptedDialogs::chooseItem(WindowHandle, const std::string& title, const std::string&,
+                                const std::vector<std::string>& items, int initial) {
+  Shown seen;
+  seen.kind = Kind::CHOICE;
+  seen.title = title;
+  seen.items = items;
+  seen.initial = initial;
+  shown.push_back(seen);
+  if (!nextIs(Kind::CHOICE)) {
+    errors.push_back("list \"" + title + "\" shown out of turn");
+    return -1;
+  }
+  const int index = script_.front().result;
+  script_.pop_front();
+  return index >= 0 && index < static_cast<int>(items.size()) ? index : -1;
 }
 
 namespace {
@@ -166,6 +206,24 @@ class ScriptedReporter : public ProgressReporter {
   std::vector<std::string>& steps_;
 };
 
+class ScriptedReport : public ProgressReport {
+ public:
+  ScriptedReport(uint64_t cancelAfter, uint64_t& done, uint64_t& total)
+      : cancelAfter_(cancelAfter), done_(done), total_(total) {}
+  void progress(uint64_t done, uint64_t total) override {
+    done_ = done;
+    total_ = total;
+    if (cancelAfter_ != 0 && done >= cancelAfter_) cancelled_ = true;
+  }
+  bool cancelled() const override { return cancelled_; }
+
+ private:
+  uint64_t cancelAfter_;
+  uint64_t& done_;
+  uint64_t& total_;
+  bool cancelled_ = false;
+};
+
 }  // namespace
 
 void ScriptedDialogs::run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) {
@@ -181,6 +239,24 @@ void ScriptedDialogs::run(const ProgressRequest& request, const std::function<vo
     job.runPosted();
   }
   job.finish();
+}
+
+void ScriptedDialogs::runWithProgress(WindowHandle, const std::string& title, const std::string&,
+                                      const std::function<void(ProgressReport&)>& work) {
+  Shown seen;
+  seen.kind = Kind::PROGRESS;
+  seen.title = title;
+  shown.push_back(seen);
+  uint64_t cancelAfter = 0;
+  if (nextIs(Kind::PROGRESS)) {
+    cancelAfter = script_.front().cancelAfter;
+    script_.pop_front();
+  } else {
+    errors.push_back("progress \"" + title + "\" shown out of turn");
+  }
+  ScriptedReport report(cancelAfter, progressDone, progressTotal);
+  std::thread worker([&] { work(report); });
+  worker.join();
 }
 
 }  // namespace platform::memory

@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/editor_dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
@@ -12,18 +14,19 @@
 
 namespace platform::memory {
 
-// Answers file dialogs, message boxes and questions from a script, in order,
-// and keeps what was shown. Anything shown out of turn, or with the script
-// used up, is cancelled (a box answers Cancel, or OK for an OK box; a
-// question -1) and noted in errors. Progress dialogs need no answer: their
-// work runs on a worker thread as in the program, and a condition set
-// beforehand may press Cancel.
+// Answers file dialogs, message boxes, questions and lists from a script, in
+// order, and keeps what was shown. Anything shown out of turn, or with the
+// script used up, is cancelled (a box answers Cancel, or OK for an OK box; a
+// question or a list -1) and noted in errors. Progress dialogs run their work
+// on a worker thread as in the program: the preparation's need no answer (a
+// condition set beforehand may press Cancel), a take render's is scripted.
 class ScriptedDialogs : public FileDialogService,
                         public MessageBoxService,
                         public QuestionBoxService,
-                        public ProgressDialogService {
+                        public ProgressDialogService,
+                        public EditorDialogService {
  public:
-  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, QUESTION, PROGRESS };
+  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, QUESTION, PROGRESS, CHOICE };
 
   struct Shown {
     Kind kind = Kind::MESSAGE_BOX;
@@ -31,7 +34,10 @@ class ScriptedDialogs : public FileDialogService,
     std::string proposedPath;  // dialogs: selection.path when shown
     MessageBoxRequest box;     // boxes
     QuestionRequest question;  // questions
-    ProgressRequest progress;  // progress dialogs
+    ProgressRequest progress;  // the preparation's progress dialogs
+    std::string title;                // lists and take renders' progress dialogs
+    std::vector<std::string> items;   // choices
+    int initial = -1;                 // choices
   };
 
   ScriptedDialogs();
@@ -39,7 +45,7 @@ class ScriptedDialogs : public FileDialogService,
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-  // Installs this object as both services; the destructor takes it out again.
+  // Installs this object as every service it is; the destructor takes it out again.
   void install();
 
   // The next file dialog (open or save) confirms one file.
@@ -57,6 +63,12 @@ class ScriptedDialogs : public FileDialogService,
   void cancelProgressWhen(std::function<bool(const std::string& step, int percent)> stop);
   // Every step text the progress dialogs showed, in order.
   std::vector<std::string> progressSteps() const;
+  // The next list dialog picks item index (-1: cancels it).
+  void chooseItemAt(int index);
+  // The next progress dialog runs its work to the end, or presses Cancel once
+  // the work has reported cancelAfter steps.
+  void finishProgress();
+  void cancelProgressAfter(uint64_t done);
 
   bool scriptUsedUp() const { return script_.empty(); }
   std::vector<Shown> boxesShown() const;
@@ -71,6 +83,14 @@ class ScriptedDialogs : public FileDialogService,
   int show(const MessageBoxRequest& request) override;
   QuestionAnswer ask(const QuestionRequest& request) override;
   void run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) override;
+  int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
+                 const std::vector<std::string>& items, int initial) override;
+  // The work runs on a thread of its own, as with the real dialog.
+  void runWithProgress(WindowHandle owner, const std::string& title, const std::string& text,
+                       const std::function<void(ProgressReport&)>& work) override;
+  // The last done/total the work reported.
+  uint64_t progressDone = 0;
+  uint64_t progressTotal = 0;
 
  private:
   struct Step {
@@ -81,7 +101,10 @@ class ScriptedDialogs : public FileDialogService,
     int choice = 0;
     std::string path;
     std::vector<std::string> names;
+    Kind other = Kind::OPEN_DIALOG;  // CHOICE or PROGRESS for those steps
+    uint64_t cancelAfter = 0;        // progress: 0 runs to the end
   };
+  bool nextIs(Kind kind) const;
   int answerDialog(Kind kind, const FileDialogRecord& record, FileSelection& selection);
 
   std::deque<Step> script_;

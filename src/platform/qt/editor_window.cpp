@@ -141,6 +141,8 @@ void EditorWindow::buildMenu() {
   file->addSeparator();
   command(file, localizedString(VELVAMIX_TEXT("Menu", "AVIファイルを開く...(&A)")), CMD_OPEN_AVI);
   file->addSeparator();
+  command(file, localizedString(VELVAMIX_TEXT("Menu", "テイクをビデオに書き出す...(&R)")), CMD_RENDER_TAKE);
+  file->addSeparator();
   command(file, localizedString(VELVAMIX_TEXT("Menu", "終了(&X)")), CMD_EXIT);
   QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });

@@ -1,5 +1,9 @@
 #include "platform/qt/qt_drawing.h"
 
+#include <algorithm>
+
+#include <QColor>
+#include <QFont>
 #include <QImage>
 
 namespace platform::qt {
@@ -20,6 +24,20 @@ void QtPaintTarget::drawPixels(int x, int y, int width, int height, const uint32
                                                  : QPainter::CompositionMode_Source);
   painter_.drawImage(x, y, image);
   painter_.setCompositionMode(previous);
+}
+
+void QtPaintTarget::drawText(const Rect& box, const std::string& text, uint32_t rgb) {
+  const QRect area(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  if (area.isEmpty() || text.empty()) return;
+  painter_.save();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(std::max(6, area.height() - 6));
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
+  painter_.setFont(font);
+  painter_.setPen(QColor::fromRgb(rgb | 0xFF000000u));
+  painter_.setClipRect(area, Qt::IntersectClip);
+  painter_.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  painter_.restore();
 }
 
 bool QtPaintTarget::visibleBounds(Rect& bounds) const {

@@ -15,6 +15,7 @@ class QtPaintTarget : public PaintTarget {
 
   void drawPixels(int x, int y, int width, int height, const uint32_t* pixels, int rowPitch,
                   RasterOp op) override;
+  void drawText(const Rect& box, const std::string& text, uint32_t rgb) override;
   bool visibleBounds(Rect& bounds) const override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/editor_window.h"
@@ -60,6 +61,10 @@ void QtWindowSystem::destroyWindow(WindowHandle window) {
 }
 
 void QtWindowSystem::postQuit(int exitCode) { loop_.postQuit(exitCode); }
+
+void QtWindowSystem::postTask(std::function<void()> task) {
+  QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+}
 
 void QtWindowSystem::runAboutBox(WindowHandle owner, DialogProcedure procedure) {
   QWidget* parent = nullptr;

@@ -33,6 +33,7 @@ class QtWindowSystem : public WindowSystem {
   WindowHandle createFullScreenWindow() override;
   void destroyWindow(WindowHandle window) override;
   void postQuit(int exitCode) override;
+  void postTask(std::function<void()> task) override;
   void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
   std::unique_ptr<MonitorWindow> createMonitorWindow(const Rect& screen) override;
 

@@ -135,7 +135,8 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   const std::vector<Item> file = {{texts.file[0], CMD_NEW_KEYMAP}, {texts.file[1], CMD_OPEN_KEYMAP},
                                   {texts.file[2], CMD_SAVE_KEYMAP}, {"", 0},
                                   {texts.file[3], CMD_OPEN_AVI},    {"", 0},
-                                  {texts.file[4], CMD_EXIT}};
+                                  {texts.file[4], CMD_RENDER_TAKE}, {"", 0},
+                                  {texts.file[5], CMD_EXIT}};
   const std::vector<Item> help = {{texts.about, CMD_ABOUT}};
   auto checkMenu = [](QMenu* menu, const std::vector<Item>& items) {
     ASSERT_NE(menu, nullptr);
@@ -171,12 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 platform::UiLanguage::Japanese,
                                 {"File(&F)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
-                                 "AVIファイルを開く...(&A)", "終了(&X)"},
+                                 "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
                                 {"&File", "&Motion!", "&Display", "M&IDI", "&Help"},
-                                {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...", "E&xit"},
+                                {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
+                                 "&Render Take to Video...", "E&xit"},
                                 "&About Velvamix..."}),
     [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 

@@ -136,6 +136,10 @@ Do you want to replace it?</translation>
         <source>バージョン情報(&amp;A) ...</source>
         <translation>&amp;About Velvamix...</translation>
     </message>
+    <message>
+        <source>テイクをビデオに書き出す...(&amp;R)</source>
+        <translation>&amp;Render Take to Video...</translation>
+    </message>
 </context>
 <context>
     <name>MidiLearn</name>
@@ -393,6 +397,73 @@ Mend or remove the file first.</translation>
     <message>
         <source>DirectDrawエラー</source>
         <translation>Display Error</translation>
+    </message>
+</context>
+<context>
+    <name>Takes</name>
+    <message>
+        <source>テイク</source>
+        <translation>Takes</translation>
+    </message>
+    <message>
+        <source>テイクはまだありません。
+キーを受け取った演奏はすべてテイクとして残ります。</source>
+        <translation>No takes yet.
+Every performance is kept as a take once it has received a key.</translation>
+    </message>
+    <message>
+        <source>AUTOPILOTが再生し書き出すテイク:</source>
+        <translation>The take the AUTOPILOT plays and renders:</translation>
+    </message>
+    <message>
+        <source>未保存</source>
+        <translation>not saved</translation>
+    </message>
+    <message>
+        <source>このテイクは再生も書き出しもできません:
+</source>
+        <translation>The take cannot be played or rendered:
+</translation>
+    </message>
+    <message>
+        <source>テイクを読み込んでいます...</source>
+        <translation>Reading the take...</translation>
+    </message>
+    <message>
+        <source>テイクの書き出し</source>
+        <translation>Render take</translation>
+    </message>
+    <message>
+        <source>毎秒のフレーム数:</source>
+        <translation>Frames per second:</translation>
+    </message>
+    <message>
+        <source>テイクをビデオに書き出す</source>
+        <translation>Render take to video</translation>
+    </message>
+    <message>
+        <source>可逆圧縮ビデオ (*.mkv)</source>
+        <translation>Lossless video (*.mkv)</translation>
+    </message>
+    <message>
+        <source>共有用ビデオ (*.mp4)</source>
+        <translation>Video for sharing (*.mp4)</translation>
+    </message>
+    <message>
+        <source>テイクを書き出しています...</source>
+        <translation>Rendering the take...</translation>
+    </message>
+    <message>
+        <source>ビデオを作れませんでした。ファイルは変更されていません。
+</source>
+        <translation>The video could not be made; no file was changed.
+</translation>
+    </message>
+    <message>
+        <source>ビデオはできました。次のクリップは開けず、何も映っていません:
+</source>
+        <translation>The video is made. These clips could not be opened and show nothing:
+</translation>
     </message>
 </context>
 </TS>

@@ -136,6 +136,10 @@
         <source>バージョン情報(&amp;A) ...</source>
         <translation>バージョン情報(&amp;A) ...</translation>
     </message>
+    <message>
+        <source>テイクをビデオに書き出す...(&amp;R)</source>
+        <translation>テイクをビデオに書き出す...(&amp;R)</translation>
+    </message>
 </context>
 <context>
     <name>MidiLearn</name>
@@ -393,6 +397,73 @@
     <message>
         <source>DirectDrawエラー</source>
         <translation>DirectDrawエラー</translation>
+    </message>
+</context>
+<context>
+    <name>Takes</name>
+    <message>
+        <source>テイク</source>
+        <translation>テイク</translation>
+    </message>
+    <message>
+        <source>テイクはまだありません。
+キーを受け取った演奏はすべてテイクとして残ります。</source>
+        <translation>テイクはまだありません。
+キーを受け取った演奏はすべてテイクとして残ります。</translation>
+    </message>
+    <message>
+        <source>AUTOPILOTが再生し書き出すテイク:</source>
+        <translation>AUTOPILOTが再生し書き出すテイク:</translation>
+    </message>
+    <message>
+        <source>未保存</source>
+        <translation>未保存</translation>
+    </message>
+    <message>
+        <source>このテイクは再生も書き出しもできません:
+</source>
+        <translation>このテイクは再生も書き出しもできません:
+</translation>
+    </message>
+    <message>
+        <source>テイクを読み込んでいます...</source>
+        <translation>テイクを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>テイクの書き出し</source>
+        <translation>テイクの書き出し</translation>
+    </message>
+    <message>
+        <source>毎秒のフレーム数:</source>
+        <translation>毎秒のフレーム数:</translation>
+    </message>
+    <message>
+        <source>テイクをビデオに書き出す</source>
+        <translation>テイクをビデオに書き出す</translation>
+    </message>
+    <message>
+        <source>可逆圧縮ビデオ (*.mkv)</source>
+        <translation>可逆圧縮ビデオ (*.mkv)</translation>
+    </message>
+    <message>
+        <source>共有用ビデオ (*.mp4)</source>
+        <translation>共有用ビデオ (*.mp4)</translation>
+    </message>
+    <message>
+        <source>テイクを書き出しています...</source>
+        <translation>テイクを書き出しています...</translation>
+    </message>
+    <message>
+        <source>ビデオを作れませんでした。ファイルは変更されていません。
+</source>
+        <translation>ビデオを作れませんでした。ファイルは変更されていません。
+</translation>
+    </message>
+    <message>
+        <source>ビデオはできました。次のクリップは開けず、何も映っていません:
+</source>
+        <translation>ビデオはできました。次のクリップは開けず、何も映っていません:
+</translation>
     </message>
 </context>
 </TS>

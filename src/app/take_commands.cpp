@@ -1,0 +1,202 @@
+#include "app/take_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/globals.h"
+#include "app/take_texts.h"
+#include "app/window_switch.h"
+#include "panel/panel.h"
+#include "perform/keymap.h"
+#include "platform/editor_dialogs.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "render/render_job.h"
+#include "render/take_archive.h"
+
+namespace {
+
+constexpr int FRAME_RATES[] = {24, 25, 30, 50, 60};
+constexpr int DEFAULT_FRAME_RATE_INDEX = 4;
+
+std::string text(const platform::Text& words) { return platform::localized(words); }
+
+void warn(const std::string& message, const platform::Text& caption) {
+  platform::showWarning(g_mainWindow, message, text(caption), platform::MessageIcon::Exclamation);
+}
+
+// The chosen take, or the newest when none was chosen or it is gone.
+bool chosenSummary(TakeSummary& out) {
+  if (!g_app || !g_app->takes) return false;
+  const std::vector<TakeSummary> list = g_app->takes->list();
+  if (list.empty()) return false;
+  for (const TakeSummary& summary : list) {
+    if (summary.path == g_app->chosenTake) {
+      out = summary;
+      return true;
+    }
+  }
+  out = list.front();
+  return true;
+}
+
+std::string boxText(const TakeSummary& summary) {
+  // "MM-DD HH:MM:SS  m:ss.t" fits the box.
+  std::string when = summary.when.size() >= 19 ? summary.when.substr(5) : summary.when;
+  std::string words = when + "  " + takeLengthText(summary.lengthMs);
+  if (!summary.saved && !summary.error.empty()) words += " (" + text(take_texts::NOT_SAVED) + ")";
+  return words;
+}
+
+// The chosen take in full, read off the UI thread when it is not in memory.
+std::shared_ptr<const Take> loadChosen() {
+  TakeSummary summary;
+  if (!chosenSummary(summary)) {
+    warn(text(take_texts::NO_TAKES), take_texts::NO_TAKES_CAPTION);
+    return nullptr;
+  }
+  if (summary.take) return summary.take;
+  std::shared_ptr<const Take> take;
+  std::string error;
+  bool loaded = false;
+  TakeArchive& archive = *g_app->takes;
+  platform::runWithProgress(g_mainWindow, text(take_texts::LOADING_TITLE), text(take_texts::LOADING),
+                            [&](platform::ProgressReport&) { loaded = archive.load(summary.path, take, error); });
+  if (!loaded) {
+    warn(text(take_texts::TAKE_UNREADABLE) + summary.path + ": " + error, take_texts::TAKE_UNREADABLE_CAPTION);
+    return nullptr;
+  }
+  return take;
+}
+
+void repaintTransport() {
+  if (g_app && g_app->panel && !g_app->fullScreen) g_app->panel->repaintTransport();
+}
+
+class DialogProgress : public RenderProgress {
+ public:
+  explicit DialogProgress(platform::ProgressReport& report) : report_(report) {}
+  void framesDone(uint32_t done, uint32_t total) override { report_.progress(done, total); }
+  bool cancelled() override { return report_.cancelled(); }
+
+ private:
+  platform::ProgressReport& report_;
+};
+
+}  // namespace
+
+AutopilotView currentAutopilotView() {
+  AutopilotView view;
+  // Without the archive (a start that failed) the boxes stay as drawn.
+  if (!g_app || !g_app->takes) return view;
+  view.shown = true;
+  view.loop = g_app->autopilotLoop;
+  TakeSummary summary;
+  if (chosenSummary(summary)) view.take = boxText(summary);
+  return view;
+}
+
+void chooseTakeCommand() {
+  if (!g_app || !g_app->takes) return;
+  const std::vector<TakeSummary> list = g_app->takes->list();
+  if (list.empty()) {
+    warn(text(take_texts::NO_TAKES), take_texts::NO_TAKES_CAPTION);
+    return;
+  }
+  std::vector<std::string> items;
+  int initial = 0;
+  for (const TakeSummary& summary : list) {
+    std::string item = summary.when + "   " + (summary.keymapName.empty() ? "-" : summary.keymapName) + "   " +
+                       takeLengthText(summary.lengthMs);
+    if (!summary.saved && !summary.error.empty()) item += "   (" + text(take_texts::NOT_SAVED) + ": " + summary.error + ")";
+    if (summary.path == g_app->chosenTake) initial = static_cast<int>(items.size());
+    items.push_back(item);
+  }
+  const int chosen = platform::chooseItem(g_mainWindow, text(take_texts::CHOOSE_TITLE),
+                                          text(take_texts::CHOOSE_PROMPT), items, initial);
+  if (!g_app || chosen < 0 || chosen >= static_cast<int>(list.size())) return;
+  g_app->chosenTake = list[chosen].path;
+  repaintTransport();
+}
+
+void stopAutopilotCommand() {
+  if (!g_app || !g_app->keymap || g_app->fullScreen) return;
+  // Everything the last performance left playing stops; the next performance
+  // starts as in a freshly started program (the bank shown stays).
+  Keymap& keymap = *g_app->keymap;
+  keymap.latchOff();
+  keymap.level = DEFAULT_LEVEL;
+  keymap.reconcileLayers();
+  g_app->alternateCounter = 0;
+  g_app->strobeToggle = true;
+  repaintTransport();
+}
+
+void playAutopilotCommand() {
+  if (!g_app || !g_app->keymap || g_app->fullScreen) return;
+  std::shared_ptr<const Take> take = loadChosen();
+  if (!take || !g_app) return;
+  g_app->armAutopilot(take, g_app->autopilotLoop);
+  enterFullScreenSequence();
+}
+
+void toggleAutopilotModeCommand() {
+  if (!g_app) return;
+  g_app->autopilotLoop = !g_app->autopilotLoop;
+  repaintTransport();
+}
+
+void renderTakeCommand() {
+  if (!g_app || !g_app->takes || g_app->fullScreen) return;
+  TakeSummary summary;
+  if (!chosenSummary(summary)) {
+    warn(text(take_texts::NO_TAKES), take_texts::NO_TAKES_CAPTION);
+    return;
+  }
+  std::vector<std::string> rates;
+  for (int fps : FRAME_RATES) rates.push_back(std::to_string(fps));
+  const int rate = platform::chooseItem(g_mainWindow, text(take_texts::FPS_TITLE), text(take_texts::FPS_PROMPT), rates,
+                                        DEFAULT_FRAME_RATE_INDEX);
+  if (rate < 0) return;
+
+  platform::FileDialogRecord record;
+  record.owner = g_mainWindow;
+  record.filters = {{text(take_texts::FILTER_LOSSLESS), "*.mkv"}, {text(take_texts::FILTER_SHARING), "*.mp4"}};
+  record.title = text(take_texts::SAVE_TITLE);
+  record.defaultExtension = "mkv";
+  platform::FileSelection selection;
+  const size_t slash = summary.path.rfind('/');
+  std::string stem = summary.path.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (stem.size() > 5) stem.resize(stem.size() - 5);  // ".take"
+  selection.path = stem + ".mkv";
+  if (!platform::showSaveDialog(record, selection) || !g_app) return;
+  const std::string videoPath = selection.path;
+
+  TakeArchive& archive = *g_app->takes;
+  RenderOutcome outcome = RenderOutcome::FAILED;
+  std::string error;
+  std::vector<std::string> missing;
+  platform::runWithProgress(g_mainWindow, text(take_texts::RENDER_TITLE), text(take_texts::RENDERING),
+                            [&](platform::ProgressReport& report) {
+                              std::shared_ptr<const Take> take = summary.take;
+                              if (!take && !archive.load(summary.path, take, error)) {
+                                error = summary.path + ": " + error;
+                                return;
+                              }
+                              missing = unopenableClips(*take);
+                              RenderOrder order;
+                              order.take = take.get();
+                              order.fps = FRAME_RATES[rate];
+                              order.videoPath = videoPath;
+                              DialogProgress progress(report);
+                              outcome = renderPerformance(order, progress, error);
+                            });
+  if (outcome == RenderOutcome::FAILED) {
+    warn(text(take_texts::RENDER_FAILED) + error, take_texts::RENDER_FAILED_CAPTION);
+  } else if (outcome == RenderOutcome::DONE && !missing.empty()) {
+    std::string list;
+    for (const std::string& path : missing) list += path + "\n";
+    warn(text(take_texts::MISSING_CLIPS) + list, take_texts::MISSING_CLIPS_CAPTION);
+  }
+}

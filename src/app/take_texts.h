@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/translation.h"
+
+// The words the editor shows about takes, in one place.
+namespace take_texts {
+
+inline constexpr platform::Text NO_TAKES_CAPTION = VELVAMIX_TEXT("Takes", "テイク");
+inline constexpr platform::Text NO_TAKES = VELVAMIX_TEXT(
+    "Takes", "テイクはまだありません。\nキーを受け取った演奏はすべてテイクとして残ります。");
+inline constexpr platform::Text CHOOSE_TITLE = VELVAMIX_TEXT("Takes", "テイク");
+inline constexpr platform::Text CHOOSE_PROMPT = VELVAMIX_TEXT("Takes", "AUTOPILOTが再生し書き出すテイク:");
+inline constexpr platform::Text NOT_SAVED = VELVAMIX_TEXT("Takes", "未保存");
+inline constexpr platform::Text TAKE_UNREADABLE_CAPTION = VELVAMIX_TEXT("Takes", "テイク");
+inline constexpr platform::Text TAKE_UNREADABLE = VELVAMIX_TEXT("Takes", "このテイクは再生も書き出しもできません:\n");
+inline constexpr platform::Text LOADING_TITLE = VELVAMIX_TEXT("Takes", "テイク");
+inline constexpr platform::Text LOADING = VELVAMIX_TEXT("Takes", "テイクを読み込んでいます...");
+inline constexpr platform::Text FPS_TITLE = VELVAMIX_TEXT("Takes", "テイクの書き出し");
+inline constexpr platform::Text FPS_PROMPT = VELVAMIX_TEXT("Takes", "毎秒のフレーム数:");
+inline constexpr platform::Text SAVE_TITLE = VELVAMIX_TEXT("Takes", "テイクをビデオに書き出す");
+inline constexpr platform::Text FILTER_LOSSLESS = VELVAMIX_TEXT("Takes", "可逆圧縮ビデオ (*.mkv)");
+inline constexpr platform::Text FILTER_SHARING = VELVAMIX_TEXT("Takes", "共有用ビデオ (*.mp4)");
+inline constexpr platform::Text RENDER_TITLE = VELVAMIX_TEXT("Takes", "テイクの書き出し");
+inline constexpr platform::Text RENDERING = VELVAMIX_TEXT("Takes", "テイクを書き出しています...");
+inline constexpr platform::Text RENDER_FAILED_CAPTION = VELVAMIX_TEXT("Takes", "テイクの書き出し");
+inline constexpr platform::Text RENDER_FAILED =
+    VELVAMIX_TEXT("Takes", "ビデオを作れませんでした。ファイルは変更されていません。\n");
+inline constexpr platform::Text MISSING_CLIPS_CAPTION = VELVAMIX_TEXT("Takes", "テイクの書き出し");
+inline constexpr platform::Text MISSING_CLIPS =
+    VELVAMIX_TEXT("Takes", "ビデオはできました。次のクリップは開けず、何も映っていません:\n");
+
+}  // namespace take_texts

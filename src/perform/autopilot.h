@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "perform/take.h"
+#include "platform/clock.h"
+#include "platform/keyboard_device.h"
+
+// Plays a take's key records into a live performance: each reaches the
+// keymap at the first tick at least its time after the performance's first
+// tick, in take order, ahead of what the performer plays in that tick, and
+// at most INPUT_BUFFER_SIZE in one tick (the rest are lost, as on a full
+// device buffer), so a replay at the take's tick rate sees what its render
+// shows. Looping starts the events over after the take's length, without
+// touching the state they left.
+//
+// The replay's clips run by the autopilot's clock: the underlying clock moved
+// so that the first tick falls on the take's own first tick, which keeps every
+// clip, the restored layers included, on the very frames of its render.
+class Autopilot {
+ public:
+  // base: the clock under the replay's; nullptr for the program clock.
+  Autopilot(std::shared_ptr<const Take> take, bool loop, platform::Clock* base = nullptr);
+  virtual ~Autopilot() = default;
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  // The clock the replay's keymap plays its clips by.
+  platform::Clock& clock() { return clock_; }
+  // Called first in every tick; the first call sets the clock.
+  void beginTick();
+  // The records due at this tick (nowMs on clock()) into out, which has room
+  // for capacity; their count.
+  int collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity);
+  // Every event played and no loop to come.
+  bool finished() const { return !loop_ && next_ >= take_->events.size(); }
+  bool loops() const { return loop_; }
+
+ private:
+  class TakeClock : public platform::Clock {
+   public:
+    int32_t nowMs() override;
+    platform::Clock* base = nullptr;
+    int64_t offset = 0;
+  };
+
+  std::shared_ptr<const Take> take_;
+  TakeClock clock_;
+  bool loop_;
+  bool started_ = false;
+  int64_t firstTickMs_ = 0;
+  int64_t roundStartMs_ = 0;  // from the first tick, where this round of a loop began
+  int64_t periodMs_ = 1;
+  size_t next_ = 0;
+};

@@ -1,0 +1,91 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "perform/blend_mode.h"
+#include "perform/constants.h"
+
+// One clip entry of the keymap a take was played on: bank 0-11, panel key
+// index 0-39, the clip's path.
+struct TakeClip {
+  int bank = 0;
+  int index = 0;
+  std::string path;
+
+  bool operator==(const TakeClip&) const = default;
+};
+
+// A latch-mode flag pair of one slot that differs from a fresh keymap's.
+struct TakeLatch {
+  int bank = 0;
+  uint8_t code = 0;
+  bool latchMode = false;
+  bool latched = false;
+
+  bool operator==(const TakeLatch&) const = default;
+};
+
+// Where an effect slot of some bank last stood in the effect list; a key
+// released in another bank than it was pressed in looks there.
+struct TakeEffectPos {
+  int bank = 0;
+  uint8_t code = 0;
+  int32_t pos = 0;
+
+  bool operator==(const TakeEffectPos&) const = default;
+};
+
+// A layer listed when the take began: its key in the current bank, and the
+// moment its clip started, in seconds of the program clock, exactly as its
+// player holds it.
+struct TakeLayer {
+  uint8_t code = 0;
+  float startSeconds = 0.0f;
+
+  bool operator==(const TakeLayer&) const = default;
+};
+
+// The performance state when the take began. The defaults are a freshly
+// started program's.
+struct TakeStart {
+  int32_t clockMs = 0;  // the program clock at the first tick
+  int32_t bank = 0;
+  int32_t blendMode = BLEND_SELF_KEY;
+  uint8_t level = DEFAULT_LEVEL;
+  uint32_t alternateCounter = 0;
+  bool strobeToggle = true;
+  bool bankUsedGiven = false;  // otherwise the banks holding clips are used
+  std::array<bool, BANK_COUNT> bankUsed{};
+  std::vector<TakeLatch> latches;
+  std::vector<TakeEffectPos> effectPositions;
+  std::vector<uint8_t> effects;   // the effect list, in order
+  std::vector<TakeLayer> layers;  // the layer list, in order
+
+  bool operator==(const TakeStart&) const = default;
+};
+
+// One key record the keymap received, at the time of the tick that delivered
+// it: ms from the performance's first tick.
+struct TakeEvent {
+  int32_t ms = 0;
+  bool down = false;
+  uint8_t code = 0;
+
+  bool operator==(const TakeEvent&) const = default;
+};
+
+// A performance as it was played: enough to play it again, tick for tick.
+struct Take {
+  std::string keymapName;  // the file name of the keymap, "" when it had none
+  std::vector<TakeClip> clips;
+  TakeStart start;
+  std::vector<TakeEvent> events;  // in time order
+  int32_t lengthMs = 0;           // from the first tick to the last
+
+  bool operator==(const Take&) const = default;
+
+  // The time of the last event, 0 without events.
+  int32_t lastEventMs() const { return events.empty() ? 0 : events.back().ms; }
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "perform/take.h"
+
+class Keymap;
+
+// Keeps a performance as a take while it runs: the keymap's clips and state
+// when it began, then every key record the keymap's poll hands on, stamped
+// with its tick's time. Nothing is written anywhere; the frame tick only
+// appends to a vector reserved ahead.
+class TakeRecorder {
+ public:
+  TakeRecorder() = default;
+  virtual ~TakeRecorder() = default;
+  TakeRecorder(const TakeRecorder&) = delete;
+  TakeRecorder& operator=(const TakeRecorder&) = delete;
+
+  // A new take of keymap from its present state, dropping any unfinished one.
+  void begin(const Keymap& keymap, const std::string& keymapName, uint32_t alternateCounter, bool strobeToggle);
+  bool recording() const { return recording_; }
+
+  // Once per tick, before its records, with the program clock.
+  void tick(int32_t nowMs);
+  void record(bool down, uint8_t code);
+
+  // Ends the take. false (and nothing kept) when no key record came.
+  bool finish(Take& out);
+
+ private:
+  Take take_;
+  bool recording_ = false;
+  bool ticked_ = false;
+  int32_t tickMs_ = 0;  // the present tick, from the first one
+};

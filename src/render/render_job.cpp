@@ -1,0 +1,83 @@
+#include "render/render_job.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "platform/headless_stage.h"
+#include "platform/video_stream.h"
+#include "render/performance_renderer.h"
+#include "render/raw_picture_writer.h"
+#include "render/render_texts.h"
+#include "render/video_picture_writer.h"
+
+uint32_t takeFrameCount(const Take& take, int fps) {
+  if (fps <= 0) return 0;
+  const int64_t endMs = std::min<int64_t>(static_cast<int64_t>(take.lastEventMs()) + 1000,
+                                          static_cast<int64_t>(INT32_MAX) - take.start.clockMs);
+  // Tick k runs at floor(k * 1000 / fps); every tick up to endMs is rendered.
+  const int64_t frames = endMs < 0 ? 0 : endMs * fps / 1000 + 1;
+  return static_cast<uint32_t>(std::min<int64_t>(frames, UINT32_MAX));
+}
+
+std::vector<std::string> unopenableClips(const Take& take) {
+  std::vector<std::string> missing;
+  platform::ClipBackend* backend = platform::clipBackend();
+  for (const TakeClip& clip : take.clips) {
+    if (std::find(missing.begin(), missing.end(), clip.path) != missing.end()) continue;
+    if (!backend || !backend->openStream(clip.path)) missing.push_back(clip.path);
+  }
+  return missing;
+}
+
+RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error) {
+  platform::HeadlessStageMaker maker = platform::headlessStageMaker();
+  if (!maker) {
+    error = render_texts::s(render_texts::NO_HEADLESS_STAGE);
+    return RenderOutcome::FAILED;
+  }
+  platform::HeadlessStage stage = maker(order.greenMask);
+  PerformanceRenderer renderer(*stage.display, *stage.keyboard, *stage.clock, order.fps);
+  const bool started = order.take ? renderer.startTake(*order.take, error) : renderer.start(order.keymapPath, error);
+  if (!started) return RenderOutcome::FAILED;
+
+  std::optional<RawPictureWriter> raw;
+  std::optional<VideoPictureWriter> video;
+  if (!order.rawPath.empty()) {
+    raw.emplace();
+    if (!raw->open(order.rawPath, error)) return RenderOutcome::FAILED;
+  }
+  if (!order.videoPath.empty()) {
+    video.emplace();
+    if (!video->open(order.videoPath, order.fps, error)) return RenderOutcome::FAILED;
+  }
+
+  const uint32_t frames = order.take && order.frames == 0 ? takeFrameCount(*order.take, order.fps) : order.frames;
+  const TakeEvent* takeEvents = order.take ? order.take->events.data() : nullptr;
+  const size_t takeEventCount = order.take ? order.take->events.size() : 0;
+  size_t nextEvent = 0;
+  for (uint32_t k = 0; k < frames; ++k) {
+    if (progress.cancelled()) return RenderOutcome::CANCELLED;
+    bool ticked = false;
+    if (order.take) {
+      // An event at t goes before the first tick whose clock is at least t.
+      const int64_t ms = PerformanceRenderer::tickTimeMs(k, order.fps);
+      const size_t first = nextEvent;
+      while (nextEvent < takeEventCount && takeEvents[nextEvent].ms <= ms) ++nextEvent;
+      ticked = renderer.tickAt(static_cast<int32_t>(std::min<int64_t>(ms, INT32_MAX)), takeEvents + first,
+                               takeEvents + nextEvent, error);
+    } else {
+      static const EventScript none;
+      const EventScript& script = order.script ? *order.script : none;
+      EventScript::Range range = script.frameRange(k);
+      const ScriptedKeyEvent* events = script.events.data();
+      ticked = renderer.tick(k, events + range.first, events + range.last, error);
+    }
+    if (!ticked || (raw && !raw->write(renderer.picture().data(), error)) ||
+        (video && !video->write(renderer.picture().data(), renderer.greenMask(), error)))
+      return RenderOutcome::FAILED;
+    progress.framesDone(k + 1, frames);
+  }
+  if ((raw && !raw->finish(error)) || (video && !video->finish(error))) return RenderOutcome::FAILED;
+  return RenderOutcome::DONE;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "perform/take.h"
+#include "platform/surface.h"
+#include "render/event_script.h"
+
+// One render of a performance to picture files: either a keymap file with a
+// frame-numbered event script, or a take.
+struct RenderOrder {
+  std::string keymapPath;
+  const EventScript* script = nullptr;  // with keymapPath
+  const Take* take = nullptr;           // in place of both
+  uint32_t frames = 0;                  // 0 with a take: up to one second after its last event
+  int fps = 60;
+  uint32_t greenMask = platform::GREEN_MASK_565;
+  std::string rawPath;    // "" for none
+  std::string videoPath;  // "" for none
+};
+
+// Told of every finished frame; asked before each whether to go on. Called
+// on the thread the render runs on.
+class RenderProgress {
+ public:
+  virtual ~RenderProgress() = default;
+  virtual void framesDone(uint32_t done, uint32_t total) = 0;
+  virtual bool cancelled() = 0;
+};
+
+enum class RenderOutcome { DONE, FAILED, CANCELLED };
+
+// The frame count of a take's render at fps: the ticks up to one second after
+// its last event, capped where the program clock would overflow.
+uint32_t takeFrameCount(const Take& take, int fps);
+
+// The clips of a take that cannot be opened; their keys play as layers that
+// show nothing, as on the instrument.
+std::vector<std::string> unopenableClips(const Take& take);
+
+// Runs the whole render on this thread with a headless stage of its own
+// (platform/headless_stage.h). Output files are replaced only once complete;
+// a failed or cancelled render leaves them as they were.
+RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error);

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "perform/take.h"
+
+// The take file: text, one item per line (README.md, "Take files").
+constexpr std::string_view TAKE_MAGIC_LINE = "velvamix-take 1";
+// What a reader takes at most; beyond that a file is refused, not read.
+constexpr size_t TAKE_MAX_LINE_BYTES = 16384;
+constexpr size_t TAKE_MAX_EVENTS = 20'000'000;
+constexpr size_t TAKE_MAX_FILE_BYTES = 512u << 20;
+
+std::string writeTakeText(const Take& take);
+
+// Reads a whole take file's text. false and error "line L: what" on the first
+// malformed line (or a whole-file problem without a line number); take is
+// then left empty.
+bool parseTakeText(std::string_view text, Take& take, std::string& error);
+
+// The same from a file; error also when it cannot be read or is too large.
+bool readTakeFile(const std::string& path, Take& take, std::string& error);
+// Writes the take so that a file already at path is replaced only once the
+// new one is complete.
+bool writeTakeFile(const std::string& path, const Take& take, std::string& error);

@@ -1,0 +1,251 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "app/take_commands.h"
+#include "panel/panel.h"
+#include "perform/dik_codes.h"
+#include "platform/clock.h"
+#include "platform/headless_stage.h"
+#include "platform/memory/memory_canvas.h"
+#include "platform/memory/memory_clips.h"
+#include "platform/memory/memory_headless_stage.h"
+#include "platform/video_encoder.h"
+#include "platform/video_stream.h"
+#include "render/take_archive.h"
+#include "resources/commands.h"
+#ifdef VELVAMIX_TEST_FFMPEG
+#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
+#endif
+
+namespace {
+
+constexpr uint16_t RED_565 = 0xF800;
+
+// The editor's take commands, driven as the user does: performances by
+// Motion! and real key records, the boxes by their commands, the dialogs
+// scripted.
+class TakeCommandsTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    platform::setClipBackend(&clips);
+    platform::setProgramClock(&clock);
+    platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
+    display.setKeptFrames(1);
+    startEditor();
+    std::vector<uint8_t> red(static_cast<size_t>(320) * 3 * 240);
+    for (size_t i = 0; i < red.size(); i += 3) red[i + 2] = 255;
+    platform::StreamInfo info;
+    info.dwScale = 1;
+    info.dwRate = 25;
+    info.dwLength = 1;
+    clips.addClip("/clips/red.avi", info, {platform::memory::packBitmap(320, 240, 24, red)});
+    g_app->keymap->assignClip(DIK_Q, "/clips/red.avi");
+  }
+  void TearDown() override {
+    g_app.reset();
+    platform::setHeadlessStageMaker(nullptr);
+    platform::setProgramClock(nullptr);
+    platform::setClipBackend(nullptr);
+    platform::setVideoEncoderBackend(nullptr);
+    AppFixture::TearDown();
+  }
+
+  // Motion!, `ticks` frame ticks with the keys typed before the first, and back.
+  void perform(const std::vector<std::pair<bool, uint8_t>>& keys, int ticks) {
+    ASSERT_EQ(command(CMD_MOTION), MESSAGE_HANDLED);
+    ASSERT_TRUE(g_app->fullScreen);
+    for (auto [down, code] : keys) down ? input.keyDown(code) : input.keyUp(code);
+    for (int k = 0; k < ticks; ++k) {
+      clock.ms += 16;
+      g_app->idle();
+    }
+    send(WM_CLOSE);
+    ASSERT_FALSE(g_app->fullScreen);
+    g_app->takes->waitIdle();
+    windows.runPostedTasks();
+  }
+
+  std::string takesFolder() const { return takesHome + "/velvamix/takes"; }
+
+  platform::memory::MemoryClips clips;
+  platform::ManualClock clock;
+};
+
+TEST_F(TakeCommandsTest, APerformanceIsKeptAndNamedInTheAutopilotBox) {
+  EXPECT_TRUE(currentAutopilotView().take.empty()) << "no take yet";
+  perform({}, 5);
+  EXPECT_TRUE(g_app->takes->list().empty()) << "a performance without keys leaves no take";
+
+  g_currentFileName = "set.kmp";
+  clock.ms = 65000;
+  perform({{true, DIK_Q}, {false, DIK_Q}}, 30);
+  const std::vector<TakeSummary> list = g_app->takes->list();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(list[0].saved) << list[0].error;
+  EXPECT_EQ(list[0].keymapName, "set.kmp");
+  EXPECT_EQ(std::filesystem::path(list[0].path).parent_path(), takesFolder());
+  EXPECT_NE(list[0].path.find("_set.take"), std::string::npos) << list[0].path;
+  EXPECT_TRUE(std::filesystem::is_regular_file(list[0].path));
+
+  // The panel shows it: when, and how long.
+  const AutopilotView view = currentAutopilotView();
+  EXPECT_EQ(view.take, list[0].when.substr(5) + "  0:00.4");
+  platform::memory::MemoryCanvas canvas(PANEL_WIDTH, PANEL_HEIGHT);
+  g_app->panel->paint(canvas);
+  ASSERT_EQ(canvas.texts.size(), 1u);
+  EXPECT_EQ(canvas.texts[0].text, view.take);
+  EXPECT_EQ(canvas.pixel(AUTOPILOT_BOX.left + 2, AUTOPILOT_BOX.top + 2), 0x000000u);
+
+  // A new archive on the same folder lists it from the file.
+  TakeArchive again(takesFolder(), nullptr);
+  again.waitIdle();
+  ASSERT_EQ(again.list().size(), 1u);
+  EXPECT_EQ(again.list()[0].lengthMs, list[0].lengthMs);
+  EXPECT_EQ(again.list()[0].keymapName, "set.kmp");
+}
+
+TEST_F(TakeCommandsTest, TheTakeListChoosesWhatTheBoxesPlay) {
+  dialogs.answerBox(platform::MESSAGE_OK);
+  EXPECT_EQ(command(CMD_CHOOSE_TAKE), MESSAGE_HANDLED);
+  ASSERT_EQ(dialogs.boxesShown().size(), 1u) << "no takes: a message says so";
+
+  perform({{true, DIK_Q}}, 3);
+  clock.ms += 5000;
+  perform({{false, DIK_Q}, {true, DIK_Q}, {false, DIK_Q}}, 3);
+  const std::vector<TakeSummary> list = g_app->takes->list();
+  ASSERT_EQ(list.size(), 2u);
+  dialogs.chooseItemAt(1);
+  command(CMD_CHOOSE_TAKE);
+  EXPECT_EQ(g_app->chosenTake, list[1].path);
+  const auto shown = dialogs.shown.back();
+  EXPECT_EQ(shown.kind, platform::memory::ScriptedDialogs::Kind::CHOICE);
+  EXPECT_EQ(shown.items.size(), 2u);
+  EXPECT_NE(shown.items[0].find(takeLengthText(list[0].lengthMs)), std::string::npos) << shown.items[0];
+  // Cancelling keeps the choice.
+  dialogs.chooseItemAt(-1);
+  command(CMD_CHOOSE_TAKE);
+  EXPECT_EQ(g_app->chosenTake, list[1].path);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(TakeCommandsTest, PlayReplaysTheTakeAndModeLoopsIt) {
+  // Q held from 0 to 20 ms of a 40 ms take.
+  auto take = std::make_shared<Take>();
+  take->clips = {{0, 10, "/clips/red.avi"}};
+  take->events = {{0, true, DIK_Q}, {20, false, DIK_Q}};
+  take->lengthMs = 40;
+  g_app->takes->keep(take);
+  g_app->keymap->deleteSlot(DIK_Q);  // the replay plays the take's keymap, not the editor's
+  EXPECT_FALSE(currentAutopilotView().loop);
+  command(CMD_AUTOPILOT_MODE);
+  EXPECT_TRUE(currentAutopilotView().loop);
+
+  // No key typed: the replay plays Q, and loops it.
+  ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), MESSAGE_HANDLED);
+  ASSERT_TRUE(g_app->fullScreen);
+  std::vector<bool> red;
+  for (int k = 0; k < 6; ++k) {
+    clock.ms += 16;
+    g_app->idle();
+    // (With no layer the stage shows the last picture again.)
+    red.push_back(g_app->performedKeymap()->layerCount == 1);
+    if (red.back()) {
+      EXPECT_EQ(display.lastFrame()->at(10, 10), RED_565);
+    }
+  }
+  EXPECT_EQ(red, (std::vector<bool>{true, true, false, true, false, true})) << "ticks every 16 ms, rounds every 40";
+  EXPECT_EQ(g_app->keymap->layerCount, 0u) << "the editor's keymap does not play";
+  send(WM_CLOSE);
+  EXPECT_FALSE(g_app->autopilotArmed());
+
+  command(CMD_AUTOPILOT_MODE);
+  EXPECT_FALSE(currentAutopilotView().loop);
+}
+
+TEST_F(TakeCommandsTest, StopEndsWhatTheLastPerformanceLeftPlaying) {
+  perform({{true, DIK_CAPITAL}, {false, DIK_CAPITAL}, {true, DIK_Q}, {false, DIK_Q}, {true, DIK_UP}}, 3);
+  Keymap& keymap = *g_app->keymap;
+  ASSERT_EQ(keymap.layerCount, 1u);
+  ASSERT_TRUE(keymap.slotAt(DIK_Q)->latchMode);
+  ASSERT_EQ(keymap.level, DEFAULT_LEVEL + 1);
+  command(CMD_AUTOPILOT_STOP);
+  EXPECT_EQ(keymap.layerCount, 0u);
+  EXPECT_FALSE(keymap.slotAt(DIK_Q)->playing);
+  EXPECT_EQ(keymap.slotAt(DIK_Q)->player, nullptr);
+  EXPECT_FALSE(keymap.slotAt(DIK_Q)->latchMode);
+  EXPECT_EQ(keymap.level, DEFAULT_LEVEL);
+  EXPECT_EQ(keymap.effectCount, 0u);
+}
+
+TEST_F(TakeCommandsTest, RenderWithoutAnEncoderSaysSoAndWritesNothing) {
+  perform({{true, DIK_Q}}, 3);
+  const std::string video = takesHome + "/set.mkv";
+  dialogs.chooseItemAt(4);  // 60
+  dialogs.chooseFile(video);
+  dialogs.finishProgress();
+  dialogs.answerBox(platform::MESSAGE_OK);
+  command(CMD_RENDER_TAKE);
+  ASSERT_EQ(dialogs.boxesShown().size(), 1u);
+  EXPECT_NE(dialogs.boxesShown()[0].box.text.find("ファイルは変更されていません"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(video));
+  EXPECT_TRUE(dialogs.errors.empty());
+  // The save dialog offers a lossless .mkv first, and .mp4 for sharing.
+  const auto saves = dialogs.dialogsShown();
+  ASSERT_EQ(saves.size(), 1u);
+  ASSERT_EQ(saves[0].dialog.filters.size(), 2u);
+  EXPECT_EQ(saves[0].dialog.filters[0].pattern, "*.mkv");
+  EXPECT_EQ(saves[0].dialog.filters[1].pattern, "*.mp4");
+  EXPECT_EQ(saves[0].dialog.defaultExtension, "mkv");
+  EXPECT_NE(saves[0].proposedPath.find(".mkv"), std::string::npos);
+}
+
+#ifdef VELVAMIX_TEST_FFMPEG
+TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
+  platform::setVideoEncoderBackend(platform::ffmpeg::ffmpegVideoEncoderBackend());
+  perform({{true, DIK_Q}}, 3);
+  const std::string video = takesHome + "/set.mkv";
+  dialogs.chooseItemAt(4);
+  dialogs.chooseFile(video);
+  dialogs.finishProgress();
+  command(CMD_RENDER_TAKE);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(dialogs.boxesShown().empty());
+  EXPECT_EQ(dialogs.progressTotal, 61u) << "one second past the last event at 60 frames a second";
+  EXPECT_EQ(dialogs.progressDone, 61u);
+  ASSERT_TRUE(std::filesystem::is_regular_file(video));
+  const auto size = std::filesystem::file_size(video);
+
+  // Its pictures are the red clip's.
+  {
+    std::unique_ptr<platform::VideoStream> stream = platform::ffmpeg::ffmpegClipBackend()->openStream(video);
+    ASSERT_NE(stream, nullptr);
+    std::unique_ptr<platform::FrameDecoder> decoder = stream->openFrameDecoder();
+    ASSERT_NE(decoder, nullptr);
+    size_t bytes = 0;
+    const uint8_t* frame = decoder->getFrame(30, &bytes);
+    ASSERT_NE(frame, nullptr);
+    const uint8_t* pixel = frame + sizeof(platform::BitmapInfoHeader) + (120 * 320 + 160) * 3;
+    EXPECT_EQ(pixel[2], 255) << "red";
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[0], 0);
+  }
+
+  // Cancelled half way at 24 frames a second: the first video stays whole.
+  dialogs.chooseItemAt(0);
+  dialogs.chooseFile(video);
+  dialogs.cancelProgressAfter(10);
+  command(CMD_RENDER_TAKE);
+  EXPECT_TRUE(dialogs.boxesShown().empty()) << "a cancel needs no message";
+  EXPECT_EQ(std::filesystem::file_size(video), size);
+  EXPECT_LT(dialogs.progressDone, 20u);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "perform/autopilot.h"
+#include "perform/constants.h"
+
+namespace {
+
+std::shared_ptr<const Take> takeOf(std::vector<TakeEvent> events, int32_t length) {
+  auto take = std::make_shared<Take>();
+  take->events = std::move(events);
+  take->lengthMs = length;
+  return take;
+}
+
+// The codes delivered at each tick time, down as +code, up as -code.
+std::vector<std::vector<int>> run(Autopilot& pilot, const std::vector<int32_t>& ticks) {
+  std::vector<std::vector<int>> out;
+  for (int32_t now : ticks) {
+    std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records{};
+    const int count = pilot.collect(now, records.data(), INPUT_BUFFER_SIZE);
+    std::vector<int> tick;
+    for (int i = 0; i < count; ++i) {
+      const int code = static_cast<int>(records[i].dwOfs);
+      tick.push_back(records[i].dwData & platform::KEY_DOWN_BIT ? code : -code);
+    }
+    out.push_back(tick);
+  }
+  return out;
+}
+
+TEST(Autopilot, EventsReachTheFirstTickAtOrAfterTheirTime) {
+  Autopilot pilot(takeOf({{0, true, 16}, {16, true, 17}, {17, false, 16}, {50, false, 17}}, 60), false);
+  // The first tick is time 0 whatever the clock says.
+  const auto got = run(pilot, {5000, 5016, 5033, 5049, 5066, 6000});
+  const std::vector<std::vector<int>> want{{16}, {17}, {-16}, {}, {-17}, {}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(pilot.finished());
+}
+
+TEST(Autopilot, AFullTickLosesTheRestAsTheDeviceDoes) {
+  std::vector<TakeEvent> events;
+  for (int i = 0; i < INPUT_BUFFER_SIZE + 5; ++i) events.push_back({0, true, static_cast<uint8_t>(2 + i)});
+  events.push_back({10, false, 2});
+  Autopilot pilot(takeOf(events, 10), false);
+  const auto got = run(pilot, {0, 16});
+  EXPECT_EQ(got[0].size(), static_cast<size_t>(INPUT_BUFFER_SIZE));
+  EXPECT_EQ(got[0].back(), 2 + INPUT_BUFFER_SIZE - 1);
+  EXPECT_EQ(got[1], std::vector<int>{-2}) << "the lost records do not come later";
+}
+
+TEST(Autopilot, LoopStartsOverAfterTheTakesLength) {
+  Autopilot pilot(takeOf({{0, true, 16}, {100, false, 16}}, 200), true);
+  const auto got = run(pilot, {0, 100, 150, 200, 300, 399, 400});
+  const std::vector<std::vector<int>> want{{16}, {-16}, {}, {16}, {-16}, {}, {16}};
+  EXPECT_EQ(got, want);
+  EXPECT_FALSE(pilot.finished());
+  // A stall of many rounds plays one round's due events, not all of them.
+  const auto late = run(pilot, {100'000'450});
+  EXPECT_LE(late[0].size(), 2u);
+}
+
+TEST(Autopilot, AnEmptyTakeNeverLoops) {
+  Autopilot pilot(takeOf({}, 0), true);
+  EXPECT_FALSE(pilot.loops());
+  EXPECT_TRUE(pilot.finished());
+  EXPECT_EQ(run(pilot, {0, 1000}), (std::vector<std::vector<int>>{{}, {}}));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "perform/dik_codes.h"
+#include "render/take_archive.h"
+#include "render/take_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const Take> smallTake(const std::string& keymap, int32_t lengthMs) {
+  auto take = std::make_shared<Take>();
+  take->keymapName = keymap;
+  take->lengthMs = lengthMs;
+  take->events = {{0, true, DIK_Q}, {lengthMs, false, DIK_Q}};
+  return take;
+}
+
+class TakeArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (fs::temp_directory_path() / "velvamix-archive-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    folder = root + "/velvamix/takes";
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  std::string root;
+  std::string folder;
+};
+
+TEST_F(TakeArchiveTest, KeptTakesAreWrittenNewestFirstAndNothingIsWrittenOver) {
+  // Files already bearing the names the next takes would get.
+  fs::create_directories(folder);
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  for (int64_t s = now; s < now + 3; ++s) std::ofstream(folder + "/" + takeFileName(s, "set.kmp")) << "not mine\n";
+
+  int changes = 0;
+  TakeArchive archive(folder, [&changes] { ++changes; });
+  archive.waitIdle();
+  EXPECT_TRUE(archive.list().empty()) << "files that are no takes are not listed";
+  archive.keep(smallTake("set.kmp", 1500));
+  archive.keep(smallTake("set.kmp", 2500));
+  archive.waitIdle();
+  const std::vector<TakeSummary> list = archive.list();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].lengthMs, 2500) << "newest first";
+  EXPECT_NE(list[0].path, list[1].path);
+  for (const TakeSummary& summary : list) {
+    EXPECT_TRUE(summary.saved) << summary.error;
+    Take back;
+    std::string error;
+    ASSERT_TRUE(readTakeFile(summary.path, back, error)) << summary.path << ": " << error;
+    EXPECT_EQ(back, *summary.take);
+  }
+  for (int64_t s = now; s < now + 3; ++s) {
+    std::ifstream old(folder + "/" + takeFileName(s, "set.kmp"));
+    std::string line;
+    std::getline(old, line);
+    EXPECT_EQ(line, "not mine");
+  }
+  EXPECT_GE(changes, 2);
+}
+
+TEST_F(TakeArchiveTest, ATakeThatCannotBeWrittenStaysAndIsWrittenLater) {
+  // The folder's place is taken by a file.
+  fs::create_directories(root + "/velvamix");
+  std::ofstream(folder) << "in the way\n";
+  TakeArchive archive(folder, nullptr);
+  archive.keep(smallTake("", 800));
+  archive.waitIdle();
+  std::vector<TakeSummary> list = archive.list();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list[0].saved);
+  EXPECT_FALSE(list[0].error.empty());
+  EXPECT_NE(list[0].path.find("_untitled.take"), std::string::npos) << list[0].path;
+  std::shared_ptr<const Take> take;
+  std::string error;
+  ASSERT_TRUE(archive.load(list[0].path, take, error)) << "still there to play and render";
+  EXPECT_EQ(take->lengthMs, 800);
+
+  fs::remove(folder);
+  archive.rescan();
+  archive.waitIdle();
+  list = archive.list();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_TRUE(list[0].saved) << list[0].error;
+  EXPECT_TRUE(fs::is_regular_file(list[0].path));
+}
+
+TEST_F(TakeArchiveTest, TheFolderIsReadForItsTakes) {
+  fs::create_directories(folder);
+  std::ofstream(folder + "/2024-01-02_03-04-05_old.take") << "velvamix-take 1\nkeymap old.kmp\nlength 4200\n0 down Q\n";
+  std::ofstream(folder + "/2025-06-07_08-09-10_hand.take") << "velvamix-take 1\n0 down Q\n61000 up Q\n";
+  std::ofstream(folder + "/notes.txt") << "velvamix-take 1\n";
+  std::ofstream(folder + "/2025-06-07_08-09-11_broken.take") << "VLXKEY_v01";
+  TakeArchive archive(folder, nullptr);
+  archive.waitIdle();
+  const std::vector<TakeSummary> list = archive.list();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].when, "2025-06-07 08:09:10");
+  EXPECT_EQ(list[0].lengthMs, 61000) << "no length line: read from the events";
+  EXPECT_EQ(list[1].keymapName, "old.kmp");
+  EXPECT_EQ(list[1].lengthMs, 4200);
+  EXPECT_EQ(takeLengthText(61000), "1:01.0");
+  std::shared_ptr<const Take> take;
+  std::string error;
+  ASSERT_TRUE(archive.load(list[0].path, take, error)) << error;
+  EXPECT_EQ(take->events.size(), 2u);
+  EXPECT_FALSE(archive.load(folder + "/2025-06-07_08-09-11_broken.take", take, error));
+  EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+}
+
+}  // namespace

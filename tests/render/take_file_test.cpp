@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "perform/dik_codes.h"
+#include "render/take_file.h"
+
+namespace {
+
+// A take with every kind of line, the starting state carried over.
+Take fullTake() {
+  Take take;
+  take.keymapName = "live # set.kmp";
+  take.lengthMs = 4000;
+  take.clips = {{0, 10, "/clips/rain.avi"}, {0, 11, "/clips/odd\\name #2 \n"}, {3, 39, "/clips/end "}, {4, 0, "\tleading tab"}};
+  take.start.clockMs = 987654;
+  take.start.bank = 0;
+  take.start.blendMode = BLEND_ALTERNATE;
+  take.start.level = 31;
+  take.start.alternateCounter = 4000000000u;
+  take.start.strobeToggle = false;
+  take.start.bankUsedGiven = true;
+  take.start.bankUsed[0] = take.start.bankUsed[3] = true;
+  take.start.latches = {{0, DIK_Q, true, true}, {5, DIK_CAPITAL, true, true}};
+  take.start.effectPositions = {{2, DIK_SPACE, 4}};
+  take.start.effects = {DIK_LCONTROL, DIK_HOME, DIK_LCONTROL};
+  take.start.layers = {{DIK_Q, 987.123474f}, {DIK_W, -0.5f}};
+  take.events = {{0, true, DIK_E}, {0, false, DIK_E}, {17, true, 0xFE}, {3999, false, DIK_F12}};
+  return take;
+}
+
+TEST(TakeFile, EveryLineRoundTripsExactly) {
+  const Take take = fullTake();
+  const std::string text = writeTakeText(take);
+  EXPECT_EQ(text.rfind("velvamix-take 1\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\n17 down 0xFE\n"), std::string::npos) << "a key without a name is written as its code";
+  Take again;
+  std::string error;
+  ASSERT_TRUE(parseTakeText(text, again, error)) << error << "\n" << text;
+  EXPECT_EQ(again, take);
+}
+
+TEST(TakeFile, AFreshStartNeedsNoStateLines) {
+  Take take;
+  std::string error;
+  ASSERT_TRUE(parseTakeText("velvamix-take 1\n# hand-written\nclip 1 0 /a b.avi\n\n  250 down 1  # the key 1\n"
+                            "1250 UP q\n",
+                            take, error))
+      << error;
+  EXPECT_EQ(take.start, TakeStart()) << "bank 0, self key, level 15, nothing listed, latch off";
+  ASSERT_EQ(take.clips.size(), 1u);
+  EXPECT_EQ(take.clips[0].path, "/a b.avi");
+  ASSERT_EQ(take.events.size(), 2u);
+  EXPECT_EQ(take.events[0], (TakeEvent{250, true, DIK_1}));
+  EXPECT_EQ(take.events[1], (TakeEvent{1250, false, DIK_Q}));
+  EXPECT_EQ(take.lengthMs, 1250) << "a take is at least as long as its events";
+}
+
+TEST(TakeFile, BadLinesAreRefusedWithTheirLineNumber) {
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"", "line 0: empty file"},
+      {"velvamix-take 2\n", "line 1: not a take file"},
+      {"VLXKEY_v01\n", "line 1: not a take file"},
+      {"velvamix-take 1\n10 down Q\n5 up Q\n", "line 3: time 5 comes before the 10"},
+      {"velvamix-take 1\n10 down DIK_NOPE\n", "line 2: unknown key \"DIK_NOPE\""},
+      {"velvamix-take 1\n10 press Q\n", "line 2: \"press\" is neither"},
+      {"velvamix-take 1\n10 down\n", "line 2: expected \"MS down KEY\""},
+      {"velvamix-take 1\n-5 down Q\n", "line 2: unknown item \"-5\""},
+      {"velvamix-take 1\n2147483648 down Q\n", "line 2: time \"2147483648\""},
+      {"velvamix-take 1\nclip 12 0 a\n", "line 2: bank \"12\" is not 0 to 11"},
+      {"velvamix-take 1\nclip 0 40 a\n", "line 2: key index \"40\""},
+      {"velvamix-take 1\nclip 0 1\n", "line 2: expected \"clip BANK INDEX PATH\""},
+      {"velvamix-take 1\nclip 0 1 a\nclip 0 1 b\n", "line 3: bank 0 key 1 has a clip already"},
+      {"velvamix-take 1\nclip 0 1 a\\\n", "line 2: a backslash ends the line"},
+      {"velvamix-take 1\nlevel 32\n", "line 2: expected \"level 0-31\""},
+      {"velvamix-take 1\nblend sideways\n", "line 2: expected \"blend\""},
+      {"velvamix-take 1\nstrobe maybe\n", "line 2: expected \"strobe on\""},
+      {"velvamix-take 1\neffects Q\n", "line 2: Q is not an effect key"},
+      {"velvamix-take 1\nlatch 0 Q 2 0\n", "line 2: latch flags are 0 or 1"},
+      {"velvamix-take 1\nlayer Q soon\n", "line 2: start \"soon\""},
+      {"velvamix-take 1\nlayer Q nan\n", "line 2: start \"nan\""},
+      {"velvamix-take 1\nclip 0 10 a\nlayer Q 1\nlayer Q 2\n", "line 4: layer Q is listed twice"},
+      {"velvamix-take 1\nclip 0 10 a\nlayer W 1.5\n", "line 3: layer W has no clip in bank 0"},
+      {"velvamix-take 1\ntempo 120\n", "line 2: unknown item \"tempo\""},
+      {"velvamix-take 1\n" + std::string(TAKE_MAX_LINE_BYTES + 1, 'x') + "\n", "line 2: longer than"},
+  };
+  for (const Case& c : cases) {
+    Take take;
+    take.keymapName = "left over";
+    std::string error;
+    EXPECT_FALSE(parseTakeText(c.text, take, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got \"" << error << "\" for " << c.text.substr(0, 60);
+    EXPECT_EQ(take, Take()) << "a refused file leaves no half take";
+  }
+}
+
+TEST(TakeFile, FilesAreWrittenWholeOrNotAtAll) {
+  std::string folder = (std::filesystem::temp_directory_path() / "velvamix-takefile-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/a.take";
+  std::string error;
+  ASSERT_TRUE(writeTakeFile(path, fullTake(), error)) << error;
+  Take back;
+  ASSERT_TRUE(readTakeFile(path, back, error)) << error;
+  EXPECT_EQ(back, fullTake());
+
+  EXPECT_FALSE(readTakeFile(folder + "/missing.take", back, error));
+  EXPECT_EQ(error, "cannot be read");
+  EXPECT_FALSE(readTakeFile(folder, back, error)) << "a folder is no take";
+
+  // A folder that cannot take the new file leaves the old one alone.
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  Take other = fullTake();
+  other.events.clear();
+  const bool written = writeTakeFile(path, other, error);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  if (!written) {
+    ASSERT_TRUE(readTakeFile(path, back, error)) << error;
+    EXPECT_EQ(back, fullTake());
+  }  // (root writes anyway)
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
