@@ -51,6 +51,11 @@ std::vector<std::string> ScriptedDialogs::progressSteps() const {
   return progressSteps_;
 }
 
+int ScriptedDialogs::progressPercent() const {
+  std::lock_guard lock(stepsMutex_);
+  return progressPercent_;
+}
+
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::questionsShown() const {
   std::vector<Shown> out;
   for (const Shown& s : shown)
@@ -239,6 +244,8 @@ void ScriptedDialogs::run(const ProgressRequest& request, const std::function<vo
     job.runPosted();
   }
   job.finish();
+  std::lock_guard lock(stepsMutex_);
+  progressPercent_ = job.percent();
 }
 
 void ScriptedDialogs::runWithProgress(WindowHandle, const std::string& title, const std::string&,

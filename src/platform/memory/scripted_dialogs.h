@@ -63,6 +63,8 @@ class ScriptedDialogs : public FileDialogService,
   void cancelProgressWhen(std::function<bool(const std::string& step, int percent)> stop);
   // Every step text the progress dialogs showed, in order.
   std::vector<std::string> progressSteps() const;
+  // The percent the last progress dialog showed when it closed.
+  int progressPercent() const;
   // The next list dialog picks item index (-1: cancels it).
   void chooseItemAt(int index);
   // The next progress dialog runs its work to the end, or presses Cancel once
@@ -111,6 +113,7 @@ class ScriptedDialogs : public FileDialogService,
   std::function<bool(const std::string&, int)> cancelWhen_;
   mutable std::mutex stepsMutex_;
   std::vector<std::string> progressSteps_;
+  int progressPercent_ = 0;
   bool installed_ = false;
 };
 
