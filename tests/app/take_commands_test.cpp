@@ -191,11 +191,12 @@ TEST_F(TakeCommandsTest, PlayReadsATakeFromItsFileFirst) {
     dialogs.shown.clear();
     if (corrupt) dialogs.answerBox(platform::MESSAGE_OK);
 
+    const platform::WindowHandle editor = g_mainWindow;  // replaced on the way to full screen
     ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), MESSAGE_HANDLED);
     const auto progress = progressShown();
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0].progress.caption, platform::localized(take_texts::LOADING_TITLE));
-    EXPECT_EQ(progress[0].progress.owner, g_mainWindow);
+    EXPECT_EQ(progress[0].progress.owner, editor);
     EXPECT_EQ(dialogs.progressSteps().back(), platform::localized(take_texts::LOADING));
     EXPECT_EQ(g_app->fullScreen, !corrupt);
     EXPECT_EQ(g_app->autopilotArmed(), !corrupt);
