@@ -8,14 +8,16 @@ fail() {
 }
 step() { echo "== $*"; }
 
-# Polls (every 0.1 s, up to $2 s) until the command $1 succeeds.
+# Polls (every 0.1 s) until the command $1 succeeds, for at most $2 seconds
+# of wall time: a slow probe (a screenshot on a loaded machine) shortens the
+# number of tries, never stretches the wait.
 wait_for() {
-  local tries=$(( ${2:-10} * 10 ))
-  for ((i = 0; i < tries; i++)); do
+  local deadline=$(( $(date +%s%N) / 1000000 + ${2:-10} * 1000 ))
+  while :; do
     if eval "$1" >/dev/null 2>&1; then return 0; fi
+    (( $(date +%s%N) / 1000000 < deadline )) || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # The program and Qt on the X display, with SDL's own choice of renderer.
@@ -37,7 +39,9 @@ window_starting() {
 # "x y width height" of window $1's client area, x and y in root coordinates.
 geometry() {
   local info
-  info=$(xwininfo -id "$1")
+  # Without an id xwininfo would wait for a click on a window.
+  [ -n "$1" ] || { echo "no window" >&2; return 1; }
+  info=$(timeout 10 xwininfo -id "$1") || return 1
   echo "$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info") $(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info") \
 $(awk '/Width:/ { print $2 }' <<<"$info") $(awk '/Height:/ { print $2 }' <<<"$info")"
 }
@@ -47,6 +51,7 @@ $(awk '/Width:/ { print $2 }' <<<"$info") $(awk '/Height:/ { print $2 }' <<<"$in
 panel_origin() {
   local x y w h
   read -r x y w h < <(geometry "$1")
+  [ -n "$h" ] || return 1
   echo "$x $((y + h - 240))"
 }
 
@@ -55,6 +60,7 @@ panel_origin() {
 point_at() {
   local x y w h
   read -r x y w h < <(geometry "$1")
+  [ -n "$h" ] || return 1
   xdotool mousemove $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))}))
   sleep 0.3
 }

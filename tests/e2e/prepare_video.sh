@@ -61,9 +61,8 @@ else
 fi
 
 step "the copy's thumbnail on key 1"
-editor=$(window_named "$title - ")
-[ -n "$editor" ] || editor=$(window_named "$title")
-wait_for 'key1_blue "$(window_named "$title")" || key1_blue "$editor"' 8 || fail "key 1 shows no blue thumbnail"
+# The same window throughout: its title gains the edited mark on the way.
+wait_for 'key1_blue "$editor"' 20 || fail "key 1 shows no blue thumbnail"
 shot editor
 ls "$XDG_DATA_HOME/velvamix/clips/"holiday-*.avi >/dev/null 2>&1 || fail "no copy in the folder of prepared clips"
 
