@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "files/atomic_output_file.h"
+#include "files/data_folders.h"
 #include "files/path_names.h"
 
 namespace {
@@ -48,17 +48,7 @@ ClipPreparation failed(platform::PrepareStatus status, std::string reason) {
 
 }  // namespace
 
-std::string defaultPreparedClipsFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && home[0] ? home : "/tmp") + "/.local/share";
-  }
-  return base + "/velvamix/clips";
-}
+std::string defaultPreparedClipsFolder() { return dataFolder("clips", "/tmp"); }
 
 std::string preparedClipPath(const std::string& folder, const std::string& source,
                              const platform::PrepareSettings& settings) {

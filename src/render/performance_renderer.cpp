@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "files/file_commands.h"
-#include "perform/editor_host.h"
 #include "perform/keyboard_input.h"
+#include "perform/keymap_only_host.h"
 #include "perform/keymap.h"
 #include "perform/take_state.h"
 #include "render/render_texts.h"
@@ -35,21 +35,6 @@ class PerformanceRenderer::Window : public platform::Window {
   std::string title_;
 };
 
-// The file commands' view of the render: its own keymap, no window.
-class PerformanceRenderer::Host : public EditorHost {
- public:
-  explicit Host(Keymap& keymap) : keymap_(keymap) {}
-  Keymap* keymap() override { return &keymap_; }
-  platform::WindowHandle window() override { return nullptr; }
-  std::string windowTitle() override { return std::string(); }
-  std::string currentFileName() override { return std::string(); }
-  void setCurrentFileName(const std::string&) override {}
-  void repaintAll() override {}
-
- private:
-  Keymap& keymap_;
-};
-
 PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, platform::ScriptedInputBackend& keyboard,
                                          platform::ManualClock& clock, int fps)
     : display_(display),
@@ -58,7 +43,7 @@ PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, plat
       fps_(fps),
       window_(std::make_unique<Window>()),
       keymap_(std::make_unique<Keymap>()),
-      host_(std::make_unique<Host>(*keymap_)),
+      host_(std::make_unique<KeymapOnlyHost>(*keymap_)),
       files_(std::make_unique<FileCommands>(*host_)),
       stage_(std::make_unique<Stage>()) {
   keymap_->installPresets();

@@ -14,6 +14,7 @@ class ScriptedInputBackend;
 }  // namespace platform
 class FileCommands;
 class Keymap;
+class KeymapOnlyHost;
 class Stage;
 
 // A performance without a screen: a keymap of its own entered full screen on
@@ -56,7 +57,6 @@ class PerformanceRenderer {
   static int64_t tickTimeMs(uint64_t k, int fps) { return static_cast<int64_t>(k * 1000 / static_cast<uint64_t>(fps)); }
 
  private:
-  class Host;
   class Window;
   bool enter(std::string& error);
   bool present(int64_t ms, std::string& error);
@@ -71,7 +71,7 @@ class PerformanceRenderer {
   // In the order they are made; the stage goes first.
   std::unique_ptr<Window> window_;
   std::unique_ptr<Keymap> keymap_;
-  std::unique_ptr<Host> host_;
+  std::unique_ptr<KeymapOnlyHost> host_;
   std::unique_ptr<FileCommands> files_;
   std::unique_ptr<Stage> stage_;
 };

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/data_folders.h"
 #include "files/file.h"
 #include "render/take_file.h"
 
@@ -62,17 +63,8 @@ bool readSummary(const std::string& path, TakeSummary& summary) {
 
 }  // namespace
 
-std::string defaultTakesFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.local/share";
-  }
-  return base + "/velvamix/takes";
-}
+// No stand-in for a missing HOME: the takes go under /.local/share then.
+std::string defaultTakesFolder() { return dataFolder("takes", ""); }
 
 std::string takeFileName(int64_t unixSeconds, const std::string& keymapName) {
   std::time_t t = static_cast<std::time_t>(unixSeconds);

@@ -11,42 +11,8 @@ velvamix=$1
 keymap=$2
 shots=$3
 mkdir -p "$shots"
-export QT_QPA_PLATFORM=xcb
-export SDL_VIDEODRIVER=x11
-unset SDL_RENDER_DRIVER
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-step() { echo "== $*"; }
-
-# Polls (every 0.1 s, up to $2 s) until the command $1 succeeds.
-wait_for() {
-  local tries=$(( ${2:-10} * 10 ))
-  for ((i = 0; i < tries; i++)); do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# The top-level window whose title is exactly $1, or nothing.
-window_named() {
-  xwininfo -root -children 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'
-}
-
-shot() { import -window root "$shots/$1.png"; }
-
-# "r g b" (0-255) of pixel x,y of a screenshot.
-pixel() {
-  convert "$shots/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
-
-is_blue() {  # r g b
-  [ "$3" -gt 150 ] && [ "$1" -lt 90 ] && [ "$2" -lt 90 ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+use_x11
 
 is_grey() {  # r g b: the panel's artwork has no colour
   local max=$1 min=$1
@@ -55,17 +21,6 @@ is_grey() {  # r g b: the panel's artwork has no colour
     [ "$v" -lt "$min" ] && min=$v
   done
   [ $((max - min)) -le 12 ]
-}
-
-# Top-left corner of the panel (the client area under the menu bar) in root
-# coordinates: the panel is the bottom 240 rows of the window.
-panel_origin() {
-  local info x y h
-  info=$(xwininfo -id "$1")
-  x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-  h=$(awk '/Height:/ { print $2 }' <<<"$info")
-  echo "$x $((y + h - 240))"
 }
 
 # Checks the editor's panel: the thumbnail of key Q (blue shapes) is blue,
@@ -89,18 +44,6 @@ thumbnails_shown() {
   local px py
   read -r px py < <(panel_origin "$1")
   shot probe && is_blue $(pixel probe $((px + 47)) $((py + 110)))
-}
-
-# Whether a window covering the whole screen (the performance) is mapped.
-performance_shown() {
-  local w
-  w=$(xwininfo -root -children 2>/dev/null | awk '/ 1280x1024\+0\+0 / { print $1; exit }')
-  [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable
-}
-
-# Whether the performance shows a blue picture at (x, y) of the screen.
-blue_on_screen() {
-  shot performance && is_blue $(pixel performance "$1" "$2")
 }
 
 title="VelvamixFree ver.0.92 - demo.kmp"
@@ -167,20 +110,6 @@ fi
 step "File > Exit ends the program with exit code 0"
 xdotool mousemove $((px + 300)) $((py + 150))
 sleep 0.2
-xdotool key alt+f
-sleep 0.5
-xdotool key x
-if wait_for '! kill -0 "$pid"' 10; then
-  wait "$pid"
-  code=$?
-  [ "$code" -eq 0 ] || fail "exit code $code"
-else
-  fail "the program did not end after File > Exit"
-  kill "$pid"
-fi
+exit_from_file_menu
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; screenshots in $shots" >&2
-  exit 1
-fi
-echo "all checks passed; screenshots in $shots"
+report

@@ -13,17 +13,10 @@ rm -rf "$XDG_CONFIG_HOME"
 # Qt's own complaint about a missing runtime folder is not ours to count.
 export XDG_RUNTIME_DIR="$shots/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-wait_for() {
-  for ((i = 0; i < ${2:-10} * 10; i++)); do eval "$1" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-window_named() { xwininfo -root -children 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'; }
-shot() { import -window root "$shots/$1.png"; }
-pixel() { convert "$shots/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
-is_blue() { [ "$3" -gt 150 ] && [ "$1" -lt 90 ] && [ "$2" -lt 90 ]; }
-blue_on_screen() { shot performance && is_blue $(pixel performance 42 $((32 + 120 * 4))); }
+lib="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/e2e_lib.sh"
+source "$lib"
+# Key Q's clip, at a point that is background in every frame.
+q_clip_shown() { blue_on_screen 42 $((32 + 120 * 4)); }
 title="VelvamixFree ver.0.92 - demo.kmp"
 
 # Starts the program, enters the performance; sets $pid.
@@ -48,7 +41,7 @@ unset JACK_DEFAULT_SERVER
 export JACK_DEFAULT_SERVER="velvamix-none-$$"
 if perform nomidi; then
   xdotool keydown q
-  wait_for blue_on_screen 10 || fail "nomidi: Q shows no clip"
+  wait_for q_clip_shown 10 || fail "nomidi: Q shows no clip"
   xdotool keyup q
 fi
 finish
@@ -60,12 +53,13 @@ cat >"$shots/pad.sh" <<SCRIPT
 #!/usr/bin/env bash
 set -uo pipefail
 source_failures=0
-$(declare -f fail wait_for window_named shot pixel is_blue blue_on_screen perform finish)
+source "$lib"
+$(declare -f q_clip_shown perform finish)
 shots="$shots" velvamix="$velvamix" keymap="$keymap" title="$title" failures=0
 if perform jack; then
-  blue_on_screen && fail "jack: blue before the note"
+  q_clip_shown && fail "jack: blue before the note"
   wait_for '"$midi_send" Velvamix: 90 2e 64' 5 || fail "jack: no Velvamix port to send to"
-  wait_for blue_on_screen 5 || fail "jack: note-on 46 (key Q) shows no clip"
+  wait_for q_clip_shown 5 || fail "jack: note-on 46 (key Q) shows no clip"
   "$midi_send" Velvamix: 80 2e 00
 fi
 finish

@@ -14,65 +14,14 @@ rm -rf "$shots"
 mkdir -p "$shots"
 export XDG_DATA_HOME="$shots/data"
 takes="$XDG_DATA_HOME/velvamix/takes"
-export QT_QPA_PLATFORM=xcb
-export SDL_VIDEODRIVER=x11
-unset SDL_RENDER_DRIVER
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-step() { echo "== $*"; }
-
-wait_for() {
-  local tries=$(( ${2:-10} * 10 ))
-  for ((i = 0; i < tries; i++)); do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-window_named() {
-  xwininfo -root -children 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) { print $1; exit }'
-}
-
-# The client-area origin of a window in root coordinates, and its size.
-geometry() {
-  local info
-  info=$(xwininfo -id "$1")
-  echo "$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info") $(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info") \
-$(awk '/Width:/ { print $2 }' <<<"$info") $(awk '/Height:/ { print $2 }' <<<"$info")"
-}
-
-panel_origin() {
-  local x y w h
-  read -r x y w h < <(geometry "$1")
-  echo "$x $((y + h - 240))"
-}
-
-shot() { import -window root "$shots/$1.png"; }
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+use_x11
 
 # The AUTOPILOT box (336..486 x 35..51 of the panel) of screenshot $1 into $2.
 crop_box() {
   local px py
   read -r px py < <(panel_origin "$editor")
   convert "$shots/$1.png" -crop 151x17+$((px + 336))+$((py + 35)) +repage "$shots/$2.png"
-}
-
-performance_shown() {
-  local w
-  w=$(xwininfo -root -children 2>/dev/null | awk '/ 1280x1024\+0\+0 / { print $1; exit }')
-  [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable
-}
-
-# Puts the pointer on the middle of window $1 (the X focus follows it).
-point_at() {
-  local x y w h
-  read -r x y w h < <(geometry "$1")
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
 }
 
 title="VelvamixFree ver.0.92 - demo.kmp"
@@ -151,21 +100,7 @@ echo "video: $frames frames, $blue with the clip"
 
 step "File > Exit"
 point_at "$editor"
-xdotool key alt+f
-sleep 0.5
-xdotool key x
-if wait_for '! kill -0 "$pid"' 10; then
-  wait "$pid"
-  code=$?
-  [ "$code" -eq 0 ] || fail "exit code $code"
-else
-  fail "the program did not end after File > Exit"
-  kill "$pid"
-fi
+exit_from_file_menu
 [ -f "$take" ] || fail "the take went away"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; screenshots in $shots" >&2
-  exit 1
-fi
-echo "all checks passed; screenshots in $shots"
+report

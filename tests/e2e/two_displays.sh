@@ -15,20 +15,8 @@ number=$4
 rm -rf "$work"
 mkdir -p "$work/config"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-step() { echo "== $*"; }
-wait_for() {
-  local tries=$(( ${2:-10} * 10 ))
-  for ((i = 0; i < tries; i++)); do
-    if eval "$1" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+shots=$work
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 cat >"$work/xorg.conf" <<'CONF'
 Section "Device"
@@ -76,53 +64,45 @@ ffmpeg -loglevel error -y -f lavfi -i color=c=red:size=320x240:rate=25 -frames:v
   -pix_fmt yuvj420p "$work/red.avi"
 "$tool" keymap make "$work/red.kmp" --at 0:Q "$work/red.avi" >/dev/null || { echo "FAIL: no keymap" >&2; exit 1; }
 
-shot() { import -window root "$work/$1.png"; }
-rgb() {
-  convert "$work/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
-}
 is_red() { [ "$1" -gt 200 ] && [ "$2" -lt 60 ] && [ "$3" -lt 60 ]; }
 is_black() { [ "$1" -lt 8 ] && [ "$2" -lt 8 ] && [ "$3" -lt 8 ]; }
 expect_red() {  # shot x y what
   local p
-  p=$(rgb "$1" "$2" "$3")
+  p=$(pixel "$1" "$2" "$3")
   is_red $p || fail "$4 at ($2,$3) is not red (got $p)"
 }
 expect_not_red() {
   local p
-  p=$(rgb "$1" "$2" "$3")
+  p=$(pixel "$1" "$2" "$3")
   is_red $p && fail "$4 at ($2,$3) is red"
 }
 expect_black() {
   local p
-  p=$(rgb "$1" "$2" "$3")
+  p=$(pixel "$1" "$2" "$3")
   is_black $p || fail "$4 at ($2,$3) is not black (got $p)"
-}
-window_named() {
-  xwininfo -root -children 2>/dev/null | awk -v name="\"$1" 'index($0, name) { print $1; exit }'
 }
 
 step "start on output 1 with --output 2"
-export QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 XDG_CONFIG_HOME=$work/config
-unset SDL_RENDER_DRIVER
+use_x11
+export XDG_CONFIG_HOME=$work/config
 "$velvamix" --output 2 "$work/red.kmp" 2>"$work/stderr" &
 pid=$!
 title="VelvamixFree ver.0.92 - red.kmp"
-wait_for '[ -n "$(window_named "$title")" ]' 20 || { echo "FAIL: no editor" >&2; exit 1; }
-editor=$(window_named "$title")
-ex=$(xwininfo -id "$editor" | awk '/Absolute upper-left X/ { print $4 }')
-ey=$(xwininfo -id "$editor" | awk '/Absolute upper-left Y/ { print $4 }')
+wait_for '[ -n "$(window_starting "$title")" ]' 20 || { echo "FAIL: no editor" >&2; exit 1; }
+editor=$(window_starting "$title")
+read -r ex ey _ _ < <(geometry "$editor")
 [ "$ex" -lt 1024 ] || fail "the editor is not on output 1 (x $ex)"
 
 step "Alt+M: the performance on output 2, the monitor on output 1"
 xdotool mousemove $((ex + 300)) $((ey + 150))
 sleep 0.3
 xdotool key alt+m
-wait_for '[ -n "$(window_named "Velvamix monitor")" ]' 10 || fail "no monitor window"
+wait_for '[ -n "$(window_starting "Velvamix monitor")" ]' 10 || fail "no monitor window"
 # Keys go to the window under the pointer: the performance's.
 xdotool mousemove 1664 360
 sleep 0.3
 xdotool keydown q
-wait_for 'shot both && is_red $(rgb both 1664 360)' 10
+wait_for 'shot both && is_red $(pixel both 1664 360)' 10
 sleep 0.5
 shot both
 
@@ -132,9 +112,8 @@ expect_red both 2143 719 "output 2, picture's bottom right"
 expect_black both 1183 360 "output 2, left of the picture"
 expect_black both 2144 360 "output 2, right of the picture"
 # Output 1: the monitor at the top left, the picture 640x480.
-monitor=$(window_named "Velvamix monitor")
-mx=$(xwininfo -id "$monitor" | awk '/Absolute upper-left X/ { print $4 }')
-my=$(xwininfo -id "$monitor" | awk '/Absolute upper-left Y/ { print $4 }')
+monitor=$(window_starting "Velvamix monitor")
+read -r mx my _ _ < <(geometry "$monitor")
 [ "$mx" -lt 1024 ] || fail "the monitor is not on output 1 (x $mx)"
 expect_red both "$mx" "$my" "monitor, picture's top left"
 expect_red both $((mx + 639)) $((my + 479)) "monitor, picture's bottom right"
@@ -149,16 +128,12 @@ xdotool keyup q
 
 step "Alt+F4 ends the performance, closes the monitor and reports"
 xdotool key alt+F4
-wait_for '[ -n "$(window_named "$title")" ]' 10 || fail "the editor did not come back"
-wait_for '[ -z "$(window_named "Velvamix monitor")" ]' 5 || fail "the monitor stayed open"
+wait_for '[ -n "$(window_starting "$title")" ]' 10 || fail "the editor did not come back"
+wait_for '[ -z "$(window_starting "Velvamix monitor")" ]' 5 || fail "the monitor stayed open"
 grep -qE 'performance: [0-9]+ frames, [0-9]+ late, longest tick [0-9.]+ ms' "$work/stderr" ||
   fail "no performance line on the standard error: $(cat "$work/stderr")"
 kill "$pid"
 wait "$pid" 2>/dev/null
 pid=
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; screenshots in $work" >&2
-  exit 1
-fi
-echo "all checks passed; screenshots in $work"
+report

@@ -84,8 +84,9 @@ TEST_F(MidiJackTest, NotesControllerAndProgramChangeReachTheKeymapThroughJack) {
   send({0x90, 36, 100});
   ASSERT_TRUE(tickUntil([&] { return keymap.layerCount == 1; }));
   EXPECT_EQ(keymap.layerList[0], DIK_1);  // key 1's code reached keyDown
+  // Reported, not asserted: on a loaded machine the wall time says nothing
+  // about the feed (the one-tick rule is checked on a manual clock).
   const int32_t tickLatency = keymap.midiFeed->lastLatencyMs();
-  EXPECT_LE(tickLatency, 17);  // at most one tick from arrival
   std::printf("note-on: arrival to tick %d ms, send to tick %d ms\n", tickLatency,
               platform::programClock().nowMs() - sentMs);
 

@@ -8,6 +8,7 @@ class VideoEncoderBackend;
 }  // namespace platform
 class FileCommands;
 class Keymap;
+class KeymapOnlyHost;
 
 // What the tool's commands work with, set up as at start-up but without
 // windows or skins: a keymap of its own (presets installed) with file
@@ -24,9 +25,8 @@ class ToolEnvironment {
   FileCommands& files() { return *files_; }
 
  private:
-  class Host;
   std::unique_ptr<Keymap> keymap_;
-  std::unique_ptr<Host> host_;
+  std::unique_ptr<KeymapOnlyHost> host_;
   std::unique_ptr<FileCommands> files_;
 };
 

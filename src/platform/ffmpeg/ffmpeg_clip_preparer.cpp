@@ -13,7 +13,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 #include <thread>
 
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
@@ -33,14 +32,6 @@ constexpr AVPixelFormat OUT_FORMAT = AV_PIX_FMT_YUVJ422P;
 // picture the decoder gets fewer of them, so a 4K source stays small.
 constexpr int64_t BIG_PICTURE = 1920 * 1088;
 constexpr int BIG_PICTURE_THREADS = 4;
-
-// Demuxers that make "video" of text art or single pictures.
-bool isVideoDemuxer(const char* name) {
-  std::string_view n(name);
-  for (std::string_view refused : {"tty", "bin", "adf", "idf", "xbin", "image2"})
-    if (n == refused) return false;
-  return !n.ends_with("_pipe");
-}
 
 AVStream* firstVideoStream(AVFormatContext* format) {
   for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -139,7 +130,7 @@ PrepareResult Job::openSource(const std::string& source) {
   const int opened = avformat_open_input(&input_.context, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file (" + errorText(opened) + ")");
-  if (!isVideoDemuxer(input_.context->iformat->name)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
+  if (!isClipDemuxer(input_.context->iformat->name)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   // A size the header declares is refused before the stream info decodes it.
   if (const AVStream* declared = firstVideoStream(input_.context);
       declared && !streamSizeAccepted(declared->codecpar->width, declared->codecpar->height))

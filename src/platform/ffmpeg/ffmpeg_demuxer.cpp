@@ -13,15 +13,6 @@ extern "C" {
 namespace platform::ffmpeg {
 namespace {
 
-// Demuxers that turn things other than clips into "video": text art and
-// single pictures or picture sequences.
-bool isClipDemuxer(const char* name) {
-  std::string_view n(name);
-  for (std::string_view refused : {"tty", "bin", "adf", "idf", "xbin", "image2"})
-    if (n == refused) return false;
-  return !n.ends_with("_pipe");
-}
-
 // The first video stream with a size that is no cover art. Before the stream
 // info is read, only a size the container's header declares is known.
 AVStream* firstVideoStream(AVFormatContext* format) {
@@ -79,6 +70,13 @@ void readHeader(Demuxer& d, const std::string& path) {
 }
 
 }  // namespace
+
+bool isClipDemuxer(const char* name) {
+  std::string_view n(name);
+  for (std::string_view refused : {"tty", "bin", "adf", "idf", "xbin", "image2"})
+    if (n == refused) return false;
+  return !n.ends_with("_pipe");
+}
 
 bool streamSizeAccepted(int width, int height) {
   return width > 0 && height > 0 && width <= MAX_STREAM_SIDE && height <= MAX_STREAM_SIDE;

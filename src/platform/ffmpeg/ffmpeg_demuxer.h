@@ -35,6 +35,10 @@ struct Demuxer {
   const void* reader = nullptr;
 };
 
+// False for the demuxers (by AVInputFormat name) that turn things other than
+// clips into "video": text art and single pictures or picture sequences.
+bool isClipDemuxer(const char* name);
+
 // The largest width and height of a clip that is opened. A picture of that
 // size at 32 bits per pixel is 64 MiB, so no byte count of a frame comes
 // near 32 bits; a file that declares more is refused before anything is
