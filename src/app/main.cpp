@@ -37,7 +37,7 @@
 #include "platform/qt/qt_command_line.h"
 #include "platform/headless_stage.h"
 #include "platform/memory/memory_headless_stage.h"
-#include "platform/qt/qt_editor_dialogs.h"
+#include "platform/qt/qt_list_dialog.h"
 #include "platform/qt/qt_event_loop.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_message_boxes.h"
@@ -173,8 +173,8 @@ int main(int argc, char** argv) {
   platform::setWindowSystem(&windows);
   platform::setMessageBoxService(&messageBoxes);
   platform::setFileDialogService(&fileDialogs);
-  platform::qt::QtEditorDialogs editorDialogs(ownerWidget);
-  platform::setEditorDialogService(&editorDialogs);
+  platform::qt::QtListDialogs listDialogs(ownerWidget);
+  platform::setListDialogService(&listDialogs);
   platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
   platform::setQuestionBoxService(&questionBoxes);
   platform::setProgressDialogService(&progressDialogs);
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   platform::setProgressDialogService(nullptr);
   platform::setQuestionBoxService(nullptr);
   platform::setHeadlessStageMaker(nullptr);
-  platform::setEditorDialogService(nullptr);
+  platform::setListDialogService(nullptr);
   platform::setFileDialogService(nullptr);
   platform::setMessageBoxService(nullptr);
   platform::setWindowSystem(nullptr);

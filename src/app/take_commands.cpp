@@ -9,9 +9,10 @@
 #include "app/window_switch.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
-#include "platform/editor_dialogs.h"
 #include "platform/file_dialogs.h"
+#include "platform/list_dialog.h"
 #include "platform/message_box.h"
+#include "platform/progress_dialog.h"
 #include "render/render_job.h"
 #include "render/take_archive.h"
 
@@ -49,6 +50,13 @@ std::string boxText(const TakeSummary& summary) {
   return words;
 }
 
+platform::ProgressRequest progressRequest(const platform::Text& caption) {
+  platform::ProgressRequest request;
+  request.owner = g_mainWindow;
+  request.caption = text(caption);
+  return request;
+}
+
 // The chosen take in full, read off the UI thread when it is not in memory.
 std::shared_ptr<const Take> loadChosen() {
   TakeSummary summary;
@@ -61,8 +69,11 @@ std::shared_ptr<const Take> loadChosen() {
   std::string error;
   bool loaded = false;
   TakeArchive& archive = *g_app->takes;
-  platform::runWithProgress(g_mainWindow, text(take_texts::LOADING_TITLE), text(take_texts::LOADING),
-                            [&](platform::ProgressReport&) { loaded = archive.load(summary.path, take, error); });
+  const std::string step = text(take_texts::LOADING);
+  platform::runWithProgress(progressRequest(take_texts::LOADING_TITLE), [&](platform::ProgressReporter& reporter) {
+    reporter.setStep(step);
+    loaded = archive.load(summary.path, take, error);
+  });
   if (!loaded) {
     warn(text(take_texts::TAKE_UNREADABLE) + summary.path + ": " + error, take_texts::TAKE_UNREADABLE_CAPTION);
     return nullptr;
@@ -76,12 +87,14 @@ void repaintTransport() {
 
 class DialogProgress : public RenderProgress {
  public:
-  explicit DialogProgress(platform::ProgressReport& report) : report_(report) {}
-  void framesDone(uint32_t done, uint32_t total) override { report_.progress(done, total); }
-  bool cancelled() override { return report_.cancelled(); }
+  explicit DialogProgress(platform::ProgressReporter& reporter) : reporter_(reporter) {}
+  void framesDone(uint32_t done, uint32_t total) override {
+    if (total > 0) reporter_.setPercent(static_cast<int>(uint64_t{done} * 100 / total));
+  }
+  bool cancelled() override { return reporter_.cancelled(); }
 
  private:
-  platform::ProgressReport& report_;
+  platform::ProgressReporter& reporter_;
 };
 
 }  // namespace
@@ -177,21 +190,23 @@ void renderTakeCommand() {
   RenderOutcome outcome = RenderOutcome::FAILED;
   std::string error;
   std::vector<std::string> missing;
-  platform::runWithProgress(g_mainWindow, text(take_texts::RENDER_TITLE), text(take_texts::RENDERING),
-                            [&](platform::ProgressReport& report) {
-                              std::shared_ptr<const Take> take = summary.take;
-                              if (!take && !archive.load(summary.path, take, error)) {
-                                error = summary.path + ": " + error;
-                                return;
-                              }
-                              missing = unopenableClips(*take);
-                              RenderOrder order;
-                              order.take = take.get();
-                              order.fps = FRAME_RATES[rate];
-                              order.videoPath = videoPath;
-                              DialogProgress progress(report);
-                              outcome = renderPerformance(order, progress, error);
-                            });
+  const std::string step = text(take_texts::RENDERING);
+  // Only these locals are touched from the worker, and read once run returns.
+  platform::runWithProgress(progressRequest(take_texts::RENDER_TITLE), [&](platform::ProgressReporter& reporter) {
+    reporter.setStep(step);
+    std::shared_ptr<const Take> take = summary.take;
+    if (!take && !archive.load(summary.path, take, error)) {
+      error = summary.path + ": " + error;
+      return;
+    }
+    missing = unopenableClips(*take);
+    RenderOrder order;
+    order.take = take.get();
+    order.fps = FRAME_RATES[rate];
+    order.videoPath = videoPath;
+    DialogProgress progress(reporter);
+    outcome = renderPerformance(order, progress, error);
+  });
   if (outcome == RenderOutcome::FAILED) {
     warn(text(take_texts::RENDER_FAILED) + error, take_texts::RENDER_FAILED_CAPTION);
   } else if (outcome == RenderOutcome::DONE && !missing.empty()) {

@@ -5,6 +5,7 @@
 
 #include "app_fixture.h"
 #include "app/take_commands.h"
+#include "app/take_texts.h"
 #include "panel/panel.h"
 #include "perform/dik_codes.h"
 #include "platform/clock.h"
@@ -17,7 +18,6 @@
 #include "render/take_archive.h"
 #include "resources/commands.h"
 #ifdef VELVAMIX_TEST_FFMPEG
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 #endif
@@ -72,6 +72,14 @@ class TakeCommandsTest : public AppFixture {
   }
 
   std::string takesFolder() const { return takesHome + "/velvamix/takes"; }
+
+  // The progress dialogs shown so far.
+  std::vector<platform::memory::ScriptedDialogs::Shown> progressShown() const {
+    std::vector<platform::memory::ScriptedDialogs::Shown> out;
+    for (const auto& s : dialogs.shown)
+      if (s.kind == platform::memory::ScriptedDialogs::Kind::PROGRESS) out.push_back(s);
+    return out;
+  }
 
   platform::memory::MemoryClips clips;
   platform::ManualClock clock;
@@ -168,6 +176,41 @@ TEST_F(TakeCommandsTest, PlayReplaysTheTakeAndModeLoopsIt) {
   EXPECT_FALSE(currentAutopilotView().loop);
 }
 
+// A take known only by its file is read behind a progress dialog before it
+// plays; one that cannot be read says so and plays nothing.
+TEST_F(TakeCommandsTest, PlayReadsATakeFromItsFileFirst) {
+  perform({{true, DIK_Q}, {false, DIK_Q}}, 3);
+  const std::string path = g_app->takes->list().at(0).path;
+  for (const bool corrupt : {false, true}) {
+    SCOPED_TRACE(corrupt ? "corrupt file" : "take file");
+    // A fresh archive has the summary only, as after a restart.
+    g_app->takes = std::make_unique<TakeArchive>(takesFolder(), nullptr);
+    g_app->takes->waitIdle();
+    ASSERT_EQ(g_app->takes->list().at(0).take, nullptr);
+    if (corrupt) std::filesystem::resize_file(path, 3);
+    dialogs.shown.clear();
+    if (corrupt) dialogs.answerBox(platform::MESSAGE_OK);
+
+    const platform::WindowHandle editor = g_mainWindow;  // replaced on the way to full screen
+    ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), MESSAGE_HANDLED);
+    const auto progress = progressShown();
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0].progress.caption, platform::localized(take_texts::LOADING_TITLE));
+    EXPECT_EQ(progress[0].progress.owner, editor);
+    EXPECT_EQ(dialogs.progressSteps().back(), platform::localized(take_texts::LOADING));
+    EXPECT_EQ(g_app->fullScreen, !corrupt);
+    EXPECT_EQ(g_app->autopilotArmed(), !corrupt);
+    if (corrupt) {
+      ASSERT_EQ(dialogs.boxesShown().size(), 1u);
+      EXPECT_NE(dialogs.boxesShown()[0].box.text.find(path), std::string::npos);
+    } else {
+      EXPECT_TRUE(dialogs.boxesShown().empty());
+      send(WM_CLOSE);
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+  }
+}
+
 TEST_F(TakeCommandsTest, StopEndsWhatTheLastPerformanceLeftPlaying) {
   perform({{true, DIK_CAPITAL}, {false, DIK_CAPITAL}, {true, DIK_Q}, {false, DIK_Q}, {true, DIK_UP}}, 3);
   Keymap& keymap = *g_app->keymap;
@@ -188,9 +231,11 @@ TEST_F(TakeCommandsTest, RenderWithoutAnEncoderSaysSoAndWritesNothing) {
   const std::string video = takesHome + "/set.mkv";
   dialogs.chooseItemAt(4);  // 60
   dialogs.chooseFile(video);
-  dialogs.finishProgress();
   dialogs.answerBox(platform::MESSAGE_OK);
   command(CMD_RENDER_TAKE);
+  const auto progress = progressShown();
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0].progress.caption, platform::localized(take_texts::RENDER_TITLE));
   ASSERT_EQ(dialogs.boxesShown().size(), 1u);
   EXPECT_NE(dialogs.boxesShown()[0].box.text.find("ファイルは変更されていません"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(video));
@@ -212,12 +257,13 @@ TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
   const std::string video = takesHome + "/set.mkv";
   dialogs.chooseItemAt(4);
   dialogs.chooseFile(video);
-  dialogs.finishProgress();
   command(CMD_RENDER_TAKE);
   EXPECT_TRUE(dialogs.errors.empty());
   EXPECT_TRUE(dialogs.boxesShown().empty());
-  EXPECT_EQ(dialogs.progressTotal, 61u) << "one second past the last event at 60 frames a second";
-  EXPECT_EQ(dialogs.progressDone, 61u);
+  ASSERT_EQ(progressShown().size(), 1u);
+  EXPECT_EQ(progressShown()[0].progress.caption, platform::localized(take_texts::RENDER_TITLE));
+  EXPECT_EQ(dialogs.progressSteps(), std::vector<std::string>{platform::localized(take_texts::RENDERING)});
+  EXPECT_EQ(dialogs.progressPercent(), 100) << "the bar is full at the last frame";
   ASSERT_TRUE(std::filesystem::is_regular_file(video));
   const auto size = std::filesystem::file_size(video);
 
@@ -225,6 +271,9 @@ TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
   {
     std::unique_ptr<platform::VideoStream> stream = platform::ffmpeg::ffmpegClipBackend()->openStream(video);
     ASSERT_NE(stream, nullptr);
+    platform::StreamInfo info;
+    ASSERT_EQ(stream->info(info), 1);
+    EXPECT_EQ(info.dwLength, 61u) << "one second past the last event at 60 frames a second";
     std::unique_ptr<platform::FrameDecoder> decoder = stream->openFrameDecoder();
     ASSERT_NE(decoder, nullptr);
     size_t bytes = 0;
@@ -239,11 +288,12 @@ TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
   // Cancelled half way at 24 frames a second: the first video stays whole.
   dialogs.chooseItemAt(0);
   dialogs.chooseFile(video);
-  dialogs.cancelProgressAfter(10);
+  dialogs.cancelProgressWhen([](const std::string&, int percent) { return percent >= 40; });
   command(CMD_RENDER_TAKE);
   EXPECT_TRUE(dialogs.boxesShown().empty()) << "a cancel needs no message";
   EXPECT_EQ(std::filesystem::file_size(video), size);
-  EXPECT_LT(dialogs.progressDone, 20u);
+  EXPECT_GE(dialogs.progressPercent(), 40);
+  EXPECT_LT(dialogs.progressPercent(), 80) << "the render stops soon after Cancel";
   EXPECT_TRUE(dialogs.errors.empty());
 }
 #endif

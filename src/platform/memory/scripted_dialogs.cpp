@@ -1,7 +1,5 @@
 #include "platform/memory/scripted_dialogs.h"
 
-#include <thread>
-
 #include "platform/common/background_job.h"
 
 namespace platform::memory {
@@ -14,7 +12,7 @@ ScriptedDialogs::~ScriptedDialogs() {
   if (messageBoxService() == this) setMessageBoxService(nullptr);
   if (questionBoxService() == this) setQuestionBoxService(nullptr);
   if (progressDialogService() == this) setProgressDialogService(nullptr);
-  if (editorDialogService() == this) setEditorDialogService(nullptr);
+  if (listDialogService() == this) setListDialogService(nullptr);
 }
 
 void ScriptedDialogs::install() {
@@ -22,7 +20,7 @@ void ScriptedDialogs::install() {
   setMessageBoxService(this);
   setQuestionBoxService(this);
   setProgressDialogService(this);
-  setEditorDialogService(this);
+  setListDialogService(this);
   installed_ = true;
 }
 
@@ -51,6 +49,11 @@ std::vector<std::string> ScriptedDialogs::progressSteps() const {
   return progressSteps_;
 }
 
+int ScriptedDialogs::progressPercent() const {
+  std::lock_guard lock(stepsMutex_);
+  return progressPercent_;
+}
+
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::questionsShown() const {
   std::vector<Shown> out;
   for (const Shown& s : shown)
@@ -62,15 +65,6 @@ void ScriptedDialogs::chooseItemAt(int index) {
   Step step;
   step.other = Kind::CHOICE;
   step.result = index;
-  script_.push_back(step);
-}
-
-void ScriptedDialogs::finishProgress() { cancelProgressAfter(0); }
-
-void ScriptedDialogs::cancelProgressAfter(uint64_t done) {
-  Step step;
-  step.other = Kind::PROGRESS;
-  step.cancelAfter = done;
   script_.push_back(step);
 }
 
@@ -206,24 +200,6 @@ class ScriptedReporter : public ProgressReporter {
   std::vector<std::string>& steps_;
 };
 
-class ScriptedReport : public ProgressReport {
- public:
-  ScriptedReport(uint64_t cancelAfter, uint64_t& done, uint64_t& total)
-      : cancelAfter_(cancelAfter), done_(done), total_(total) {}
-  void progress(uint64_t done, uint64_t total) override {
-    done_ = done;
-    total_ = total;
-    if (cancelAfter_ != 0 && done >= cancelAfter_) cancelled_ = true;
-  }
-  bool cancelled() const override { return cancelled_; }
-
- private:
-  uint64_t cancelAfter_;
-  uint64_t& done_;
-  uint64_t& total_;
-  bool cancelled_ = false;
-};
-
 }  // namespace
 
 void ScriptedDialogs::run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) {
@@ -239,24 +215,8 @@ void ScriptedDialogs::run(const ProgressRequest& request, const std::function<vo
     job.runPosted();
   }
   job.finish();
-}
-
-void ScriptedDialogs::runWithProgress(WindowHandle, const std::string& title, const std::string&,
-                                      const std::function<void(ProgressReport&)>& work) {
-  Shown seen;
-  seen.kind = Kind::PROGRESS;
-  seen.title = title;
-  shown.push_back(seen);
-  uint64_t cancelAfter = 0;
-  if (nextIs(Kind::PROGRESS)) {
-    cancelAfter = script_.front().cancelAfter;
-    script_.pop_front();
-  } else {
-    errors.push_back("progress \"" + title + "\" shown out of turn");
-  }
-  ScriptedReport report(cancelAfter, progressDone, progressTotal);
-  std::thread worker([&] { work(report); });
-  worker.join();
+  std::lock_guard lock(stepsMutex_);
+  progressPercent_ = job.percent();
 }
 
 }  // namespace platform::memory

@@ -1,13 +1,12 @@
 #pragma once
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/editor_dialogs.h"
 #include "platform/file_dialogs.h"
+#include "platform/list_dialog.h"
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
 #include "platform/question_box.h"
@@ -17,14 +16,14 @@ namespace platform::memory {
 // Answers file dialogs, message boxes, questions and lists from a script, in
 // order, and keeps what was shown. Anything shown out of turn, or with the
 // script used up, is cancelled (a box answers Cancel, or OK for an OK box; a
-// question or a list -1) and noted in errors. Progress dialogs run their work
-// on a worker thread as in the program: the preparation's need no answer (a
-// condition set beforehand may press Cancel), a take render's is scripted.
+// question or a list -1) and noted in errors. Progress dialogs need no answer:
+// they run their work on a worker thread as in the program, and a condition
+// set beforehand may press Cancel.
 class ScriptedDialogs : public FileDialogService,
                         public MessageBoxService,
                         public QuestionBoxService,
                         public ProgressDialogService,
-                        public EditorDialogService {
+                        public ListDialogService {
  public:
   enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, QUESTION, PROGRESS, CHOICE };
 
@@ -34,10 +33,10 @@ class ScriptedDialogs : public FileDialogService,
     std::string proposedPath;  // dialogs: selection.path when shown
     MessageBoxRequest box;     // boxes
     QuestionRequest question;  // questions
-    ProgressRequest progress;  // the preparation's progress dialogs
-    std::string title;                // lists and take renders' progress dialogs
-    std::vector<std::string> items;   // choices
-    int initial = -1;                 // choices
+    ProgressRequest progress;  // progress dialogs
+    std::string title;               // choices
+    std::vector<std::string> items;  // choices
+    int initial = -1;                // choices
   };
 
   ScriptedDialogs();
@@ -63,12 +62,10 @@ class ScriptedDialogs : public FileDialogService,
   void cancelProgressWhen(std::function<bool(const std::string& step, int percent)> stop);
   // Every step text the progress dialogs showed, in order.
   std::vector<std::string> progressSteps() const;
+  // The percent the last progress dialog showed when it closed.
+  int progressPercent() const;
   // The next list dialog picks item index (-1: cancels it).
   void chooseItemAt(int index);
-  // The next progress dialog runs its work to the end, or presses Cancel once
-  // the work has reported cancelAfter steps.
-  void finishProgress();
-  void cancelProgressAfter(uint64_t done);
 
   bool scriptUsedUp() const { return script_.empty(); }
   std::vector<Shown> boxesShown() const;
@@ -85,12 +82,6 @@ class ScriptedDialogs : public FileDialogService,
   void run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) override;
   int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
                  const std::vector<std::string>& items, int initial) override;
-  // The work runs on a thread of its own, as with the real dialog.
-  void runWithProgress(WindowHandle owner, const std::string& title, const std::string& text,
-                       const std::function<void(ProgressReport&)>& work) override;
-  // The last done/total the work reported.
-  uint64_t progressDone = 0;
-  uint64_t progressTotal = 0;
 
  private:
   struct Step {
@@ -101,8 +92,7 @@ class ScriptedDialogs : public FileDialogService,
     int choice = 0;
     std::string path;
     std::vector<std::string> names;
-    Kind other = Kind::OPEN_DIALOG;  // CHOICE or PROGRESS for those steps
-    uint64_t cancelAfter = 0;        // progress: 0 runs to the end
+    Kind other = Kind::OPEN_DIALOG;  // CHOICE for a list's step
   };
   bool nextIs(Kind kind) const;
   int answerDialog(Kind kind, const FileDialogRecord& record, FileSelection& selection);
@@ -111,6 +101,7 @@ class ScriptedDialogs : public FileDialogService,
   std::function<bool(const std::string&, int)> cancelWhen_;
   mutable std::mutex stepsMutex_;
   std::vector<std::string> progressSteps_;
+  int progressPercent_ = 0;
   bool installed_ = false;
 };
 
