@@ -3,5 +3,6 @@
 
 // $XDG_DATA_HOME/velvamix/sub, or $HOME/.local/share/velvamix/sub when
 // XDG_DATA_HOME is unset or not absolute (relative ones are to be ignored).
-// noHome stands in for $HOME when that is unset or empty.
+// Without an absolute HOME the account's home is used; noHome stands in
+// only when the account has none.
 std::string dataFolder(const std::string& sub, const std::string& noHome);

@@ -1,8 +1,10 @@
 // Where the program's data goes: XDG_DATA_HOME when absolute, else under
-// HOME, else under the caller's stand-in for a missing HOME.
+// HOME, else under the account's home from the password database.
 #include "files/data_folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -46,13 +48,17 @@ struct DataFolderCase {
 };
 
 TEST(DataFolderTest, FollowsXdgDataHomeThenHome) {
+  const passwd* account = ::getpwuid(::getuid());
+  ASSERT_NE(account, nullptr);
+  const std::string own = account->pw_dir;
   const DataFolderCase cases[] = {
       {"absolute", "/srv/data", "/home/u", "/tmp", "clips", "/srv/data/velvamix/clips"},
       {"relative is ignored", "rel/data", "/home/u", "/tmp", "takes", "/home/u/.local/share/velvamix/takes"},
       {"empty is ignored", "", "/home/u", "/tmp", "clips", "/home/u/.local/share/velvamix/clips"},
       {"unset", std::nullopt, "/home/u", "", "takes", "/home/u/.local/share/velvamix/takes"},
-      {"no HOME", std::nullopt, std::nullopt, "/tmp", "clips", "/tmp/.local/share/velvamix/clips"},
-      {"empty HOME", "rel", "", "", "takes", "/.local/share/velvamix/takes"},
+      {"no HOME", std::nullopt, std::nullopt, "/tmp", "clips", own + "/.local/share/velvamix/clips"},
+      {"empty HOME", "rel", "", "", "takes", own + "/.local/share/velvamix/takes"},
+      {"relative HOME", std::nullopt, "home/u", "", "takes", own + "/.local/share/velvamix/takes"},
   };
   for (const DataFolderCase& c : cases) {
     SCOPED_TRACE(c.what);
