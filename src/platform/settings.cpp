@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/home_folder.h"
+
 namespace platform {
 namespace {
 Settings* g_settings = nullptr;
@@ -36,8 +38,8 @@ std::string configFolder() {
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config && config[0] == '/') return std::string(config) + "/velvamix";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/velvamix";
+  const std::string home = homeFolder();
+  return (home.empty() ? std::string(".") : home) + "/.config/velvamix";
 }
 
 }  // namespace platform
