@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times velvamix-tool prepare against the ffmpeg command doing the same work
 # (the same decoder threads, fps, lanczos scale to 320x240, full-range 4:2:2
-# MJPEG at the same -q:v), on a 30 s 1920x1080 H.264 source at 30 fps; then
+# MJPEG at the same -q:v), on a 30 s 1920x1080 H.264 source at 30 fps, once
+# as ffmpeg chooses its filter threads and once with the preparation's; then
 # the peak memory of preparing a 3840x2160 source. Run by hand:
 #
 #   bench/prepare/prepare_bench.sh [build/tools/velvamix_tool/velvamix-tool]
@@ -10,29 +11,43 @@ tool=${1:-build/tools/velvamix_tool/velvamix-tool}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 q=3
-runs=3
+runs=5
+# The preparation runs its picture chain on at most 4 slice threads.
+chain_threads=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=30 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p "$work/hd.mp4"
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=3840x2160:rate=30:duration=5 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p "$work/uhd.mp4"
 
-seconds() { /usr/bin/time -f %e "$@" 2>&1 >/dev/null | tail -1; }
+# Wall seconds of a command or a function of this script.
+seconds() {
+  local TIMEFORMAT=%R
+  { time "$@" >/dev/null 2>&1; } 2>&1
+}
 
-best_ours=999 best_theirs=999
+chain="fps=30,scale=w=427:h=240:flags=lanczos,crop=320:240:53:0,setsar=1,format=yuvj422p"
+theirs() {
+  ffmpeg -nostdin -loglevel error -y "$@" -i "$work/hd.mp4" -an -sn -vf "$chain" \
+    -c:v mjpeg -q:v $q -f avi "$work/theirs.avi"
+}
+best() { echo "if ($1 < $2) $1 else $2" | bc; }
+# Interleaved, so a busy moment of the machine hits all three alike.
+best_ours=999 best_theirs=999 best_same=999
 for ((i = 0; i < runs; i++)); do
   rm -rf "$work/out"
-  t=$(seconds "$tool" prepare --quality $q --out "$work/out" "$work/hd.mp4")
-  best_ours=$(echo "if ($t < $best_ours) $t else $best_ours" | bc)
-  t=$(seconds ffmpeg -nostdin -loglevel error -y -i "$work/hd.mp4" -an -sn \
-      -vf "fps=30,scale=w=427:h=240:flags=lanczos,crop=320:240:53:0,setsar=1,format=yuvj422p" \
-      -c:v mjpeg -q:v $q -f avi "$work/theirs.avi")
-  best_theirs=$(echo "if ($t < $best_theirs) $t else $best_theirs" | bc)
+  best_ours=$(best "$(seconds "$tool" prepare --quality $q --out "$work/out" "$work/hd.mp4")" "$best_ours")
+  best_theirs=$(best "$(seconds theirs)" "$best_theirs")
+  # ffmpeg given the picture chain's thread count the preparation uses.
+  best_same=$(best "$(seconds theirs -filter_threads "$chain_threads")" "$best_same")
 done
+fps() { echo "scale=0; 900 / $1" | bc; }
 echo "1080p H.264, 900 frames (best of $runs):"
-echo "  velvamix-tool prepare  ${best_ours} s  $(echo "scale=0; 900 / $best_ours" | bc) frames/s"
-echo "  ffmpeg command         ${best_theirs} s  $(echo "scale=0; 900 / $best_theirs" | bc) frames/s"
-echo "  ratio (ours / ffmpeg)  $(echo "scale=2; $best_ours / $best_theirs" | bc)"
+echo "  velvamix-tool prepare              ${best_ours} s  $(fps "$best_ours") frames/s"
+echo "  ffmpeg command                     ${best_theirs} s  $(fps "$best_theirs") frames/s"
+echo "  ffmpeg, -filter_threads $chain_threads          ${best_same} s  $(fps "$best_same") frames/s"
+echo "  ratio (ours / ffmpeg command)      $(echo "scale=2; $best_ours / $best_theirs" | bc)"
+echo "  ratio (ours / ffmpeg, same chain)  $(echo "scale=2; $best_ours / $best_same" | bc)"
 
 rm -rf "$work/out"
 kb=$(/usr/bin/time -f %M "$tool" prepare --out "$work/out" "$work/uhd.mp4" 2>&1 >/dev/null | tail -1)

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
@@ -13,7 +14,6 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
 
@@ -32,6 +32,15 @@ constexpr AVPixelFormat OUT_FORMAT = AV_PIX_FMT_YUVJ422P;
 // picture the decoder gets fewer of them, so a 4K source stays small.
 constexpr int64_t BIG_PICTURE = 1920 * 1088;
 constexpr int BIG_PICTURE_THREADS = 4;
+// Slice threads of the picture chain: the scaler's 240 output lines split
+// into more slices cost more in hand-overs than they save, and every extra
+// thread competes with the decoder's frame threads (measured: a 1080p source
+// prepares in 1.3 s with 4, 1.8 s with one per core on 15 cores).
+constexpr int CHAIN_THREADS = 4;
+
+// The cores this process may run on (its CPU affinity), as FFmpeg counts
+// them for its own automatic thread counts.
+int usableCores() { return std::max(1, av_cpu_count()); }
 
 AVStream* firstVideoStream(AVFormatContext* format) {
   for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -155,7 +164,7 @@ PrepareResult Job::openSource(const std::string& source) {
   decoder_.context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   const int64_t pixels = static_cast<int64_t>(par->width) * par->height;
   decoder_.context->thread_count =
-      pixels > BIG_PICTURE ? std::min<int>(BIG_PICTURE_THREADS, std::max(1u, std::thread::hardware_concurrency())) : 0;
+      pixels > BIG_PICTURE ? std::min(BIG_PICTURE_THREADS, usableCores()) : 0;
   if (avcodec_open2(decoder_.context, codec, nullptr) < 0)
     return fail(PrepareStatus::DAMAGED, "damaged: the decoder cannot be opened");
 
@@ -174,6 +183,7 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
     error = "out of memory";
     return false;
   }
+  graph_.graph->nb_threads = std::min(CHAIN_THREADS, usableCores());
   double rotation = 0;
   if (const uint8_t* matrix = av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr))
     rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
