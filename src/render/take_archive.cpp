@@ -197,24 +197,31 @@ void TakeArchive::writePending() {
   std::filesystem::create_directories(folder_, failed);
   for (const auto& [listedPath, take] : pending) {
     // A file of that name (another program's, or a take from another clock)
-    // is never written over.
+    // is never written over. The new name is listed at once, so that a take
+    // kept while this one is written cannot be given it too.
     std::string path = listedPath;
     const std::string name = path.substr(folder_.size() + 1);
     for (int n = 2; fileExists(path);) {
       std::lock_guard<std::mutex> lock(mutex_);
+      TakeSummary* summary = pendingSummary(path, take.get());
       do path = numbered(name, n++);
       while (listed(path));
+      if (summary) summary->path = path;
     }
     std::string error;
     const bool written = writeTakeFile(path, *take, error);
     std::lock_guard<std::mutex> lock(mutex_);
-    for (TakeSummary& summary : takes_) {
-      if (summary.path != listedPath) continue;
-      summary.path = path;
-      summary.saved = written;
-      summary.error = written ? std::string() : error;
+    if (TakeSummary* summary = pendingSummary(path, take.get())) {
+      summary->saved = written;
+      summary->error = written ? std::string() : error;
     }
   }
+}
+
+TakeSummary* TakeArchive::pendingSummary(const std::string& path, const Take* take) {
+  for (TakeSummary& summary : takes_)
+    if (summary.path == path && summary.take.get() == take) return &summary;
+  return nullptr;
 }
 
 bool TakeArchive::listed(const std::string& path) const {

@@ -52,6 +52,9 @@ class TakeArchive {
   void writePending();
   // With the mutex held.
   bool listed(const std::string& path) const;
+  // The listed take being written: by its path and its take, since two
+  // summaries may name one path for a moment (mutex_ held).
+  TakeSummary* pendingSummary(const std::string& path, const Take* take);
   std::string numbered(const std::string& name, int n) const;
 
   const std::string folder_;

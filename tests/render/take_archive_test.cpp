@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "perform/dik_codes.h"
 #include "render/take_archive.h"
@@ -68,6 +70,49 @@ TEST_F(TakeArchiveTest, KeptTakesAreWrittenNewestFirstAndNothingIsWrittenOver) {
     EXPECT_EQ(line, "not mine");
   }
   EXPECT_GE(changes, 2);
+}
+
+TEST_F(TakeArchiveTest, TakesKeptWhileOthersAreWrittenEachGetAFileOfTheirOwn) {
+  // Names already taken on disk make the writer renumber while more takes
+  // arrive: each take must end under its own name, none over another.
+  fs::create_directories(folder);
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  for (int64_t s = now; s < now + 3; ++s) std::ofstream(folder + "/" + takeFileName(s, "set.kmp")) << "not mine\n";
+  TakeArchive archive(folder, nullptr);
+  archive.waitIdle();
+  // A long take first, so that the others arrive while it is being written.
+  auto longTake = std::make_shared<Take>();
+  longTake->keymapName = "set.kmp";
+  for (int32_t ms = 1; ms <= 200000; ++ms) longTake->events.push_back({ms, ms % 2 == 1, DIK_W});
+  longTake->lengthMs = 200000;
+  archive.keep(longTake);
+  constexpr int KEPT = 12;
+  for (int i = 1; i < KEPT; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    archive.keep(smallTake("set.kmp", 1000 + i));
+  }
+  archive.waitIdle();
+
+  const std::vector<TakeSummary> list = archive.list();
+  ASSERT_EQ(list.size(), static_cast<size_t>(KEPT));
+  std::set<std::string> paths;
+  std::set<int32_t> lengths;
+  for (const TakeSummary& summary : list) {
+    EXPECT_TRUE(paths.insert(summary.path).second) << "two takes listed as " << summary.path;
+    Take back;
+    std::string error;
+    ASSERT_TRUE(readTakeFile(summary.path, back, error)) << summary.path << ": " << error;
+    EXPECT_EQ(back.lengthMs, summary.lengthMs) << summary.path << " holds another take";
+    lengths.insert(back.lengthMs);
+  }
+  EXPECT_EQ(lengths.size(), static_cast<size_t>(KEPT)) << "every take is on disk";
+  for (int64_t s = now; s < now + 3; ++s) {
+    std::ifstream old(folder + "/" + takeFileName(s, "set.kmp"));
+    std::string line;
+    std::getline(old, line);
+    EXPECT_EQ(line, "not mine");
+  }
 }
 
 TEST_F(TakeArchiveTest, ATakeThatCannotBeWrittenStaysAndIsWrittenLater) {
