@@ -83,6 +83,20 @@ is_blue() {  # r g b
   [ "$3" -gt 150 ] && [ "$1" -lt 90 ] && [ "$2" -lt 90 ]
 }
 
+# Holds key $1 until the command $2 succeeds. A press that came before the
+# performance took the keyboard (seen on a loaded machine) is lost, so it is
+# made again, three times in all.
+hold_until() {
+  local try
+  for try in 1 2 3; do
+    xdotool keydown "$1"
+    wait_for "$2" 5 && return 0
+    xdotool keyup "$1"
+    sleep 0.2
+  done
+  return 1
+}
+
 # Whether the screen shows a blue picture at ($1, $2).
 blue_on_screen() {
   shot performance && is_blue $(pixel performance "$1" "$2")

@@ -72,10 +72,9 @@ wait_for performance_shown 10 || fail "no full-screen window after Alt+M"
 
 step "holding Q shows the blue-shapes clip full screen"
 xdotool mousemove 640 512
-xdotool keydown q
 # The clip fills the screen scaled by 4 (1280x960, centred): clip x 10 is
 # background in every frame.
-wait_for 'blue_on_screen 42 $((32 + 120 * 4))' 10
+hold_until q 'blue_on_screen 42 $((32 + 120 * 4))'
 xdotool keyup q
 p=$(pixel performance 42 $((32 + 120 * 4)))
 is_blue $p || fail "performance: no blue picture while Q is held (got $p)"

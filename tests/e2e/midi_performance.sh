@@ -40,8 +40,7 @@ echo "== without a MIDI system"
 unset JACK_DEFAULT_SERVER
 export JACK_DEFAULT_SERVER="velvamix-none-$$"
 if perform nomidi; then
-  xdotool keydown q
-  wait_for q_clip_shown 10 || fail "nomidi: Q shows no clip"
+  hold_until q q_clip_shown || fail "nomidi: Q shows no clip"
   xdotool keyup q
 fi
 finish
@@ -58,8 +57,15 @@ $(declare -f q_clip_shown perform finish)
 shots="$shots" velvamix="$velvamix" keymap="$keymap" title="$title" failures=0
 if perform jack; then
   q_clip_shown && fail "jack: blue before the note"
-  wait_for '"$midi_send" Velvamix: 90 2e 64' 5 || fail "jack: no Velvamix port to send to"
-  wait_for q_clip_shown 5 || fail "jack: note-on 46 (key Q) shows no clip"
+  # A note that came before the performance took its input (a loaded
+  # machine) is lost: it is played again, three times in all.
+  for _ in 1 2 3; do
+    wait_for '"$midi_send" Velvamix: 90 2e 64' 5 || { fail "jack: no Velvamix port to send to"; break; }
+    wait_for q_clip_shown 5 && break
+    "$midi_send" Velvamix: 80 2e 00
+    sleep 0.2
+  done
+  q_clip_shown || fail "jack: note-on 46 (key Q) shows no clip"
   "$midi_send" Velvamix: 80 2e 00
 fi
 finish

@@ -71,8 +71,7 @@ point_at "$editor" 40 40
 xdotool key alt+m
 wait_for performance_shown 10 || fail "no full-screen window after Alt+M"
 xdotool mousemove 640 512
-xdotool keydown 1
-wait_for "blue_on_screen 640 512" 10 || fail "no blue picture while 1 is held"
+hold_until 1 "blue_on_screen 640 512" || fail "no blue picture while 1 is held"
 xdotool keyup 1
 kill "$pid" 2>/dev/null
 wait_for '! kill -0 "$pid"' 5 || kill -9 "$pid" 2>/dev/null

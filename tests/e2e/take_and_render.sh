@@ -45,7 +45,9 @@ xdotool key alt+m
 wait_for performance_shown 10 || fail "no full-screen window after Alt+M"
 xdotool mousemove 640 512
 sleep 0.5
-xdotool keydown q
+# The clip's left edge is its blue background: picture (10, 120), four
+# screen pixels a picture pixel, 32 rows of black above.
+hold_until q "blue_on_screen 42 514" || fail "no blue picture while Q is held"
 sleep 1
 xdotool keyup q
 sleep 0.3

@@ -101,8 +101,7 @@ wait_for '[ -n "$(window_starting "Velvamix monitor")" ]' 10 || fail "no monitor
 # Keys go to the window under the pointer: the performance's.
 xdotool mousemove 1664 360
 sleep 0.3
-xdotool keydown q
-wait_for 'shot both && is_red $(pixel both 1664 360)' 10
+hold_until q 'shot both && is_red $(pixel both 1664 360)' 
 sleep 0.5
 shot both
 
