@@ -28,6 +28,25 @@ bool AtomicOutputFile::writeAll(const void* data, size_t size, std::string& erro
 
 bool AtomicOutputFile::commit(std::string& error) { return finishWriting(error) && putInPlace(error); }
 
+bool AtomicOutputFile::commitAsNew(bool& existed, std::string& error) {
+  existed = false;
+  if (!finishWriting(error)) return false;
+  switch (moveFileIfAbsent(temporaryPath_, target_)) {
+    case MoveOutcome::MOVED:
+      syncFolderOf(target_);
+      committed_ = true;
+      return true;
+    case MoveOutcome::EXISTS:
+      existed = true;
+      error = destination_ + ": a file of that name exists";
+      return false;
+    case MoveOutcome::FAILED:
+      break;
+  }
+  error = destination_ + ": cannot put the new file in place";
+  return false;
+}
+
 bool AtomicOutputFile::finishWriting(std::string& error) {
   if (file_.isOpen()) {
     bool ok = file_.sync();

@@ -32,6 +32,9 @@ class AtomicOutputFile {
   bool finishWriting(std::string& error);
   // The finished file in the destination's place, in one step.
   bool putInPlace(std::string& error);
+  // commit, but only where nothing is: existed is set, and nothing changes,
+  // when the destination is taken (by anyone, up to the last moment).
+  bool commitAsNew(bool& existed, std::string& error);
 
  private:
   std::string destination_;

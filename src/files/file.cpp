@@ -1,6 +1,7 @@
 #include "files/file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -125,6 +126,19 @@ bool removeFile(const std::string& path) {
 
 bool replaceFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+MoveOutcome moveFileIfAbsent(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return MoveOutcome::MOVED;
+  if (errno == EEXIST) return MoveOutcome::EXISTS;
+  if (errno != EINVAL && errno != ENOSYS) return MoveOutcome::FAILED;
+  // A file system without the no-replace rename: a new hard link fails on
+  // an existing name too.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return MoveOutcome::MOVED;
+  }
+  return errno == EEXIST ? MoveOutcome::EXISTS : MoveOutcome::FAILED;
 }
 
 bool syncFolderOf(const std::string& path) {

@@ -50,6 +50,10 @@ std::string resolvedPath(const std::string& path);
 bool removeFile(const std::string& path);
 // Replaces to (if it exists) by from in one step; both in one file system.
 bool replaceFile(const std::string& from, const std::string& to);
+enum class MoveOutcome { MOVED, EXISTS, FAILED };
+// Moves from to to in one step unless something is already there: then
+// EXISTS and neither changes, also when another program makes to meanwhile.
+MoveOutcome moveFileIfAbsent(const std::string& from, const std::string& to);
 // Flushes the folder holding path, so that a rename in it survives a crash.
 bool syncFolderOf(const std::string& path);
 

@@ -18,6 +18,8 @@ namespace {
 constexpr std::string_view TAKE_EXTENSION = ".take";
 // The summary lines come first; a file is read this far for them.
 constexpr size_t SUMMARY_BYTES = 4096;
+// Names tried for one take before it counts as not writable.
+constexpr int MAX_NUMBER = 1000;
 
 bool isTakeName(const std::string& name) {
   return name.size() > TAKE_EXTENSION.size() && name.compare(name.size() - TAKE_EXTENSION.size(), TAKE_EXTENSION.size(), TAKE_EXTENSION) == 0;
@@ -196,20 +198,24 @@ void TakeArchive::writePending() {
   std::error_code failed;
   std::filesystem::create_directories(folder_, failed);
   for (const auto& [listedPath, take] : pending) {
-    // A file of that name (another program's, or a take from another clock)
-    // is never written over. The new name is listed at once, so that a take
-    // kept while this one is written cannot be given it too.
+    // A file of that name (another program's, or a take from another clock
+    // or another Velvamix) is never written over: the take is numbered
+    // until it lands on a free name. The new name is listed at once, so that
+    // a take kept while this one is written cannot be given it too.
     std::string path = listedPath;
     const std::string name = path.substr(folder_.size() + 1);
-    for (int n = 2; fileExists(path);) {
+    std::string error;
+    bool written = false;
+    for (int number = 1;;) {
+      bool existed = false;
+      written = writeNewTakeFile(path, *take, existed, error);
+      if (!existed || number >= MAX_NUMBER) break;
       std::lock_guard<std::mutex> lock(mutex_);
       TakeSummary* summary = pendingSummary(path, take.get());
-      do path = numbered(name, n++);
+      do path = numbered(name, ++number);
       while (listed(path));
       if (summary) summary->path = path;
     }
-    std::string error;
-    const bool written = writeTakeFile(path, *take, error);
     std::lock_guard<std::mutex> lock(mutex_);
     if (TakeSummary* summary = pendingSummary(path, take.get())) {
       summary->saved = written;

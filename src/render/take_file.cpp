@@ -444,3 +444,10 @@ bool writeTakeFile(const std::string& path, const Take& take, std::string& error
   AtomicOutputFile out;
   return out.create(path, error) && out.writeAll(text.data(), text.size(), error) && out.commit(error);
 }
+
+bool writeNewTakeFile(const std::string& path, const Take& take, bool& existed, std::string& error) {
+  existed = false;
+  const std::string text = writeTakeText(take);
+  AtomicOutputFile out;
+  return out.create(path, error) && out.writeAll(text.data(), text.size(), error) && out.commitAsNew(existed, error);
+}
