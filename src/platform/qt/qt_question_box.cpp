@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -31,12 +32,18 @@ QuestionAnswer QtQuestionBoxes::ask(const QuestionRequest& request) {
     choices = new QComboBox(&box);  // owned by the box
     for (const std::string& text : request.choices) choices->addItem(QString::fromUtf8(text));
     choices->setCurrentIndex(request.choice);
-    // QMessageBox lays out a grid: text in row 0, buttons last.
+    // QMessageBox lays out a grid: the icon in column 0, the text in the
+    // last column, the buttons across the last row. The choice goes under
+    // the text and the buttons after it, where the eye ends.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
       auto* label = new QLabel(QString::fromUtf8(request.choiceLabel), &box);
+      auto* buttonRow = box.findChild<QDialogButtonBox*>();
+      if (buttonRow) grid->removeWidget(buttonRow);
       const int row = grid->rowCount();
-      grid->addWidget(label, row, 1, 1, 1);
-      grid->addWidget(choices, row + 1, 1, 1, 1);
+      const int column = grid->columnCount() - 1;
+      grid->addWidget(label, row, column, 1, 1);
+      grid->addWidget(choices, row + 1, column, 1, 1, Qt::AlignLeft);
+      if (buttonRow) grid->addWidget(buttonRow, row + 2, 0, 1, grid->columnCount());
     }
   }
   const QPointer<QWidget> owner = parent;
