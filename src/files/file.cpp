@@ -138,7 +138,12 @@ MoveOutcome moveFileIfAbsent(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return MoveOutcome::MOVED;
   }
-  return errno == EEXIST ? MoveOutcome::EXISTS : MoveOutcome::FAILED;
+  if (errno == EEXIST) return MoveOutcome::EXISTS;
+  if (errno != EPERM && errno != EOPNOTSUPP) return MoveOutcome::FAILED;
+  // Nor hard links (FAT, some network and FUSE file systems): look first,
+  // which leaves only a moment in which another program could come between.
+  if (fileExists(to)) return MoveOutcome::EXISTS;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? MoveOutcome::MOVED : MoveOutcome::FAILED;
 }
 
 bool syncFolderOf(const std::string& path) {
