@@ -65,7 +65,7 @@ bool readSummary(const std::string& path, TakeSummary& summary) {
 
 }  // namespace
 
-// No stand-in for a missing HOME: the takes go under /.local/share then.
+// No stand-in when the account has no home: the takes go under /.local/share.
 std::string defaultTakesFolder() { return dataFolder("takes", ""); }
 
 std::string takeFileName(int64_t unixSeconds, const std::string& keymapName) {

@@ -439,12 +439,6 @@ bool readTakeFile(const std::string& path, Take& take, std::string& error) {
   return parseTakeText(text, take, error);
 }
 
-bool writeTakeFile(const std::string& path, const Take& take, std::string& error) {
-  const std::string text = writeTakeText(take);
-  AtomicOutputFile out;
-  return out.create(path, error) && out.writeAll(text.data(), text.size(), error) && out.commit(error);
-}
-
 bool writeNewTakeFile(const std::string& path, const Take& take, bool& existed, std::string& error) {
   existed = false;
   const std::string text = writeTakeText(take);

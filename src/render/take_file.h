@@ -20,9 +20,6 @@ bool parseTakeText(std::string_view text, Take& take, std::string& error);
 
 // The same from a file; error also when it cannot be read or is too large.
 bool readTakeFile(const std::string& path, Take& take, std::string& error);
-// Writes the take so that a file already at path is replaced only once the
-// new one is complete.
-bool writeTakeFile(const std::string& path, const Take& take, std::string& error);
 // Writes the take only where no file is: existed is set, and nothing is
 // written, when path is taken (also by a file made while this one was written).
 bool writeNewTakeFile(const std::string& path, const Take& take, bool& existed, std::string& error);

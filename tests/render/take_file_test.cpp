@@ -106,7 +106,9 @@ TEST(TakeFile, FilesAreWrittenWholeOrNotAtAll) {
   ASSERT_NE(mkdtemp(folder.data()), nullptr);
   const std::string path = folder + "/a.take";
   std::string error;
-  ASSERT_TRUE(writeTakeFile(path, fullTake(), error)) << error;
+  bool existed = true;
+  ASSERT_TRUE(writeNewTakeFile(path, fullTake(), existed, error)) << error;
+  EXPECT_FALSE(existed);
   Take back;
   ASSERT_TRUE(readTakeFile(path, back, error)) << error;
   EXPECT_EQ(back, fullTake());
@@ -115,11 +117,12 @@ TEST(TakeFile, FilesAreWrittenWholeOrNotAtAll) {
   EXPECT_EQ(error, "cannot be read");
   EXPECT_FALSE(readTakeFile(folder, back, error)) << "a folder is no take";
 
-  // A folder that cannot take the new file leaves the old one alone.
+  // A folder that cannot take a new file, or a name already taken, leaves
+  // the old file alone.
   std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   Take other = fullTake();
   other.events.clear();
-  const bool written = writeTakeFile(path, other, error);
+  const bool written = writeNewTakeFile(path, other, existed, error);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
   if (!written) {
     ASSERT_TRUE(readTakeFile(path, back, error)) << error;
