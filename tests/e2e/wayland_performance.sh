@@ -77,8 +77,9 @@ stop() {
 }
 sway_pid="" keyboard_pid="" pid=""
 cleanup() {
-  # The end of its input has the keyboard release what it holds.
+  # The end of its input has the keyboard release what it holds and end.
   exec 3>&-
+  [ -n "$keyboard_pid" ] && wait_for '! kill -0 "$keyboard_pid"' 2
   for p in $pid $keyboard_pid $sway_pid; do
     stop "$p"
   done
