@@ -51,12 +51,12 @@ else
   user=$(id -un)
 fi
 session_env=()
-# $command: "$@" as $user with the session's environment. Started in the
+# $user_cmd: "$@" as $user with the session's environment. Started in the
 # background as one simple command, so that $! is the program itself.
-user_command() { command=("${user_env[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin "${session_env[@]}" "$@"); }
+user_command() { user_cmd=("${user_env[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin "${session_env[@]}" "$@"); }
 as_user() {
   user_command "$@"
-  "${command[@]}"
+  "${user_cmd[@]}"
 }
 
 work=$(mktemp -d /tmp/velvamix-wayland.XXXXXX) || skip "no temporary folder"
@@ -124,7 +124,7 @@ focus_follows_mouse no
 EOF
 session_env=(XDG_RUNTIME_DIR="$run" HOME="$home")
 user_command WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$work/sway.conf"
-"${command[@]}" >"$work/sway.log" 2>&1 &
+"${user_cmd[@]}" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 socket_in_run() { compgen -G "$run/$1" | head -1; }
 if ! wait_for '[ -S "$(socket_in_run "wayland-[0-9]")" ] && [ -S "$(socket_in_run "sway-ipc.*.sock")" ]' 15; then
@@ -138,7 +138,7 @@ size=$(as_user swaymsg -t get_outputs | jq -r '.[0].current_mode | "\(.width)x\(
 
 step "one virtual keyboard for the whole run"
 user_command "$keyboard"
-"${command[@]}" <"$keys_fifo" >"$work/keyboard.log" 2>&1 &
+"${user_cmd[@]}" <"$keys_fifo" >"$work/keyboard.log" 2>&1 &
 keyboard_pid=$!
 exec 3>"$keys_fifo"
 if ! wait_for 'grep -qx ready "$work/keyboard.log"' 10; then
@@ -180,7 +180,7 @@ step "start with the demo keymap"
 user_command XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
   ${LC_ALL:+LC_ALL="$LC_ALL"} ${LANGUAGE:+LANGUAGE="$LANGUAGE"} \
   QT_QPA_PLATFORM=wayland SDL_VIDEODRIVER=wayland "$velvamix" "$keymap"
-"${command[@]}" >"$work/velvamix.log" 2>&1 &
+"${user_cmd[@]}" >"$work/velvamix.log" 2>&1 &
 pid=$!
 if ! wait_for '[ -n "$(window_rect "$title")" ]' 20; then
   fail "no editor window titled \"$title\""
