@@ -4,6 +4,7 @@
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
+#include "platform/printable_text.h"
 
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   CommandLine line = parseCommandLine("check", args, {});
@@ -17,9 +18,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   for (const std::string& path : line.positional) {
     const ClipAcceptance acceptance = testClipAcceptance(path);
     if (acceptance.accepted()) {
-      out << "accepted " << path << '\n';
+      out << "accepted " << printablePath(path) << '\n';
     } else {
-      out << "rejected " << path << ": " << describeRejection(acceptance) << '\n';
+      out << "rejected " << printablePath(path) << ": " << describeRejection(acceptance) << '\n';
       allAccepted = false;
     }
   }

@@ -5,6 +5,7 @@
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
+#include "platform/printable_text.h"
 
 int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line = parseCommandLine("prepare", args, {"fit", "quality", "out"});
@@ -24,14 +25,14 @@ int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, s
   bool allDone = true;
   for (const std::string& video : line.positional) {
     if (testClipAcceptance(video).accepted()) {
-      out << "kept " << video << '\n' << std::flush;
+      out << "kept " << printablePath(video) << '\n' << std::flush;
       continue;
     }
     const ClipPreparation copy = prepareWithBar(video, options, err);
     if (copy.status == platform::PrepareStatus::PREPARED) {
-      out << "prepared " << video << " -> " << copy.clipPath << '\n' << std::flush;
+      out << "prepared " << printablePath(video) << " -> " << printablePath(copy.clipPath) << '\n' << std::flush;
     } else {
-      out << "failed " << video << ": " << copy.reason << '\n' << std::flush;
+      out << "failed " << printablePath(video) << ": " << copy.reason << '\n' << std::flush;
       allDone = false;
     }
   }
