@@ -1,10 +1,10 @@
 #include "clip_rejection_text.h"
 #include "clips/clip_acceptance.h"
 #include "command_line.h"
+#include "platform/printable_text.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
-#include "platform/printable_text.h"
 
 int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
   CommandLine line = parseCommandLine("check", args, {});

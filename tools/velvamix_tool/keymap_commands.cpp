@@ -13,11 +13,11 @@
 #include "files/keymap_source.h"
 #include "files/keymap_walk.h"
 #include "perform/keymap.h"
+#include "platform/printable_text.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "prepare_options.h"
 #include "usage.h"
-#include "platform/printable_text.h"
 
 namespace {
 

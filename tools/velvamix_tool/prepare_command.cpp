@@ -1,11 +1,11 @@
 #include "clips/clip_acceptance.h"
 #include "command_line.h"
 #include "files/clip_preparation.h"
+#include "platform/printable_text.h"
 #include "prepare_options.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
-#include "platform/printable_text.h"
 
 int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line = parseCommandLine("prepare", args, {"fit", "quality", "out"});

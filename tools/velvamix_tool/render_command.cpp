@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/headless_stage.h"
 #include "platform/memory/memory_headless_stage.h"
+#include "platform/printable_text.h"
 #include "platform/surface.h"
 #include "platform/video_encoder.h"
 #include "progress_bar.h"
@@ -21,7 +22,6 @@
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
-#include "platform/printable_text.h"
 
 namespace {
 

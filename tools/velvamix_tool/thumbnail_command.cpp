@@ -5,10 +5,10 @@
 #include "command_line.h"
 #include "files/atomic_output_file.h"
 #include "perform/key_slot.h"
+#include "platform/printable_text.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
-#include "platform/printable_text.h"
 
 int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line = parseCommandLine("thumbnail", args, {});
