@@ -12,8 +12,10 @@
 #include "platform/file_dialogs.h"
 #include "platform/list_dialog.h"
 #include "platform/message_box.h"
+#include "platform/printable_text.h"
 #include "platform/progress_dialog.h"
 #include "render/render_job.h"
+#include "render/render_length.h"
 #include "render/take_archive.h"
 
 namespace {
@@ -75,7 +77,7 @@ std::shared_ptr<const Take> loadChosen() {
     loaded = archive.load(summary.path, take, error);
   });
   if (!loaded) {
-    warn(text(take_texts::TAKE_UNREADABLE) + summary.path + ": " + error, take_texts::TAKE_UNREADABLE_CAPTION);
+    warn(text(take_texts::TAKE_UNREADABLE) + printablePath(summary.path) + ": " + error, take_texts::TAKE_UNREADABLE_CAPTION);
     return nullptr;
   }
   return take;
@@ -167,6 +169,14 @@ void renderTakeCommand() {
     warn(text(take_texts::NO_TAKES), take_texts::NO_TAKES_CAPTION);
     return;
   }
+  // The whole take first: one that would render for days is refused before
+  // anything is asked.
+  std::shared_ptr<const Take> take = loadChosen();
+  if (!take || !g_app) return;
+  if (takeRenderNeedsFrameCount(*take)) {
+    warn(text(take_texts::RENDER_TOO_LONG), take_texts::RENDER_TOO_LONG_CAPTION);
+    return;
+  }
   std::vector<std::string> rates;
   for (int fps : FRAME_RATES) rates.push_back(std::to_string(fps));
   const int rate = platform::chooseItem(g_mainWindow, text(take_texts::FPS_TITLE), text(take_texts::FPS_PROMPT), rates,
@@ -186,7 +196,6 @@ void renderTakeCommand() {
   if (!platform::showSaveDialog(record, selection) || !g_app) return;
   const std::string videoPath = selection.path;
 
-  TakeArchive& archive = *g_app->takes;
   RenderOutcome outcome = RenderOutcome::FAILED;
   std::string error;
   std::vector<std::string> missing;
@@ -194,11 +203,6 @@ void renderTakeCommand() {
   // Only these locals are touched from the worker, and read once run returns.
   platform::runWithProgress(progressRequest(take_texts::RENDER_TITLE), [&](platform::ProgressReporter& reporter) {
     reporter.setStep(step);
-    std::shared_ptr<const Take> take = summary.take;
-    if (!take && !archive.load(summary.path, take, error)) {
-      error = summary.path + ": " + error;
-      return;
-    }
     missing = unopenableClips(*take);
     RenderOrder order;
     order.take = take.get();
@@ -211,7 +215,7 @@ void renderTakeCommand() {
     warn(text(take_texts::RENDER_FAILED) + error, take_texts::RENDER_FAILED_CAPTION);
   } else if (outcome == RenderOutcome::DONE && !missing.empty()) {
     std::string list;
-    for (const std::string& path : missing) list += path + "\n";
+    for (const std::string& path : missing) list += printablePath(path) + "\n";
     warn(text(take_texts::MISSING_CLIPS) + list, take_texts::MISSING_CLIPS_CAPTION);
   }
 }

@@ -10,6 +10,7 @@
 #include "files/atomic_output_file.h"
 #include "files/data_folders.h"
 #include "files/path_names.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ ClipPreparation prepareClipCopy(const std::string& source, const std::string& fo
     return reused;
   }
   std::filesystem::create_directories(folder, error);
-  if (error) return failed(platform::PrepareStatus::WRITE_FAILED, "cannot make the folder " + folder);
+  if (error) return failed(platform::PrepareStatus::WRITE_FAILED, "cannot make the folder " + printablePath(folder));
   AtomicOutputFile output;
   std::string reason;
   if (!output.create(copy, reason)) return failed(platform::PrepareStatus::WRITE_FAILED, reason);

@@ -5,6 +5,7 @@
 
 #include "files/path_names.h"
 #include "platform/message_box.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ int askOverwrite(platform::WindowHandle owner) {
 }
 
 void showClipError(platform::WindowHandle owner, const std::string& path) {
-  show(owner, platform::localized(CLIP_ERROR_TEXT) + path, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+  show(owner, platform::localized(CLIP_ERROR_TEXT) + printablePath(path), CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
 
 void showWriteError(platform::WindowHandle owner, const std::string& path) {
-  show(owner, platform::localized(WRITE_ERROR_TEXT) + path, WRITE_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+  show(owner, platform::localized(WRITE_ERROR_TEXT) + printablePath(path), WRITE_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
 
 platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
@@ -81,10 +82,10 @@ platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const st
   request.caption = platform::localized(PREPARE_CAPTION);
   request.text = names.size() == 1 ? platform::localized(PREPARE_ONE)
                                    : filled(PREPARE_MANY, {std::to_string(names.size())});
-  for (size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) request.text += "\n    " + fileNamePart(names[i]);
+  for (size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) request.text += "\n    " + printablePath(fileNamePart(names[i]));
   if (names.size() > NAMES_SHOWN)
     request.text += "\n    " + filled(PREPARE_MORE, {std::to_string(names.size() - NAMES_SHOWN)});
-  request.text += "\n\n" + platform::localized(PREPARE_WHERE) + folder;
+  request.text += "\n\n" + platform::localized(PREPARE_WHERE) + printablePath(folder);
   request.buttons = {platform::localized(PREPARE_YES), platform::localized(PREPARE_SKIP)};
   request.choiceLabel = platform::localized(PREPARE_FIT_LABEL);
   for (const platform::Text& choice : PREPARE_FITS) request.choices.push_back(platform::localized(choice));
@@ -95,7 +96,7 @@ platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const st
 std::string prepareProgressCaption() { return platform::localized(PROGRESS_CAPTION); }
 
 std::string prepareProgressStep(const std::string& name, size_t index, size_t count) {
-  return filled(PROGRESS_STEP, {fileNamePart(name), std::to_string(index + 1), std::to_string(count)});
+  return filled(PROGRESS_STEP, {printablePath(fileNamePart(name)), std::to_string(index + 1), std::to_string(count)});
 }
 
 void showPrepareFailures(platform::WindowHandle owner, const std::vector<std::string>& lines) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "files/atomic_output_file.h"
+#include "platform/printable_text.h"
 #include "platform/settings.h"
 
 namespace {
@@ -22,18 +23,18 @@ MidiMapLoad loadMidiMap(const std::string& path) {
   if (!std::filesystem::exists(path, ec)) return load;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > MAX_MAP_BYTES) {
-    load.error = path + ": not a MIDI map (cannot be read, or larger than 1 MiB)";
+    load.error = printablePath(path) + ": not a MIDI map (cannot be read, or larger than 1 MiB)";
     return load;
   }
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
-    load.error = path + ": cannot be read";
+    load.error = printablePath(path) + ": cannot be read";
     return load;
   }
   MidiMapParse parsed = parseMidiMap(text);
   if (!parsed.ok) {
-    load.error = path + ": " + parsed.error;
+    load.error = printablePath(path) + ": " + parsed.error;
     return load;
   }
   load.map = std::move(parsed.map);

@@ -7,6 +7,7 @@
 #include "files/path_names.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
+#include "platform/printable_text.h"
 #include "platform/progress_dialog.h"
 #include "platform/question_box.h"
 #include "platform/settings.h"
@@ -43,7 +44,7 @@ void FileCommands::prepareVideos(const std::vector<std::string>& sources) {
       reporter.post([this, copy, source, &failures] {
         Keymap* map = keymap();
         if (copy.status != platform::PrepareStatus::PREPARED) {
-          failures.push_back(fileNamePart(source) + ": " + copy.reason);
+          failures.push_back(printablePath(fileNamePart(source)) + ": " + copy.reason);
         } else if (map) {
           // Set first, so the repaint of the key shows the edited title.
           map->dirty = true;

@@ -8,6 +8,8 @@
 #include "perform/dik_codes.h"
 #include "perform/dik_names.h"
 #include "perform/keymap.h"
+#include "platform/byte_order_mark.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -39,8 +41,6 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
-std::string quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
-
 // One line's mapping, or the reason it is none.
 std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std::string& error) {
   MidiMapping m;
@@ -51,7 +51,7 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
   } else if (w[0] == "program") {
     m.source = MidiSource::Program;
   } else {
-    error = "unknown message " + quoted(w[0]) + " (note, cc or program)";
+    error = "unknown message " + quotedToken(w[0]) + " (note, cc or program)";
     return std::nullopt;
   }
   size_t i = 1;
@@ -61,7 +61,7 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
   }
   const auto n = number(w[i], 0, 127);
   if (!n) {
-    error = "bad number " + quoted(w[i]) + " (0 to 127)";
+    error = "bad number " + quotedToken(w[i]) + " (0 to 127)";
     return std::nullopt;
   }
   m.number = static_cast<uint8_t>(*n);
@@ -69,7 +69,7 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
   if (i < w.size() && w[i] == "channel") {
     const auto c = i + 1 < w.size() ? number(w[i + 1], 1, 16) : std::nullopt;
     if (!c) {
-      error = "bad channel" + (i + 1 < w.size() ? " " + quoted(w[i + 1]) : std::string()) + " (1 to 16)";
+      error = "bad channel" + (i + 1 < w.size() ? " " + quotedToken(w[i + 1]) : std::string()) + " (1 to 16)";
       return std::nullopt;
     }
     m.channel = *c - 1;
@@ -84,7 +84,7 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
   if (target == "key" && m.source == MidiSource::Note) {
     const auto code = i < w.size() ? parseKey(w[i]) : std::nullopt;
     if (!code || *code == 0) {
-      error = i < w.size() ? "unknown key name " + quoted(w[i]) : "missing key name";
+      error = i < w.size() ? "unknown key name " + quotedToken(w[i]) : "missing key name";
       return std::nullopt;
     }
     m.target = MidiTarget::Key;
@@ -95,19 +95,19 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
   } else if (target == "bank" && m.source == MidiSource::Program) {
     const auto bank = i < w.size() ? number(w[i], 1, BANK_COUNT) : std::nullopt;
     if (!bank) {
-      error = "bad bank" + (i < w.size() ? " " + quoted(w[i]) : std::string()) + " (1 to 12)";
+      error = "bad bank" + (i < w.size() ? " " + quotedToken(w[i]) : std::string()) + " (1 to 12)";
       return std::nullopt;
     }
     m.target = MidiTarget::Bank;
     m.value = static_cast<uint8_t>(*bank - 1);
     wanted = i + 1;
   } else {
-    error = quoted(target) + " cannot follow " + std::string(w[0]) +
+    error = quotedToken(target) + " cannot follow " + std::string(w[0]) +
             " (note takes key, cc takes level, program takes bank)";
     return std::nullopt;
   }
   if (w.size() > wanted) {
-    error = "unexpected " + quoted(w[wanted]);
+    error = "unexpected " + quotedToken(w[wanted]);
     return std::nullopt;
   }
   return m;
@@ -159,6 +159,7 @@ void MidiMap::learnNote(uint8_t note, uint8_t code) {
 
 MidiMapParse parseMidiMap(std::string_view text) {
   MidiMapParse result;
+  text = withoutByteOrderMark(text);
   int lineNumber = 0;
   size_t start = 0;
   while (start <= text.size()) {

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <sstream>
 #include <string_view>
 
 #include "perform/dik_names.h"
+#include "platform/byte_order_mark.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ bool parseEventScript(std::istream& in, EventScript& script, std::string& error)
   int line = 0;
   while (std::getline(in, text)) {
     ++line;
-    std::string_view content = text;
+    std::string_view content = line == 1 ? withoutByteOrderMark(text) : std::string_view(text);
     if (size_t hash = content.find('#'); hash != std::string_view::npos) content = content.substr(0, hash);
     std::vector<std::string_view> words = splitWords(content);
     if (words.empty()) continue;
     if (words.size() != 3) {
-      std::ostringstream quoted;
-      for (size_t i = 0; i < words.size(); ++i) quoted << (i ? " " : "") << words[i];
-      error = lineError(line, "expected \"FRAME down KEY\" or \"FRAME up KEY\", got \"" + quoted.str() + "\"");
+      std::string got;
+      for (size_t i = 0; i < words.size(); ++i) got += (i ? " " : "") + std::string(words[i]);
+      error = lineError(line, "expected \"FRAME down KEY\" or \"FRAME up KEY\", got " + quotedToken(got));
       return false;
     }
     ScriptedKeyEvent event;
@@ -62,7 +63,7 @@ bool parseEventScript(std::istream& in, EventScript& script, std::string& error)
     uint32_t frame = 0;
     auto [end, status] = std::from_chars(frameText.data(), frameText.data() + frameText.size(), frame);
     if (status != std::errc() || end != frameText.data() + frameText.size()) {
-      error = lineError(line, "frame \"" + std::string(frameText) + "\" is not a whole number from 0 to 4294967295");
+      error = lineError(line, "frame " + quotedToken(frameText) + " is not a whole number from 0 to 4294967295");
       return false;
     }
     event.frame = frame;
@@ -71,13 +72,13 @@ bool parseEventScript(std::istream& in, EventScript& script, std::string& error)
     } else if (equalsIgnoringCase(words[1], "up")) {
       event.down = false;
     } else {
-      error = lineError(line, "\"" + std::string(words[1]) + "\" is neither \"down\" nor \"up\"");
+      error = lineError(line, quotedToken(words[1]) + " is neither \"down\" nor \"up\"");
       return false;
     }
     std::optional<uint8_t> code = parseKey(words[2]);
     if (!code) {
-      error = lineError(line, "unknown key \"" + std::string(words[2]) +
-                                  "\" (a DIK name such as Q or LCONTROL, or a code 0..255 such as 0x1D)");
+      error = lineError(line, "unknown key " + quotedToken(words[2]) +
+                                  " (a DIK name such as Q or LCONTROL, or a code 0..255 such as 0x1D)");
       return false;
     }
     event.code = *code;

@@ -8,15 +8,15 @@
 #include "platform/video_stream.h"
 #include "render/performance_renderer.h"
 #include "render/raw_picture_writer.h"
+#include "render/render_length.h"
 #include "render/render_texts.h"
 #include "render/video_picture_writer.h"
 
 uint32_t takeFrameCount(const Take& take, int fps) {
   if (fps <= 0) return 0;
-  const int64_t endMs = std::min<int64_t>(static_cast<int64_t>(take.lastEventMs()) + 1000,
-                                          static_cast<int64_t>(INT32_MAX) - take.start.clockMs);
-  // Tick k runs at floor(k * 1000 / fps); every tick up to endMs is rendered.
-  const int64_t frames = endMs < 0 ? 0 : endMs * fps / 1000 + 1;
+  // Tick k runs at floor(k * 1000 / fps); every tick up to the end is
+  // rendered. The end is below 2^32 ms, so this stays far from overflow.
+  const int64_t frames = takeRenderMs(take) * fps / 1000 + 1;
   return static_cast<uint32_t>(std::min<int64_t>(frames, UINT32_MAX));
 }
 
@@ -31,6 +31,10 @@ std::vector<std::string> unopenableClips(const Take& take) {
 }
 
 RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error) {
+  if (order.take && order.frames == 0 && takeRenderNeedsFrameCount(*order.take)) {
+    error = render_texts::s(render_texts::TAKE_TOO_LONG);
+    return RenderOutcome::FAILED;
+  }
   platform::HeadlessStageMaker maker = platform::headlessStageMaker();
   if (!maker) {
     error = render_texts::s(render_texts::NO_HEADLESS_STAGE);

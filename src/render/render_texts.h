@@ -3,11 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printable_text.h"
+
 // What the renderer and the take reader tell the user, in one place.
 namespace render_texts {
 
 inline std::string s(std::string_view text) { return std::string(text); }
-inline std::string q(std::string_view text) { return "\"" + s(text) + "\""; }
+// What a file said, quoted as a message can show it.
+inline std::string q(std::string_view text) { return quotedToken(text); }
 
 // Take files, each after "line L: ".
 inline std::string lineTooLong(size_t bytes) { return "longer than " + std::to_string(bytes) + " bytes"; }
@@ -58,6 +61,10 @@ constexpr std::string_view CANNOT_BE_READ = "cannot be read";
 constexpr std::string_view NO_HEADLESS_STAGE = "no headless display to render on";
 constexpr std::string_view NO_DISPLAY = "the display could not be set up";
 constexpr std::string_view CLOCK_OVERFLOW = "the program clock would pass 2147483647 ms";
+constexpr std::string_view TAKE_TOO_LONG = "the take lasts more than 24 hours; give --frames N to render a part of it";
+inline std::string renderLength(std::string_view duration, int fps) {
+  return "render: " + s(duration) + " at " + std::to_string(fps) + " fps";
+}
 inline std::string notPresented(int64_t ms) { return "the frame at " + std::to_string(ms) + " ms was not presented"; }
 
 }  // namespace render_texts

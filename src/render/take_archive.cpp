@@ -11,6 +11,7 @@
 
 #include "files/data_folders.h"
 #include "files/file.h"
+#include "platform/byte_order_mark.h"
 #include "render/take_file.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool readSummary(const std::string& path, TakeSummary& summary) {
   if (!file.isOpen()) return false;
   std::string head(SUMMARY_BYTES, '\0');
   head.resize(file.read(head.data(), head.size()));
-  if (head.rfind(TAKE_MAGIC_LINE, 0) != 0) return false;
+  if (!withoutByteOrderMark(head).starts_with(TAKE_MAGIC_LINE)) return false;
   const size_t lengthAt = head.find("\nlength ");
   if (lengthAt == std::string::npos) {
     Take take;

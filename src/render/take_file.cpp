@@ -15,6 +15,8 @@
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "perform/dik_names.h"
+#include "platform/byte_order_mark.h"
+#include "platform/printable_text.h"
 #include "render/render_texts.h"
 
 namespace T = render_texts;
@@ -44,28 +46,9 @@ std::string keyText(uint8_t code) {
   return hex;
 }
 
-// A path or name written to the end of its line: backslash, "#", line breaks
-// and blanks at either end (which the reader trims) are escaped with a backslash.
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\' || c == '#') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (std::isspace(static_cast<unsigned char>(c)) && (i == 0 || i + 1 == text.size())) {
-      out += '\\';
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// A path or name written to the end of its line, as the reader's endText
+// takes it back.
+std::string escaped(const std::string& text) { return escapedOnOneLine(text, LineEscapes::TAKE_FILE); }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -404,6 +387,7 @@ bool parseTakeText(std::string_view text, Take& take, std::string& error) {
     error = T::fileTooLarge(TAKE_MAX_FILE_BYTES >> 20);
     return false;
   }
+  text = withoutByteOrderMark(text);
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);

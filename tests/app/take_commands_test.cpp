@@ -1,3 +1,4 @@
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -248,6 +249,25 @@ TEST_F(TakeCommandsTest, RenderWithoutAnEncoderSaysSoAndWritesNothing) {
   EXPECT_EQ(saves[0].dialog.filters[1].pattern, "*.mp4");
   EXPECT_EQ(saves[0].dialog.defaultExtension, "mkv");
   EXPECT_NE(saves[0].proposedPath.find(".mkv"), std::string::npos);
+}
+
+// A take whose render would run for days is refused before a frame rate or
+// a file is asked for.
+TEST_F(TakeCommandsTest, RenderRefusesATakeOfMoreThanADay) {
+  auto take = std::make_shared<Take>();
+  take->keymapName = "far.kmp";
+  take->clips = {{0, 10, "/clips/red.avi"}};
+  take->events = {{0, true, DIK_Q}, {INT32_MAX, false, DIK_Q}};
+  take->lengthMs = INT32_MAX;
+  g_app->takes->keep(take);
+  g_app->takes->waitIdle();
+  dialogs.answerBox(platform::MESSAGE_OK);
+  command(CMD_RENDER_TAKE);
+  ASSERT_EQ(dialogs.boxesShown().size(), 1u);
+  EXPECT_EQ(dialogs.boxesShown()[0].box.text, platform::localized(take_texts::RENDER_TOO_LONG));
+  EXPECT_TRUE(dialogs.dialogsShown().empty()) << "no file was asked for";
+  EXPECT_TRUE(progressShown().empty()) << "nothing was rendered";
+  EXPECT_TRUE(dialogs.errors.empty()) << "no frame rate was asked for";
 }
 
 #ifdef VELVAMIX_TEST_FFMPEG

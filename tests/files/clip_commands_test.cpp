@@ -68,6 +68,15 @@ TEST_F(ClipCommandsTest, OpenAviCancelledChangesNothingAndAllRejectedStillMarksE
   EXPECT_TRUE(keymap().dirty);
 }
 
+// The box names a path on the line after its text, with a line break or a
+// control byte in the name escaped, not acted on.
+TEST_F(ClipCommandsTest, ARejectedPathShowsOnOneLine) {
+  dialogs.chooseFiles(dir, {"two\nlines\x1b[2J.avi"});
+  dialogs.answerBox(platform::MESSAGE_OK);
+  EXPECT_EQ(files().openClips(), 1);
+  expectClipErrors({path("two\\nlines\\x1b[2J.avi")});
+}
+
 TEST_F(ClipCommandsTest, DroppedKeymapFirstIsReadAndTheRestIgnored) {
   keymap().assignClip(2, "/in-file.avi");
   keymap().assignClip(30, "/in-file-too.avi");

@@ -94,7 +94,7 @@ TEST(MidiMapParser, ReadsEveryFormAndAChannelMappingWinsOverAnyChannel) {
 
 TEST(MidiMapParser, AMalformedLineIsAnErrorNamingIt) {
   struct Case {
-    const char* text;
+    std::string text;
     int line;
     const char* says;
   } cases[] = {
@@ -114,7 +114,9 @@ TEST(MidiMapParser, AMalformedLineIsAnErrorNamingIt) {
       {"program 0 bank", 1, "bad bank"},
       {"cc 1 level now", 1, "unexpected \"now\""},
       {"\n\n# ok\nnote 36 key Q\nnote 36 key W\n", 5, "note 36 is mapped twice"},
-      {"note 36 key Q\x01", 1, "unknown key name"},
+      {"note 36 key Q\x01", 1, "unknown key name \"Q\\x01\""},
+      {"note 36 key \x1b[2J\xff", 1, "unknown key name \"\\x1b[2J\\xff\""},
+      {std::string("chord\0 36 key Q", 16), 1, "unknown message \"chord\\x00\""},
   };
   for (const Case& c : cases) {
     const auto parsed = parseMidiMap(c.text);
@@ -124,6 +126,13 @@ TEST(MidiMapParser, AMalformedLineIsAnErrorNamingIt) {
     EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
     EXPECT_TRUE(parsed.map.mappings.empty());
   }
+}
+
+TEST(MidiMapParser, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  const auto parsed = parseMidiMap("\xEF\xBB\xBFnote 36 key Q\r\ncc 1 level\r\n");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.map.mappings.size(), 2u);
+  EXPECT_EQ(translateMidi(parsed.map, message(0x90, 36, 100)), (MidiAction{Kind::KeyDown, DIK_Q}));
 }
 
 TEST(MidiMapParser, AnEmptyFileMapsNothing) {

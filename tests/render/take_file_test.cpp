@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // A take with every kind of line, the starting state carried over.
 Take fullTake() {
   Take take;
@@ -60,6 +62,18 @@ TEST(TakeFile, AFreshStartNeedsNoStateLines) {
   EXPECT_EQ(take.lengthMs, 1250) << "a take is at least as long as its events";
 }
 
+TEST(TakeFile, AByteOrderMarkAndCrlfLineEndsAreRead) {
+  Take take;
+  std::string error;
+  ASSERT_TRUE(parseTakeText("\xEF\xBB\xBFvelvamix-take 1\r\nclip 0 0 /a.avi\r\n10 down 1\r\n", take, error)) << error;
+  ASSERT_EQ(take.clips.size(), 1u);
+  EXPECT_EQ(take.clips[0].path, "/a.avi");
+  EXPECT_EQ(take.events, (std::vector<TakeEvent>{{10, true, DIK_1}}));
+  // Only at the very start.
+  EXPECT_FALSE(parseTakeText("velvamix-take 1\n\xEF\xBB\xBF" "10 down 1\n", take, error));
+  EXPECT_EQ(error, "line 2: unknown item \"\xEF\xBB\xBF" "10\"");
+}
+
 TEST(TakeFile, BadLinesAreRefusedWithTheirLineNumber) {
   struct Case {
     std::string text;
@@ -90,6 +104,11 @@ TEST(TakeFile, BadLinesAreRefusedWithTheirLineNumber) {
       {"velvamix-take 1\nclip 0 10 a\nlayer W 1.5\n", "line 3: layer W has no clip in bank 0"},
       {"velvamix-take 1\ntempo 120\n", "line 2: unknown item \"tempo\""},
       {"velvamix-take 1\n" + std::string(TAKE_MAX_LINE_BYTES + 1, 'x') + "\n", "line 2: longer than"},
+      // What the file said is repeated so that it shows, and only so much.
+      {"velvamix-take 1\n10 down Q\x1b[2J\n", "line 2: unknown key \"Q\\x1b[2J\" ("},
+      {"velvamix-take 1\ntempo\0\x7f 120\n"s, "line 2: unknown item \"tempo\\x00\\x7f\""},
+      {"velvamix-take 1\nclip 0 0x\xff a\n", "line 2: key index \"0x\\xff\" is not"},
+      {"velvamix-take 1\nlayer Q " + std::string(200, '9') + "e9999\n", "line 2: start \"" + std::string(80, '9') + "…\" is"},
   };
   for (const Case& c : cases) {
     Take take;

@@ -426,6 +426,27 @@ TEST_F(RenderGoldenTest, ATakeRendersAsTheFrameScriptOfItsTicks) {
   EXPECT_EQ(whole.pictures.size(), static_cast<size_t>((200 + 1000) * 25 / 1000 + 1));
 }
 
+// Without --frames a take renders for as long as it lasts: the tool first
+// says how long that is, and refuses more than a day.
+TEST_F(RenderGoldenTest, ATakeRenderSaysHowLongItIsAndRefusesMoreThanADay) {
+  const std::string far = "velvamix-take 1\n0 down 1\n2147483647 up 1\n";
+  std::string err;
+  const Render refused = renderTake(far, {}, err);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("exit status 1"), std::string::npos) << refused.error;
+  EXPECT_EQ(err.rfind("render: 596 hours at 60 fps\n", 0), 0u) << err;
+  EXPECT_NE(err.find("more than 24 hours; give --frames N"), std::string::npos) << err;
+
+  const Render part = renderTake(far, {"--frames", "3"}, err);
+  ASSERT_TRUE(part.ok) << part.error;
+  EXPECT_EQ(part.pictures.size(), 3u);
+  EXPECT_EQ(err.find("render:"), std::string::npos) << "a render given its frames needs no length: " << err;
+
+  const Render brief = renderTake("velvamix-take 1\n0 down 1\n200 up 1\n", {"--fps", "25"}, err);
+  ASSERT_TRUE(brief.ok) << brief.error;
+  EXPECT_EQ(err, "render: 1.2 seconds at 25 fps\n");
+}
+
 TEST_F(RenderGoldenTest, ABadTakeIsRefusedWithItsLineAndWritesNothing) {
   std::string err;
   const Render bad = renderTake("velvamix-take 1\n10 down 1\n5 up 1\n", {}, err);

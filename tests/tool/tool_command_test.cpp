@@ -92,15 +92,73 @@ TEST_F(ToolCommandTest, ThumbnailOfAnUnreadableClipFailsAndKeepsTheOldFile) {
 TEST_F(ToolCommandTest, KeymapShowListsEntriesInFileOrder) {
   const std::string kmp = folder.path("list.kmp");
   // Bank 2 lists key 20 before key 10, key indexes beyond the panel, and key
-  // 20 a second time; all as stored, none merged.
+  // 20 a second time; all as stored, none merged, paths escaped as a take's
+  // clip lines write them.
   writeWholeFile(kmp, keymapFileBytes({{0, 0, "/clips/a.avi"}, {2, 20, "/clips/with space.avi"}, {2, 10, "C:\\a.avi"},
                                        {2, 40, "/clips/forty.avi"}, {2, 100, "/clips/hidden.avi"},
                                        {2, 20, "/clips/again.avi"}, {11, 39, "/clips/last.avi"}}));
   ToolRun run = runVelvamixTool({"keymap", "show", kmp});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "0 0 /clips/a.avi\n2 20 /clips/with space.avi\n2 10 C:\\a.avi\n2 40 /clips/forty.avi\n"
+            "0 0 /clips/a.avi\n2 20 /clips/with space.avi\n2 10 C:\\\\a.avi\n2 40 /clips/forty.avi\n"
             "2 100 /clips/hidden.avi\n2 20 /clips/again.avi\n11 39 /clips/last.avi\n");
+}
+
+// A path with a line break or a terminal's control bytes prints on one line,
+// escaped as a take's clip line writes it.
+TEST_F(ToolCommandTest, PathsPrintOnOneLine) {
+  const std::string odd = folder.path("two\nlines\x1b[2J.avi");
+  const std::string printed = folder.path("two\\nlines\\x1b[2J.avi");
+  ToolRun check = runVelvamixTool({"check", odd});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "rejected " + printed + ": cannot open\n");
+
+  const std::string kmp = folder.path("odd.kmp");
+  writeWholeFile(kmp, keymapFileBytes({{0, 0, odd}, {0, 1, "C:\\clips\\a.avi"}}));
+  ToolRun show = runVelvamixTool({"keymap", "show", kmp});
+  EXPECT_EQ(show.status, 0) << show.err;
+  EXPECT_EQ(show.out, "0 0 " + printed + "\n0 1 C:\\\\clips\\\\a.avi\n");
+
+  ToolRun thumbnail = runVelvamixTool({"thumbnail", odd, folder.path("t.bmp")});
+  EXPECT_EQ(thumbnail.status, 1);
+  EXPECT_EQ(thumbnail.err, "velvamix-tool thumbnail: " + printed + ": no thumbnail: cannot open\n");
+}
+
+// --at names a key as render scripts and takes do, or its index after "#";
+// a bare number of two digits (the old index form) is refused, not guessed at.
+TEST_F(ToolCommandTest, KeymapMakeAtTakesKeyNamesAndHashIndexes) {
+  const std::string kmp = folder.path("at.kmp");
+  ToolRun made = runVelvamixTool({"keymap", "make", kmp, "--at", "0:1", good, "--at", "0:0", good, "--at", "0:q", good,
+                                  "--at", "0:#5", good, "--at", "11:SLASH", good, "--at", "2:0x1E", good});
+  ASSERT_EQ(made.status, 0) << made.err;
+  ToolRun shown = runVelvamixTool({"keymap", "show", kmp});
+  EXPECT_EQ(shown.out, "0 0 " + good + "\n0 5 " + good + "\n0 9 " + good + "\n0 10 " + good + "\n2 20 " + good +
+                           "\n11 39 " + good + "\n");
+
+  struct Case {
+    std::string at;
+    std::string message;
+  } cases[] = {
+      {"0:12", "key in \"0:12\" is a bare number: write 0:#12 for the key index, or a key name such as 0:Q"},
+      {"3:01", "write 3:#01"},
+      {"0:#40", "key index in \"0:#40\" is not #0..#39"},
+      {"0:#", "key index in \"0:#\""},
+      {"0:#Q", "key index in \"0:#Q\""},
+      {"0:F1", "key in \"0:F1\" is not one of the 40 clip keys"},
+      {"0:", "key in \"0:\" is not one of the 40 clip keys"},
+      {"12:Q", "bank in \"12:Q\" is not 0..11"},
+      {"F1:Q", "bank in \"F1:Q\""},
+      {"Q", "--at wants BANK:KEY"},
+      {"0:1", "key 0:#0 given twice"},  // after 0:#0
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"keymap", "make", folder.path("no.kmp"), "--at", c.at, good};
+    if (c.message.find("twice") != std::string::npos) args.insert(args.begin() + 3, {"--at", "0:#0", good});
+    ToolRun run = runVelvamixTool(args);
+    EXPECT_EQ(run.status, 2) << c.at;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.at << ": " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("no.kmp"))) << c.at;
+  }
 }
 
 TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
@@ -130,7 +188,7 @@ TEST_F(ToolCommandTest, KeymapMakePlacesClipsAndNeverReplacesAFile) {
   const std::string bad = folder.path("bad.avi"), kmp = folder.path("made.kmp");
   ASSERT_TRUE(writeRawAviOfSize(bad, 640, 480, 24, 1, false));
   const std::string atPath = folder.path("later.avi");  // placed as given, not tested
-  ToolRun run = runVelvamixTool({"keymap", "make", kmp, "--at", "0:0", atPath, good, bad, "--at", "3:Q", good, good});
+  ToolRun run = runVelvamixTool({"keymap", "make", kmp, "--at", "0:#0", atPath, good, bad, "--at", "3:Q", good, good});
   EXPECT_EQ(run.status, 1);  // one clip refused
   EXPECT_NE(run.err.find("rejected " + bad + ": width"), std::string::npos) << run.err;
   ToolRun shown = runVelvamixTool({"keymap", "show", kmp});

@@ -72,6 +72,15 @@ TEST(EventScript, SortsByFrameKeepingFileOrderWithinAFrame) {
   EXPECT_EQ(three.last, 5u);
 }
 
+TEST(EventScript, AByteOrderMarkStartsNoFrameNumber) {
+  std::istringstream in("\xEF\xBB\xBF" "0 down 1\r\n2 up 1\r\n");
+  EventScript script;
+  std::string error;
+  ASSERT_TRUE(parseEventScript(in, script, error)) << error;
+  ASSERT_EQ(script.events.size(), 2u);
+  EXPECT_EQ(script.events[0].code, DIK_1);
+}
+
 TEST(EventScript, MalformedLineIsNamed) {
   struct Case {
     const char* text;
@@ -84,6 +93,8 @@ TEST(EventScript, MalformedLineIsNamed) {
       {"0 down\n", "line 1: expected"},
       {"0 down 1 2\n", "line 1: expected"},
       {"# ok\n0 down NOSUCHKEY\n", "line 2: unknown key \"NOSUCHKEY\""},
+      {"0 down Q\x1b]2;x\x07\n", "line 1: unknown key \"Q\\x1b]2;x\\x07\""},
+      {"0 press\xff 1\n", "line 1: \"press\\xff\" is neither"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);

@@ -1,6 +1,7 @@
 #include "clip_rejection_text.h"
 #include "clips/clip_acceptance.h"
 #include "command_line.h"
+#include "platform/printable_text.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
@@ -17,9 +18,9 @@ int runCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
   for (const std::string& path : line.positional) {
     const ClipAcceptance acceptance = testClipAcceptance(path);
     if (acceptance.accepted()) {
-      out << "accepted " << path << '\n';
+      out << "accepted " << printablePath(path) << '\n';
     } else {
-      out << "rejected " << path << ": " << describeRejection(acceptance) << '\n';
+      out << "rejected " << printablePath(path) << ": " << describeRejection(acceptance) << '\n';
       allAccepted = false;
     }
   }

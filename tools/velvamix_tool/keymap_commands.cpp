@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "files/keymap_source.h"
 #include "files/keymap_walk.h"
 #include "perform/keymap.h"
+#include "platform/printable_text.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "prepare_options.h"
@@ -32,22 +34,31 @@ struct KeyPlace {
   int index;
 };
 
-// "BANK:KEY" with KEY a panel key index or the name of a panel key.
+// "BANK:KEY": KEY is written as in render scripts and takes (a single digit
+// is the key of that name, "1" the first key), "#N" is a panel key index.
+// The old form with a bare index is refused rather than guessed at, since
+// "0:1" meant the key 2 then.
 KeyPlace parsePlace(const std::string& text) {
   size_t colon = text.find(':');
-  if (colon == std::string::npos) throw UsageError("keymap make", "--at wants BANK:KEY, got \"" + text + "\"");
+  if (colon == std::string::npos) throw UsageError("keymap make", "--at wants BANK:KEY, got " + quotedToken(text));
   std::optional<int> bank = parseSmallNumber(std::string_view(text).substr(0, colon), BANK_COUNT - 1);
-  if (!bank) throw UsageError("keymap make", "bank in \"" + text + "\" is not 0..11");
+  if (!bank) throw UsageError("keymap make", "bank in " + quotedToken(text) + " is not 0..11");
   std::string_view key = std::string_view(text).substr(colon + 1);
-  std::optional<int> index = parseSmallNumber(key, KEYS_PER_BANK - 1);
-  if (!index) {
-    std::optional<uint8_t> code = dikCodeForName(key);
-    int fromName = code ? Keymap::indexForKeyCode(*code) : -1;
-    if (fromName < 0)
-      throw UsageError("keymap make", "key in \"" + text + "\" is neither 0..39 nor one of the 40 clip keys");
-    index = fromName;
+  if (key.starts_with('#')) {
+    std::optional<int> index = parseSmallNumber(key.substr(1), KEYS_PER_BANK - 1);
+    if (!index) throw UsageError("keymap make", "key index in " + quotedToken(text) + " is not #0..#39");
+    return {*bank, *index};
   }
-  return {*bank, *index};
+  if (key.size() > 1 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw UsageError("keymap make", "key in " + quotedToken(text) + " is a bare number: write " +
+                                        std::to_string(*bank) + ":#" + std::string(key) +
+                                        " for the key index, or a key name such as " + std::to_string(*bank) + ":Q");
+  std::optional<uint8_t> code = parseKey(key);
+  const int index = code ? Keymap::indexForKeyCode(*code) : -1;
+  if (index < 0)
+    throw UsageError("keymap make", "key in " + quotedToken(text) + " is not one of the 40 clip keys (1..0, Q..P, "
+                                        "A..SEMICOLON, Z..SLASH) nor an index #0..#39");
+  return {*bank, index};
 }
 
 // Paths go into the file as the editor's file dialog gives them: absolute.
@@ -56,7 +67,7 @@ std::string storedPath(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(path, error);
   std::string stored = error ? path : absolute.lexically_normal().string();
-  if (stored.size() + 1 > KMP_MAX_PATH_BYTES) throw UsageError("keymap make", "clip path too long: " + path);
+  if (stored.size() + 1 > KMP_MAX_PATH_BYTES) throw UsageError("keymap make", "clip path too long: " + printablePath(path));
   return stored;
 }
 
@@ -97,24 +108,24 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
   if (files.empty()) throw UsageError("keymap show", "no keymap file given");
-  if (files.size() > 1) throw UsageError("keymap show", "unexpected argument " + files[1]);
+  if (files.size() > 1) throw UsageError("keymap show", "unexpected argument " + printablePath(files[1]));
   File file = File::openRead(files[0]);
   if (!file.isOpen()) {
-    err << "velvamix-tool keymap show: " << files[0] << ": cannot be read\n";
+    err << "velvamix-tool keymap show: " << printablePath(files[0]) << ": cannot be read\n";
     return 1;
   }
   KeymapSource source(file);
   const int isKeymap = walkKeymapFile(source, [&out](int bank, int index, const std::string& path) {
-    out << bank << ' ' << index << ' ' << path << '\n';
+    out << bank << ' ' << index << ' ' << printablePath(path) << '\n';
   });
   out.flush();
   if (!isKeymap) {
-    err << "velvamix-tool keymap show: " << files[0] << ": not a keymap file (it does not start with "
+    err << "velvamix-tool keymap show: " << printablePath(files[0]) << ": not a keymap file (it does not start with "
         << std::string(KMP_MAGIC, KMP_MAGIC_SIZE) << ")\n";
     return 1;
   }
   if (source.failed()) {
-    err << "velvamix-tool keymap show: " << files[0] << ": damaged: " << describeDamage(source.damage())
+    err << "velvamix-tool keymap show: " << printablePath(files[0]) << ": damaged: " << describeDamage(source.damage())
         << "; the editor loads only the entries before it\n";
     return 1;
   }
@@ -176,10 +187,10 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   std::set<std::pair<int, int>> taken;
   for (const auto& [place, path] : placed)
     if (!taken.insert({place.bank, place.index}).second)
-      throw UsageError("keymap make", "key " + std::to_string(place.bank) + ":" + std::to_string(place.index) +
+      throw UsageError("keymap make", "key " + std::to_string(place.bank) + ":#" + std::to_string(place.index) +
                                           " given twice");
   if (fileExists(output)) {
-    err << "velvamix-tool keymap make: " << output << " exists; a keymap file is never replaced\n";
+    err << "velvamix-tool keymap make: " << printablePath(output) << " exists; a keymap file is never replaced\n";
     return 1;
   }
 
@@ -199,18 +210,18 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!acceptance.accepted() && prepare) {
       const ClipPreparation copy = prepareWithBar(path, prepareOptions, err);
       if (copy.status != platform::PrepareStatus::PREPARED) {
-        err << "failed " << clip << ": " << copy.reason << '\n';
+        err << "failed " << printablePath(clip) << ": " << copy.reason << '\n';
         allPlaced = false;
         continue;
       }
       path = copy.clipPath;
     } else if (!acceptance.accepted()) {
-      err << "rejected " << clip << ": " << describeRejection(acceptance) << '\n';
+      err << "rejected " << printablePath(clip) << ": " << describeRejection(acceptance) << '\n';
       allPlaced = false;
       continue;
     }
     if (!keymap.autoPlaceClip(path)) {
-      err << "no free key for " << clip << '\n';
+      err << "no free key for " << printablePath(clip) << '\n';
       allPlaced = false;
     }
   }
@@ -218,10 +229,10 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case KeymapWrite::WRITTEN:
       break;
     case KeymapWrite::NOT_CREATED:
-      err << "velvamix-tool keymap make: " << output << ": cannot be created (it exists, or the folder is not writable)\n";
+      err << "velvamix-tool keymap make: " << printablePath(output) << ": cannot be created (it exists, or the folder is not writable)\n";
       return 1;
     case KeymapWrite::FAILED:
-      err << "velvamix-tool keymap make: " << output << ": writing failed (disk full?); no file was left\n";
+      err << "velvamix-tool keymap make: " << printablePath(output) << ": writing failed (disk full?); no file was left\n";
       return 1;
   }
   return allPlaced ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "clips/clip_acceptance.h"
 #include "command_line.h"
 #include "files/clip_preparation.h"
+#include "platform/printable_text.h"
 #include "prepare_options.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
@@ -24,14 +25,14 @@ int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, s
   bool allDone = true;
   for (const std::string& video : line.positional) {
     if (testClipAcceptance(video).accepted()) {
-      out << "kept " << video << '\n' << std::flush;
+      out << "kept " << printablePath(video) << '\n' << std::flush;
       continue;
     }
     const ClipPreparation copy = prepareWithBar(video, options, err);
     if (copy.status == platform::PrepareStatus::PREPARED) {
-      out << "prepared " << video << " -> " << copy.clipPath << '\n' << std::flush;
+      out << "prepared " << printablePath(video) << " -> " << printablePath(copy.clipPath) << '\n' << std::flush;
     } else {
-      out << "failed " << video << ": " << copy.reason << '\n' << std::flush;
+      out << "failed " << printablePath(video) << ": " << copy.reason << '\n' << std::flush;
       allDone = false;
     }
   }

@@ -10,11 +10,14 @@
 #include "platform/clock.h"
 #include "platform/headless_stage.h"
 #include "platform/memory/memory_headless_stage.h"
+#include "platform/printable_text.h"
 #include "platform/surface.h"
 #include "platform/video_encoder.h"
 #include "progress_bar.h"
 #include "render/event_script.h"
 #include "render/render_job.h"
+#include "render/render_length.h"
+#include "render/render_texts.h"
 #include "render/take_file.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
@@ -82,7 +85,7 @@ struct RenderRequest {
 };
 
 RenderRequest readRequest(const CommandLine& line) {
-  if (!line.positional.empty()) throw UsageError("render", "unexpected argument " + line.positional[0]);
+  if (!line.positional.empty()) throw UsageError("render", "unexpected argument " + printablePath(line.positional[0]));
   RenderRequest request;
   bool present = false;
   bool haveKeymap = false;
@@ -158,18 +161,29 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!request.take.empty()) {
     std::string error;
     if (!readTakeFile(request.take, take, error)) {
-      err << "velvamix-tool render: " << request.take << ": " << error << '\n';
+      err << "velvamix-tool render: " << printablePath(request.take) << ": " << error << '\n';
       return 1;
+    }
+    // Without --frames the render is as long as the take: say how long, and
+    // never start one that would run for days.
+    if (request.frames == 0) {
+      err << render_texts::renderLength(durationText(renderDurationMs(takeFrameCount(take, request.fps), request.fps)),
+                                        request.fps)
+          << '\n';
+      if (takeRenderNeedsFrameCount(take)) {
+        err << "velvamix-tool render: " << printablePath(request.take) << ": " << render_texts::TAKE_TOO_LONG << '\n';
+        return 1;
+      }
     }
   } else {
     std::ifstream events(request.events);
     if (!events) {
-      err << "velvamix-tool render: " << request.events << ": cannot be read\n";
+      err << "velvamix-tool render: " << printablePath(request.events) << ": cannot be read\n";
       return 1;
     }
     std::string error;
     if (!parseEventScript(events, script, error)) {
-      err << "velvamix-tool render: " << request.events << ": " << error << '\n';
+      err << "velvamix-tool render: " << printablePath(request.events) << ": " << error << '\n';
       return 1;
     }
   }
@@ -181,7 +195,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!request.take.empty()) {
     order.take = &take;
     for (const std::string& path : unopenableClips(take))
-      err << "velvamix-tool render: warning: clip " << path << " cannot be opened; its key shows nothing\n";
+      err << "velvamix-tool render: warning: clip " << printablePath(path) << " cannot be opened; its key shows nothing\n";
   } else {
     order.keymapPath = request.keymap;
     order.script = &script;

@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "files/atomic_output_file.h"
 #include "perform/key_slot.h"
+#include "platform/printable_text.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"
@@ -16,7 +17,7 @@ int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out,
     return 0;
   }
   if (line.positional.size() < 2) throw UsageError("thumbnail", "needs a clip and an output file");
-  if (line.positional.size() > 2) throw UsageError("thumbnail", "unexpected argument " + line.positional[2]);
+  if (line.positional.size() > 2) throw UsageError("thumbnail", "unexpected argument " + printablePath(line.positional[2]));
   const std::string& clip = line.positional[0];
   const std::string& output = line.positional[1];
 
@@ -26,7 +27,7 @@ int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out,
   slot.setClip(clip);
   if (!slot.buildThumbnail() || !slot.thumbnail) {
     const ClipAcceptance acceptance = testClipAcceptance(clip);
-    err << "velvamix-tool thumbnail: " << clip << ": no thumbnail: "
+    err << "velvamix-tool thumbnail: " << printablePath(clip) << ": no thumbnail: "
         << (acceptance.accepted() ? std::string("frame 0 cannot be read") : describeRejection(acceptance)) << '\n';
     return 1;
   }

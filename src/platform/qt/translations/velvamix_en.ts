@@ -465,5 +465,11 @@ Every performance is kept as a take once it has received a key.</translation>
         <translation>The video is made. These clips could not be opened and show nothing:
 </translation>
     </message>
+    <message>
+        <source>このテイクは24時間を超えるため、書き出しません。
+一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
+        <translation>This take lasts more than 24 hours, so it is not rendered.
+To render a part of it, use velvamix-tool render --take with --frames.</translation>
+    </message>
 </context>
 </TS>

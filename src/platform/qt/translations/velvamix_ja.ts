@@ -465,5 +465,11 @@
         <translation>ビデオはできました。次のクリップは開けず、何も映っていません:
 </translation>
     </message>
+    <message>
+        <source>このテイクは24時間を超えるため、書き出しません。
+一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
+        <translation>このテイクは24時間を超えるため、書き出しません。
+一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</translation>
+    </message>
 </context>
 </TS>
