@@ -34,6 +34,25 @@ void stopListedLayers(Keymap& keymap) {
   keymap.layerList.fill(0);
 }
 
+// The release action of an effect or blend-mode key.
+void releaseEffect(Keymap& keymap, KeySlot& slot, uint8_t code) {
+  const int32_t value = slot.value;
+  if (isEffectValue(value)) {
+    // Only the key's own entry goes: a key whose entry was dropped by latch
+    // on/off, that found the list full, or whose key-down came before full
+    // screen began, must not take another key's effect with it.
+    if (keymap.effectCount > 0 && keymap.effectList[slot.effectPos] == code) {
+      keymap.effectList[slot.effectPos] = 0;
+      closeGap(keymap, keymap.effectList, slot.effectPos, false,
+               [](KeySlot& s) -> int32_t& { return s.effectPos; });
+      --keymap.effectCount;
+    }
+  } else if (isBlendModeValue(value)) {
+    // Back to the default, even while another blend-mode key is held.
+    keymap.blendMode = BLEND_SELF_KEY;
+  }
+}
+
 void clearEffects(Keymap& keymap) {
   keymap.effectCount = 0;
   keymap.effectList.fill(0);
@@ -123,23 +142,7 @@ int Keymap::releaseKey(uint8_t code) {
     --layerCount;
   }
 
-  if (slot->isEffectKey) {
-    const int32_t value = slot->value;
-    if (isEffectValue(value)) {
-      // Only the key's own entry goes: a key whose entry was dropped by latch
-      // on/off, that found the list full, or whose key-down came before full
-      // screen began, must not take another key's effect with it.
-      if (effectCount > 0 && effectList[slot->effectPos] == code) {
-        effectList[slot->effectPos] = 0;
-        closeGap(*this, effectList, slot->effectPos, false,
-                 [](KeySlot& s) -> int32_t& { return s.effectPos; });
-        --effectCount;
-      }
-    } else if (isBlendModeValue(value)) {
-      // Back to the default, even while another blend-mode key is held.
-      blendMode = BLEND_SELF_KEY;
-    }
-  }
+  if (slot->isEffectKey) releaseEffect(*this, *slot, code);
 
   if (slot->isSystemKey && code == DIK_CAPITAL) latchOff();
   return 1;
@@ -174,6 +177,23 @@ void Keymap::latchOff() {
       }
     }
   }
+}
+
+// On a desktop the window manager takes the F4 of Alt+F4 and closes the
+// window, so Alt's key-up goes elsewhere. A latch-mode key whose press has
+// not latched yet lets go too (its latch flags stay); a latched one stays
+// latched, and a held clip plays on: listed layers carry over.
+int Keymap::releaseHeldKeys() {
+  int released = 0;
+  for (int code = 1; code < SLOT_TABLE_SIZE; ++code) {
+    if (!held[code]) continue;
+    held[code] = false;
+    KeySlot* slot = slotAt(static_cast<uint8_t>(code));
+    if (!slot || !slot->isEffectKey || (slot->latchMode && slot->latched)) continue;
+    releaseEffect(*this, *slot, static_cast<uint8_t>(code));
+    ++released;
+  }
+  return released;
 }
 
 int Keymap::layerPlayers(uint32_t& count, std::array<ClipPlayer*, KEY_LIST_SIZE>& players) const {

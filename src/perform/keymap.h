@@ -47,6 +47,8 @@ class Keymap {
   std::array<bool, BANK_COUNT> bankUsed{};
   bool dirty = false;
   uint8_t level = DEFAULT_LEVEL;
+  // The keys whose key-down poll handed on and whose key-up has not come.
+  std::array<bool, SLOT_TABLE_SIZE> held{};
 
   // While set, poll keeps every key record it hands on in the recorder and
   // plays the autopilot's records ahead of the keyboard's. Not owned.
@@ -83,6 +85,8 @@ class Keymap {
   // to the window of the performance; its device comes from backend.
   int openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
                    platform::InputBackend* backend = platform::inputBackend());
+  // Ends the performance's keyboard; the keys it still holds let go first
+  // (releaseHeldKeys).
   int closeKeyboard();
   // MIDI from input, translated by map, for the performance about to start;
   // what arrived before is dropped.
@@ -102,6 +106,11 @@ class Keymap {
   // Caps Lock press and release actions.
   void latchOn();
   void latchOff();
+  // Lets go of the effect and blend-mode keys still held, as their key-ups
+  // would, and forgets every hold: a key whose key-up will never come (the
+  // keyboard is closing) is not held in the next performance. Latched keys
+  // and playing clips stay as they are. Returns the number of keys let go.
+  int releaseHeldKeys();
 
   // Brings layer state left over from an earlier performance or from editing
   // in line before a performance starts: list entries that do not name a

@@ -16,6 +16,7 @@ int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHand
 }
 
 int Keymap::closeKeyboard() {
+  releaseHeldKeys();
   keyboard.reset();
   return 1;
 }
@@ -51,6 +52,7 @@ int Keymap::poll() {
     uint8_t code = static_cast<uint8_t>(records[i].dwOfs & 0xFF);
     const bool down = (records[i].dwData & platform::KEY_DOWN_BIT) != 0;
     if (recorder) recorder->record(down, code);
+    held[code] = down;
     if (down)
       keyDown(code);
     else

@@ -185,14 +185,16 @@ TEST_F(TakeLiveRenderTest, ATakeRendersAtUnevenLiveTicks) {
 
 TEST_F(TakeLiveRenderTest, ATakeStartsFromTheStateTheLastPerformanceLeft) {
   // The first performance: two layers in turn (the alternate counter moves),
-  // one strobe (the toggle flips), then latch mode with Q and Ctrl latched.
+  // one strobe (the toggle flips), then latch mode with Q, Ctrl and Page Up
+  // latched.
   perform(sixtyHertz(1000, 40), {{0, true, DIK_Q},       {0, true, DIK_W},       {1, true, DIK_LSHIFT},
                                   {6, false, DIK_LSHIFT}, {6, true, DIK_DELETE},  {7, false, DIK_DELETE},
                                   {8, false, DIK_Q},      {8, false, DIK_W},      {10, true, DIK_CAPITAL},
                                   {11, false, DIK_CAPITAL}, {12, true, DIK_Q},    {13, false, DIK_Q},
-                                  {14, true, DIK_LCONTROL}, {15, false, DIK_LCONTROL}, {16, true, DIK_PRIOR}});
+                                  {14, true, DIK_LCONTROL}, {15, false, DIK_LCONTROL}, {16, true, DIK_PRIOR},
+                                  {17, false, DIK_PRIOR}});
   ASSERT_EQ(keymap().layerCount, 1u) << "Q still listed";
-  ASSERT_EQ(keymap().effectCount, 2u) << "Ctrl latched, Page Up held when the performance ended";
+  ASSERT_EQ(keymap().effectCount, 2u) << "Ctrl and Page Up latched";
   ASSERT_TRUE(keymap().slotAt(DIK_E)->latchMode);
 
   // The second performance, much later, on uneven ticks.
