@@ -114,7 +114,7 @@ TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
     std::string message;
   } cases[] = {
       {folder.path("none.kmp"), "", "cannot be read"},
-      {folder.root().string(), "", "cannot be read"},
+      {folder.root().string(), "", "not a regular file: a folder"},
       {text, "", "not a keymap file"},
       {cut, "0 0 /clips/a.avi\n", "damaged: the file ends inside bank 1, entry 0"},
   };
