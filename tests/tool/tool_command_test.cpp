@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "pipe_watchdog.h"
 #include "reference_mixer.h"
 #include "test_clips.h"
 #include "tool_runner.h"
@@ -175,8 +176,9 @@ TEST_F(ToolCommandTest, NoCommandWaitsOnAPipeOrOpensADevice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
-    const ToolRun run = runVelvamixTool(c.args, std::chrono::seconds(30));
-    ASSERT_FALSE(run.timedOut) << "waits on the pipe";
+    ToolRun run;
+    ASSERT_TRUE(finishesPromptly([&] { run = runVelvamixTool(c.args); }, {pipe}, std::chrono::seconds(20)))
+        << "waits on the pipe";
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.out, c.out);
     if (!c.err.empty()) {

@@ -1,24 +1,17 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <thread>
 
 extern char** environ;
 
 ToolRun runVelvamixTool(const std::vector<std::string>& args) {
-  return runVelvamixTool(args, std::chrono::milliseconds::max());
-}
-
-ToolRun runVelvamixTool(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
   ToolRun run;
   ScratchFolder streams;
   const std::string outPath = streams.path("out"), errPath = streams.path("err");
@@ -36,21 +29,9 @@ ToolRun runVelvamixTool(const std::vector<std::string>& args, std::chrono::milli
   pid_t pid = 0;
   if (posix_spawn(&pid, VELVAMIX_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-      const pid_t done = waitpid(pid, &status, limit == std::chrono::milliseconds::max() ? 0 : WNOHANG);
-      if (done == pid) break;
-      if (done < 0 && errno != EINTR) break;
-      if (done == 0 && std::chrono::steady_clock::now() - start > limit) {
-        run.timedOut = true;
-        kill(pid, SIGKILL);
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        break;
-      }
-      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (waitpid(pid, &status, 0) < 0) {
     }
-    if (!run.timedOut && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   run.out = readWholeFile(outPath);

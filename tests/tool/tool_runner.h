@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,14 +7,11 @@
 // Runs the built velvamix-tool and collects what it said.
 struct ToolRun {
   int status = -1;  // exit status, or -1 when it did not exit normally
-  bool timedOut = false;  // still running at the deadline, and killed
   std::string out;
   std::string err;
 };
 
 ToolRun runVelvamixTool(const std::vector<std::string>& args);
-// The same, killed when still running after limit.
-ToolRun runVelvamixTool(const std::vector<std::string>& args, std::chrono::milliseconds limit);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
