@@ -72,11 +72,6 @@ void showClipError(platform::WindowHandle owner, const std::string& path) {
   show(owner, platform::localized(CLIP_ERROR_TEXT) + path, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
 
-void showNotRegularFileError(platform::WindowHandle owner, const std::string& path, platform::FileKind kind) {
-  show(owner, filled(NOT_REGULAR_FILE_TEXT, {platform::localized(platform::fileKindText(kind))}) + path,
-       CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
-}
-
 void showWriteError(platform::WindowHandle owner, const std::string& path) {
   show(owner, platform::localized(WRITE_ERROR_TEXT) + path, WRITE_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
@@ -109,4 +104,9 @@ void showPrepareFailures(platform::WindowHandle owner, const std::vector<std::st
   std::string text = platform::localized(FAILURES_TEXT);
   for (const std::string& line : lines) text += "\n" + line;
   show(owner, text, FAILURES_CAPTION, platform::MessageButtons::Ok, 0);
+}
+
+void showNotRegularFileError(platform::WindowHandle owner, const std::string& path, platform::FileKind kind) {
+  show(owner, filled(NOT_REGULAR_FILE_TEXT, {platform::localized(platform::fileKindText(kind))}) + path,
+       CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
