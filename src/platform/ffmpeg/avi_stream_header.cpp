@@ -1,8 +1,8 @@
 #include "platform/ffmpeg/avi_stream_header.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 

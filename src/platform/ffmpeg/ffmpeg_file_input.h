@@ -25,7 +25,7 @@ class FileInput {
   FileInput& operator=(const FileInput&) = delete;
 
   // 0 when the container's header was read, else an FFmpeg error code;
-  // kind says what path names (REGULAR unless it is no regular file).
+  // kind says what path names (NONE when nothing can be looked at there).
   int open(const std::string& path, FileKind& kind);
   // The opened container, or nullptr.
   AVFormatContext* format() const { return format_; }
