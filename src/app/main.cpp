@@ -27,9 +27,11 @@
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
+#include "platform/file_kind.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
 #include "platform/midi_input.h"
+#include "platform/printable_text.h"
 #include "platform/ffmpeg/ffmpeg_clip_preparer.h"
 #include "platform/progress_dialog.h"
 #include "platform/question_box.h"
@@ -69,15 +71,18 @@ std::string fileSystemPath(const QString& path) {
 }
 
 // The files named on the command line, as full paths; the ones that do not
-// exist are reported and left out.
+// exist or are no regular file (a named pipe would hold the editor up) are
+// reported and left out.
 std::vector<std::string> commandLineFiles(const std::vector<std::string>& named) {
   std::vector<std::string> files;
   for (const std::string& name : named) {
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(name)));
-    if (!info.isFile()) {
-      std::fprintf(stderr, "velvamix: %s: no such file\n", name.c_str());
+    const platform::FileKind kind = platform::fileKindOf(name);
+    if (kind != platform::FileKind::REGULAR) {
+      const std::string reason = platform::isNonRegularFile(kind) ? platform::notRegularFileReason(kind) : "no such file";
+      std::fprintf(stderr, "velvamix: %s: %s\n", printablePath(name).c_str(), reason.c_str());
       continue;
     }
+    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(name)));
     files.push_back(fileSystemPath(info.absoluteFilePath()));
   }
   return files;

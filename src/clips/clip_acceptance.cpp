@@ -7,6 +7,12 @@
 
 ClipAcceptance testClipAcceptance(const std::string& path) {
   ClipAcceptance result;
+  // Looked at before anything opens it: a pipe would hold the open up.
+  result.fileKind = platform::fileKindOf(path);
+  if (platform::isNonRegularFile(result.fileKind)) {
+    result.verdict = ClipVerdict::NOT_REGULAR_FILE;
+    return result;
+  }
   auto player = std::make_unique<ClipPlayer>();
   if (!player->open(path)) {
     result.verdict = ClipVerdict::CANNOT_OPEN;
@@ -35,6 +41,7 @@ ClipAcceptance testClipAcceptance(const std::string& path) {
 const char* clipVerdictName(ClipVerdict verdict) {
   switch (verdict) {
     case ClipVerdict::ACCEPTED: return "accepted";
+    case ClipVerdict::NOT_REGULAR_FILE: return "not a regular file";
     case ClipVerdict::CANNOT_OPEN: return "cannot open";
     case ClipVerdict::NO_FRAME: return "no frame 0";
     case ClipVerdict::BIT_COUNT: return "bit count";

@@ -20,6 +20,8 @@ void FileCommands::addClips(const std::vector<std::string>& paths) {
     // With all 480 keys taken the clip is not placed, and nobody is told.
     if (acceptance.accepted()) {
       map->autoPlaceClip(path);
+    } else if (acceptance.verdict == ClipVerdict::NOT_REGULAR_FILE) {
+      showNotRegularFileError(host_.window(), path, acceptance.fileKind);
     } else if (acceptance.verdict != ClipVerdict::CANNOT_OPEN && acceptance.verdict != ClipVerdict::NO_FRAME &&
                platform::clipPreparer()) {
       toPrepare.push_back(path);

@@ -11,6 +11,7 @@
 #include "files/data_folders.h"
 #include "files/path_names.h"
 #include "platform/printable_text.h"
+#include "platform/file_kind.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ ClipPreparation prepareClipCopy(const std::string& source, const std::string& fo
                                 const platform::PrepareSettings& settings, const platform::PrepareProgress& progress) {
   platform::ClipPreparer* preparer = platform::clipPreparer();
   if (!preparer) return failed(platform::PrepareStatus::NOT_A_VIDEO, "videos cannot be prepared here");
+  if (const platform::FileKind kind = platform::fileKindOf(source); platform::isNonRegularFile(kind))
+    return failed(platform::PrepareStatus::NOT_A_VIDEO, platform::notRegularFileReason(kind));
   const std::string copy = preparedClipPath(folder, source, settings);
   if (copy.empty()) return failed(platform::PrepareStatus::NOT_A_VIDEO, "cannot be read");
   std::error_code error;

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_kind.h"
+
 namespace {
 
 std::string folderOf(const std::string& path) {
@@ -35,15 +37,16 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::openRead(const std::string& path) {
-  // Non-blocking so that a pipe cannot hang the open; regular files ignore it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return File();
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return File();
-  }
-  return File(fd);
+  std::string unused;
+  return openRead(path, unused);
+}
+
+File File::openRead(const std::string& path, std::string& reason) {
+  platform::FileKind kind = platform::FileKind::NONE;
+  const int fd = platform::openRegularFileForReading(path, &kind);
+  if (fd >= 0) return File(fd);
+  reason = platform::isNonRegularFile(kind) ? platform::notRegularFileReason(kind) : "cannot be read";
+  return File();
 }
 
 File File::createNew(const std::string& path) {

@@ -14,8 +14,12 @@ class File {
   File& operator=(const File&) = delete;
 
   // An existing regular file for reading; not open when it cannot be opened
-  // or is not a regular file (a folder, a device, a pipe).
+  // or is not a regular file (a folder, a device, a pipe). Never waits in
+  // the open, also when the path names a pipe.
   static File openRead(const std::string& path);
+  // The same, with the reason for the user when not open: "not a regular
+  // file: a named pipe" and the like, or "cannot be read".
+  static File openRead(const std::string& path, std::string& reason);
   // A new file for writing; not open when the path exists already or the file
   // cannot be created. Never touches an existing file.
   static File createNew(const std::string& path);

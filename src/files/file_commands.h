@@ -51,7 +51,9 @@ class FileCommands {
   // Keymap files (files/keymap_reader.cpp, files/keymap_writer.cpp).
   // Adds the file's assignments to the keymap; 0 only when it cannot be opened.
   int readKeymapFile(const std::string& path);
-  KeymapRead readKeymapFileChecked(const std::string& path);
+  // reason, when given, says why for NOT_OPENED: "not a regular file: a
+  // named pipe" and the like, or "cannot be read".
+  KeymapRead readKeymapFileChecked(const std::string& path, std::string* reason = nullptr);
   // The same for bytes already at hand; always 1.
   int readKeymapData(KeymapSource& file);
   // count entry records into the current bank; always 1 (a fault shows in

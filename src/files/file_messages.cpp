@@ -17,6 +17,8 @@ constexpr platform::Text OVERWRITE_CAPTION = VELVAMIX_TEXT("FileCommands", "上�
 // The path follows on the next line.
 constexpr platform::Text CLIP_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "色数、サイズ、またはファイル名が違います。\n");
 constexpr platform::Text CLIP_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "オープンエラー");
+// %1 is what the path names instead (platform::fileKindText); the path follows on the next line.
+constexpr platform::Text NOT_REGULAR_FILE_TEXT = VELVAMIX_TEXT("FileCommands", "通常のファイルではありません: %1\n");
 constexpr platform::Text WRITE_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "キーマップを保存できませんでした.\n");
 constexpr platform::Text WRITE_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "保存エラー");
 
@@ -103,4 +105,9 @@ void showPrepareFailures(platform::WindowHandle owner, const std::vector<std::st
   std::string text = platform::localized(FAILURES_TEXT);
   for (const std::string& line : lines) text += "\n" + line;
   show(owner, text, FAILURES_CAPTION, platform::MessageButtons::Ok, 0);
+}
+
+void showNotRegularFileError(platform::WindowHandle owner, const std::string& path, platform::FileKind kind) {
+  show(owner, filled(NOT_REGULAR_FILE_TEXT, {platform::localized(platform::fileKindText(kind))}) + printablePath(path),
+       CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }

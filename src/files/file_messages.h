@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_kind.h"
 #include "platform/handles.h"
 #include "platform/question_box.h"
 #include "platform/translation.h"
@@ -15,6 +16,8 @@ int askSaveEdited(platform::WindowHandle owner, const platform::Text& caption);
 int askOverwrite(platform::WindowHandle owner);
 // A clip file that fails the acceptance test.
 void showClipError(platform::WindowHandle owner, const std::string& path);
+// A clip path that names no regular file: the same box, saying what it names.
+void showNotRegularFileError(platform::WindowHandle owner, const std::string& path, platform::FileKind kind);
 // A keymap file that could not be written completely.
 void showWriteError(platform::WindowHandle owner, const std::string& path);
 

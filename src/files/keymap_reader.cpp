@@ -10,10 +10,14 @@ int FileCommands::readKeymapFile(const std::string& path) {
   return readKeymapFileChecked(path) == KeymapRead::NOT_OPENED ? 0 : 1;
 }
 
-KeymapRead FileCommands::readKeymapFileChecked(const std::string& path) {
+KeymapRead FileCommands::readKeymapFileChecked(const std::string& path, std::string* reason) {
   if (!keymap()) return KeymapRead::NOT_OPENED;
-  File file = File::openRead(path);
-  if (!file.isOpen()) return KeymapRead::NOT_OPENED;
+  std::string why;
+  File file = File::openRead(path, why);
+  if (!file.isOpen()) {
+    if (reason) *reason = why;
+    return KeymapRead::NOT_OPENED;
+  }
   KeymapSource source(file);
   return readKeymapSource(source);
 }

@@ -1,17 +1,16 @@
 #include "files/midi_map_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "files/atomic_output_file.h"
+#include "files/file.h"
 #include "platform/printable_text.h"
 #include "platform/settings.h"
 
 namespace {
 // Far beyond any real map; a bigger file is not a map.
-constexpr std::uintmax_t MAX_MAP_BYTES = 1 << 20;
+constexpr size_t MAX_MAP_BYTES = 1 << 20;
 }  // namespace
 
 std::string midiMapPath() { return platform::configFolder() + "/midi.map"; }
@@ -21,15 +20,17 @@ MidiMapLoad loadMidiMap(const std::string& path) {
   load.map = MidiMap::defaults();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return load;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > MAX_MAP_BYTES) {
-    load.error = printablePath(path) + ": not a MIDI map (cannot be read, or larger than 1 MiB)";
+  std::string reason;
+  File file = File::openRead(path, reason);
+  if (!file.isOpen()) {
+    load.error = printablePath(path) + ": " + reason;
     return load;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    load.error = printablePath(path) + ": cannot be read";
+  // One byte more than a map may have tells a larger file.
+  std::string text(MAX_MAP_BYTES + 1, '\0');
+  text.resize(file.read(text.data(), text.size()));
+  if (text.size() > MAX_MAP_BYTES) {
+    load.error = printablePath(path) + ": not a MIDI map (larger than 1 MiB)";
     return load;
   }
   MidiMapParse parsed = parseMidiMap(text);

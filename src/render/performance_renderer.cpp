@@ -60,11 +60,12 @@ PerformanceRenderer::~PerformanceRenderer() {
 bool PerformanceRenderer::start(const std::string& keymapPath, std::string& error) {
   // The keymap file: Open on a fresh keymap is New (nothing to clear), then
   // the reader.
-  switch (files_->readKeymapFileChecked(keymapPath)) {
+  std::string reason;
+  switch (files_->readKeymapFileChecked(keymapPath, &reason)) {
     case KeymapRead::READ:
       break;
     case KeymapRead::NOT_OPENED:
-      error = keymapPath + ": cannot be read";
+      error = keymapPath + ": " + reason;
       return false;
     case KeymapRead::NOT_A_KEYMAP:
       error = keymapPath + ": not a keymap file";

@@ -55,7 +55,6 @@ inline std::string atLine(int line, std::string_view what) { return "line " + st
 
 // Whole files.
 inline std::string fileTooLarge(size_t mebibytes) { return "larger than " + std::to_string(mebibytes) + " MiB, not a take"; }
-constexpr std::string_view CANNOT_BE_READ = "cannot be read";
 
 // Renders.
 constexpr std::string_view NO_HEADLESS_STAGE = "no headless display to render on";

@@ -406,11 +406,8 @@ bool parseTakeText(std::string_view text, Take& take, std::string& error) {
 }
 
 bool readTakeFile(const std::string& path, Take& take, std::string& error) {
-  File file = File::openRead(path);
-  if (!file.isOpen()) {
-    error = T::s(T::CANNOT_BE_READ);
-    return false;
-  }
+  File file = File::openRead(path, error);
+  if (!file.isOpen()) return false;
   std::string text;
   std::array<char, 65536> chunk;
   for (size_t got = file.read(chunk.data(), chunk.size()); got > 0; got = file.read(chunk.data(), chunk.size())) {

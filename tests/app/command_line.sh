@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs velvamix and velvamix-tool as a user at a terminal without any display
 # would: --help and --version answer on the standard output with status 0, a
-# wrong option is named with status 2.
+# wrong option is named with status 2; files named that cannot be taken are
+# named on the error output.
 #   command_line.sh VELVAMIX VELVAMIX_TOOL VERSION
 set -uo pipefail
 velvamix=$1
@@ -14,7 +15,8 @@ fail() {
 }
 out=$(mktemp)
 err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -f "$out" "$err"; rm -rf "$scratch"' EXIT
 
 # No display of any kind, and Qt left to its usual (X11) platform.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$out" 2>"$err"; }
@@ -40,6 +42,29 @@ run "$tool" --version
 code=$?
 [ "$code" -eq 0 ] || fail "velvamix-tool --version: status $code"
 [ "$(cat "$out")" = "velvamix-tool $version" ] || fail "velvamix-tool --version printed '$(cat "$out")'"
+
+# Files named that are no regular file are reported, what they are, and left
+# out; a named pipe is never opened (that would wait for a writer). The
+# editor opens off screen and is stopped once it has spoken.
+mkfifo "$scratch/pipe.kmp"
+mkdir "$scratch/folder.avi"
+XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_RUNTIME_DIR=$scratch QT_QPA_PLATFORM=offscreen \
+  SDL_VIDEODRIVER=offscreen "$velvamix" "$scratch/pipe.kmp" "$scratch/folder.avi" "$scratch/gone.avi" \
+  >"$out" 2>"$err" &
+editor=$!
+expected=("velvamix: $scratch/pipe.kmp: not a regular file: a named pipe"
+  "velvamix: $scratch/folder.avi: not a regular file: a folder"
+  "velvamix: $scratch/gone.avi: no such file")
+for _ in $(seq 200); do
+  grep -qF -- "${expected[2]}" "$err" && break
+  kill -0 "$editor" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$editor" 2>/dev/null
+wait "$editor" 2>/dev/null
+for line in "${expected[@]}"; do
+  grep -qxF -- "$line" "$err" || fail "velvamix did not say '$line': $(cat "$err")"
+done
 
 [ "$failures" -eq 0 ] && echo "command lines answered"
 exit $((failures > 0))

@@ -4,11 +4,14 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "app_fixture.h"
 #include "files/midi_map_file.h"
 #include "panel/panel.h"
 #include "perform/dik_codes.h"
 #include "perform/midi_learn.h"
+#include "pipe_watchdog.h"
 #include "platform/clock.h"
 #include "platform/memory/memory_canvas.h"
 #include "platform/memory/memory_midi.h"
@@ -140,6 +143,18 @@ TEST_F(MidiAppTest, AMalformedMapIsNeverOverwrittenByLearning) {
       << dialogs.boxesShown()[0].box.text;
   EXPECT_EQ(g_app->midiLearn->stage(), MidiLearn::Stage::Off);
   EXPECT_EQ(readMapFile(), "note 36 key Q\nnote 37 key NOPE\n");
+}
+
+// A pipe in the map file's place is not waited on: the default map applies
+// and the error says what is there.
+TEST_F(MidiAppTest, AMapFileThatIsAPipeIsNotReadAndSaysSo) {
+  std::filesystem::create_directories(folder / "velvamix");
+  ASSERT_EQ(::mkfifo(mapFile().c_str(), 0600), 0);
+  MidiMapLoad load;
+  ASSERT_TRUE(finishesPromptly([&] { load = loadMidiMap(mapFile()); }, {mapFile()}));
+  EXPECT_FALSE(load.fromFile);
+  EXPECT_EQ(load.map, MidiMap::defaults());
+  EXPECT_EQ(load.error, mapFile() + ": not a regular file: a named pipe");
 }
 
 TEST_F(MidiAppTest, APerformancePlaysByTheMapFileAsItIsAtMotion) {

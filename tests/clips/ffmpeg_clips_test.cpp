@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "app/app_host.h"
 #include "clips/clip_acceptance.h"
@@ -12,6 +15,7 @@
 #include "clips/thumbnail.h"
 #include "files/file_commands.h"
 #include "fixtures/avi_fixtures.h"
+#include "pipe_watchdog.h"
 #include "perform/key_slot.h"
 #include "platform/clock.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
@@ -154,6 +158,48 @@ TEST_F(FfmpegClipsTest, OversizedStreamsFailAtTheOpen) {
   slot.setClip(path("raw24-huge.avi"));
   EXPECT_EQ(slot.buildThumbnail(), 0);
   EXPECT_EQ(testClipAcceptance(path("raw24-huge.avi")).verdict, ClipVerdict::CANNOT_OPEN);
+}
+
+// A named pipe opened for reading waits for a writer; nothing that is no
+// regular file is opened at all, not even when a playlist names it.
+TEST_F(FfmpegClipsTest, PipesDevicesAndFoldersAreRefusedWithoutWaiting) {
+  const std::string pipe = dir->path() + "/pipe.avi", segment = dir->path() + "/segment.ts",
+                    folder = dir->path() + "/folder.avi";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(segment.c_str(), 0600), 0);
+  std::filesystem::create_directory(folder);
+  const std::string text = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nsegment.ts\n#EXT-X-ENDLIST\n";
+  const std::string playlist = dir->makeFile("list.m3u8", std::vector<uint8_t>(text.begin(), text.end()));
+  struct Case {
+    std::string path;
+    ClipVerdict verdict;
+    platform::FileKind kind;
+  } cases[] = {
+      {pipe, ClipVerdict::NOT_REGULAR_FILE, platform::FileKind::NAMED_PIPE},
+      {"/dev/null", ClipVerdict::NOT_REGULAR_FILE, platform::FileKind::CHARACTER_DEVICE},
+      {folder, ClipVerdict::NOT_REGULAR_FILE, platform::FileKind::FOLDER},
+      {playlist, ClipVerdict::CANNOT_OPEN, platform::FileKind::REGULAR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ClipAcceptance acceptance;
+    bool opened = true;
+    int thumbnail = 1;
+    ASSERT_TRUE(finishesPromptly(
+        [&] {
+          // The backend itself, as a keymap's clip or a key in a performance reaches it.
+          opened = platform::ffmpeg::ffmpegClipBackend()->openStream(c.path) != nullptr;
+          KeySlot slot;
+          slot.setClip(c.path);
+          thumbnail = slot.buildThumbnail();
+          acceptance = testClipAcceptance(c.path);
+        },
+        {pipe, segment}));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(thumbnail, 0);
+    EXPECT_EQ(acceptance.verdict, c.verdict) << clipVerdictName(acceptance.verdict);
+    EXPECT_EQ(acceptance.fileKind, c.kind);
+  }
 }
 
 TEST_F(FfmpegClipsTest, StreamHeaderGivesRateScaleAndLength) {

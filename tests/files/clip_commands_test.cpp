@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "files_fixture.h"
+#include "pipe_watchdog.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -133,6 +136,38 @@ TEST_F(ClipCommandsTest, KeymapNotFirstOrInCapitalsIsTakenForAClip) {
   EXPECT_EQ(files().dropFiles({path("DROP.KMP")}), 1);
   expectClipErrors({path("drop.kmp"), path("DROP.KMP")});
   EXPECT_EQ(g_currentFileName, "");
+}
+
+// A pipe or a device dropped (or a pipe named like a keymap) is refused at
+// once: the open-error box says what it is, nothing is offered for
+// preparing, and the clips beside it are placed.
+TEST_F(ClipCommandsTest, DroppedPipesAndDevicesAreRefusedSayingWhatTheyAre) {
+  const std::string pipe = path("pipe.avi"), pipeKeymap = path("pipe.kmp");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(pipeKeymap.c_str(), 0600), 0);
+  const std::string clip = addClip("clip.avi");
+  dialogs.answerBox(platform::MESSAGE_OK);
+  dialogs.answerBox(platform::MESSAGE_OK);
+  int dropped = -1, keymapDropped = -1;
+  ASSERT_TRUE(finishesPromptly(
+      [&] {
+        dropped = files().dropFiles({pipe, "/dev/null", clip});
+        keymapDropped = files().dropFiles({pipeKeymap});
+      },
+      {pipe, pipeKeymap}));
+  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(clipAt(0, 2), clip);
+  EXPECT_EQ(clipCount(), 1);
+  const auto boxes = dialogs.boxesShown();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].box.text, "通常のファイルではありません: 名前付きパイプ\n" + pipe);
+  EXPECT_EQ(boxes[1].box.text, "通常のファイルではありません: キャラクタデバイス\n/dev/null");
+  for (const auto& shown : boxes) {
+    EXPECT_EQ(shown.box.caption, "オープンエラー");
+    EXPECT_EQ(shown.box.icon, platform::MessageIcon::Warning);
+  }
+  // A keymap that cannot be read ends the drop without a word, as any other.
+  EXPECT_EQ(keymapDropped, 0);
 }
 
 TEST_F(ClipCommandsTest, FiveHundredDroppedClipsFillThe480Keys) {

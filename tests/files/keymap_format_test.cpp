@@ -128,13 +128,18 @@ TEST_F(KeymapFormatTest, FilesThatAreNoKeymapLoadNothing) {
   }
   std::filesystem::create_directory(path("folder.kmp"));
   ASSERT_EQ(mkfifo(path("pipe.kmp").c_str(), 0600), 0);  // must not wait for a writer
-  for (const char* name : {"missing.kmp", "folder.kmp", "pipe.kmp"}) {
+  const std::pair<const char*, const char*> unreadable[] = {{"missing.kmp", "cannot be read"},
+                                                             {"folder.kmp", "not a regular file: a folder"},
+                                                             {"pipe.kmp", "not a regular file: a named pipe"}};
+  for (const auto& [name, reason] : unreadable) {
     SCOPED_TRACE(name);
     keymap().currentBank = 6;
     EXPECT_EQ(files().readKeymapFile(path(name)), 0);
     EXPECT_EQ(keymap().currentBank, 6);
     EXPECT_EQ(clipCount(), 1);
-    EXPECT_EQ(files().readKeymapFileChecked(path(name)), KeymapRead::NOT_OPENED);
+    std::string why;
+    EXPECT_EQ(files().readKeymapFileChecked(path(name), &why), KeymapRead::NOT_OPENED);
+    EXPECT_EQ(why, reason);
   }
   writeBytes(path("keymap.kmp"), ONE_CLIP_FILE);
   EXPECT_EQ(files().readKeymapFileChecked(path("keymap.kmp")), KeymapRead::READ);

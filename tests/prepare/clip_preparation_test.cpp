@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "clips/clip_acceptance.h"
 #include "files/clip_preparation.h"
+#include "pipe_watchdog.h"
 #include "platform/clip_preparer.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_clip_preparer.h"
@@ -210,6 +212,29 @@ TEST_F(ClipPreparationTest, WhatIsNoUsableVideoFailsAndWritesNothing) {
     EXPECT_FALSE(copy.reason.empty());
     EXPECT_EQ(filesInFolder(), 0u);
   }
+}
+
+// Both the copy's maker and the preparer behind it refuse a pipe at once,
+// saying what it is.
+TEST_F(ClipPreparationTest, APipeIsRefusedWithoutWaiting) {
+  const std::string pipe = source("pipe.mp4");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ClipPreparation copy;
+  platform::PrepareResult made;
+  const std::string output = (g_sources / "pipe-copy.avi").string();
+  ASSERT_TRUE(finishesPromptly(
+      [&] {
+        copy = prepare("pipe.mp4");
+        made = platform::ffmpeg::ffmpegClipPreparer()->prepare(pipe, output, {}, {});
+      },
+      {pipe}));
+  fs::remove(pipe);
+  fs::remove(output);
+  EXPECT_EQ(copy.status, PrepareStatus::NOT_A_VIDEO);
+  EXPECT_EQ(copy.reason, "not a regular file: a named pipe");
+  EXPECT_EQ(made.status, PrepareStatus::NOT_A_VIDEO);
+  EXPECT_EQ(made.reason, "not a regular file: a named pipe");
+  EXPECT_EQ(filesInFolder(), 0u);
 }
 
 TEST_F(ClipPreparationTest, ATruncatedFileIsPreparedFromWhatDecodes) {

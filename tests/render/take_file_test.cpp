@@ -6,7 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "perform/dik_codes.h"
+#include "pipe_watchdog.h"
 #include "render/take_file.h"
 
 namespace {
@@ -118,6 +121,24 @@ TEST(TakeFile, BadLinesAreRefusedWithTheirLineNumber) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got \"" << error << "\" for " << c.text.substr(0, 60);
     EXPECT_EQ(take, Take()) << "a refused file leaves no half take";
   }
+}
+
+// What is no regular file is refused as it is named, a pipe without
+// waiting for a writer.
+TEST(TakeFile, APipeOrAFolderIsNoTakeAndSaysWhatItIs) {
+  std::string folder = (std::filesystem::temp_directory_path() / "velvamix-takefile-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string pipe = folder + "/pipe.take";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Take take;
+  std::string pipeError, folderError;
+  bool read = true;
+  ASSERT_TRUE(finishesPromptly([&] { read = readTakeFile(pipe, take, pipeError); }, {pipe}));
+  EXPECT_FALSE(read);
+  EXPECT_EQ(pipeError, "not a regular file: a named pipe");
+  EXPECT_FALSE(readTakeFile(folder, take, folderError));
+  EXPECT_EQ(folderError, "not a regular file: a folder");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(TakeFile, FilesAreWrittenWholeOrNotAtAll) {

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include "pipe_watchdog.h"
 #include "reference_mixer.h"
 #include "test_clips.h"
 #include "tool_runner.h"
@@ -172,7 +175,7 @@ TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
     std::string message;
   } cases[] = {
       {folder.path("none.kmp"), "", "cannot be read"},
-      {folder.root().string(), "", "cannot be read"},
+      {folder.root().string(), "", "not a regular file: a folder"},
       {text, "", "not a keymap file"},
       {cut, "0 0 /clips/a.avi\n", "damaged: the file ends inside bank 1, entry 0"},
   };
@@ -181,6 +184,64 @@ TEST_F(ToolCommandTest, KeymapShowRefusesWhatIsNoKeymap) {
     EXPECT_EQ(run.status, 1) << c.path;
     EXPECT_EQ(run.out, c.out) << c.path;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.path << ": " << run.err;
+  }
+}
+
+// Every file a command reads, named as a pipe (or a device, or a folder):
+// refused at once with what it is, where waiting for a writer would hang
+// the command forever. A clip that is a pipe inside a keymap or a take is
+// one that cannot be opened, and the render goes on without it.
+TEST_F(ToolCommandTest, NoCommandWaitsOnAPipeOrOpensADevice) {
+  const std::string pipe = folder.path("pipe.avi"), raw = folder.path("o.raw"), events = folder.path("e.txt"),
+                    kmp = folder.path("k.kmp"), withPipe = folder.path("with-pipe.kmp"),
+                    take = folder.path("t.take"), sub = folder.path("sub");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_directory(sub);
+  writeWholeFile(events, "0 down 1\n");
+  writeWholeFile(kmp, keymapFileBytes({{0, 0, good}}));
+  writeWholeFile(withPipe, keymapFileBytes({{0, 0, pipe}}));
+  writeWholeFile(take, "velvamix-take 1\nclip 0 0 " + pipe + "\n0 down 1\n");
+  const std::string why = ": not a regular file: a named pipe";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the whole standard output
+    std::string err;  // a line of the error output, or "" for none
+  } cases[] = {
+      {{"check", pipe, "/dev/null", sub},
+       1,
+       "rejected " + pipe + why + "\nrejected /dev/null: not a regular file: a character device\nrejected " + sub +
+           ": not a regular file: a folder\n",
+       ""},
+      {{"thumbnail", pipe, folder.path("t.bmp")}, 1, "", "velvamix-tool thumbnail: " + pipe + ": no thumbnail" + why},
+      {{"prepare", "--out", folder.path("clips"), pipe}, 1, "failed " + pipe + why + "\n", ""},
+      {{"keymap", "show", pipe}, 1, "", "velvamix-tool keymap show: " + pipe + why},
+      {{"keymap", "make", folder.path("new.kmp"), pipe}, 1, "", "rejected " + pipe + why},
+      {{"render", "--take", pipe, "--raw", raw}, 1, "", "velvamix-tool render: " + pipe + why},
+      {{"render", "--keymap", pipe, "--events", events, "--frames", "2", "--raw", raw},
+       1,
+       "",
+       "velvamix-tool render: " + pipe + why},
+      {{"render", "--keymap", kmp, "--events", pipe, "--frames", "2", "--raw", raw},
+       1,
+       "",
+       "velvamix-tool render: " + pipe + why},
+      {{"render", "--keymap", withPipe, "--events", events, "--frames", "2", "--raw", raw}, 0, "", ""},
+      {{"render", "--take", take, "--frames", "2", "--raw", raw},
+       0,
+       "",
+       "velvamix-tool render: warning: clip " + pipe + " cannot be opened; its key shows nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    ToolRun run;
+    ASSERT_TRUE(finishesPromptly([&] { run = runVelvamixTool(c.args); }, {pipe}, std::chrono::seconds(20)))
+        << "waits on the pipe";
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    if (!c.err.empty()) {
+      EXPECT_NE(run.err.find(c.err + "\n"), std::string::npos) << run.err;
+    }
   }
 }
 

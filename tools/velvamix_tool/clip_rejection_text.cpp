@@ -4,6 +4,7 @@
 #include "clips/clip_frame.h"
 
 std::string describeRejection(const ClipAcceptance& acceptance) {
+  if (acceptance.verdict == ClipVerdict::NOT_REGULAR_FILE) return platform::notRegularFileReason(acceptance.fileKind);
   std::string detail;
   switch (acceptance.verdict) {
     case ClipVerdict::BIT_COUNT:

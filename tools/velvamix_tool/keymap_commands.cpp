@@ -109,9 +109,10 @@ int runShow(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (files.empty()) throw UsageError("keymap show", "no keymap file given");
   if (files.size() > 1) throw UsageError("keymap show", "unexpected argument " + printablePath(files[1]));
-  File file = File::openRead(files[0]);
+  std::string reason;
+  File file = File::openRead(files[0], reason);
   if (!file.isOpen()) {
-    err << "velvamix-tool keymap show: " << printablePath(files[0]) << ": cannot be read\n";
+    err << "velvamix-tool keymap show: " << printablePath(files[0]) << ": " << reason << '\n';
     return 1;
   }
   KeymapSource source(file);

@@ -1,12 +1,14 @@
+#include <array>
 #include <charconv>
 #include <climits>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "command_line.h"
+#include "files/file.h"
 #include "platform/clock.h"
 #include "platform/headless_stage.h"
 #include "platform/memory/memory_headless_stage.h"
@@ -176,12 +178,17 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
       }
     }
   } else {
-    std::ifstream events(request.events);
-    if (!events) {
-      err << "velvamix-tool render: " << printablePath(request.events) << ": cannot be read\n";
+    std::string error;
+    File file = File::openRead(request.events, error);
+    if (!file.isOpen()) {
+      err << "velvamix-tool render: " << printablePath(request.events) << ": " << error << '\n';
       return 1;
     }
-    std::string error;
+    std::string text;
+    std::array<char, 65536> chunk;
+    for (size_t got = file.read(chunk.data(), chunk.size()); got > 0; got = file.read(chunk.data(), chunk.size()))
+      text.append(chunk.data(), got);
+    std::istringstream events(text);
     if (!parseEventScript(events, script, error)) {
       err << "velvamix-tool render: " << printablePath(request.events) << ": " << error << '\n';
       return 1;

@@ -27,7 +27,8 @@ constexpr std::string_view CHECK_USAGE =
     "decode at 24 bits per pixel, 320x240, bottom row first) and prints one\n"
     "line per file:\n"
     "  accepted PATH\n"
-    "  rejected PATH: REASON   (cannot open, no frame 0, bit count, width, height)\n"
+    "  rejected PATH: REASON   (not a regular file: WHAT IT IS, cannot open,\n"
+    "                           no frame 0, bit count, width, height)\n"
     "\n"
     "Exit status: 0 when every clip is accepted, 1 otherwise.\n";
 

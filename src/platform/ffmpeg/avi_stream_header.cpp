@@ -1,10 +1,14 @@
 #include "platform/ffmpeg/avi_stream_header.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
+
+#include <unistd.h>
+
+#include "platform/file_kind.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -40,11 +44,23 @@ bool findVideoHeader(const uint8_t* begin, const uint8_t* end, StreamInfo& out) 
 }  // namespace
 
 bool readAviVideoHeader(const std::string& path, StreamInfo& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  const int fd = openRegularFileForReading(path);
+  if (fd < 0) return false;
+  const bool found = readAviVideoHeader(fd, out);
+  ::close(fd);
+  return found;
+}
+
+bool readAviVideoHeader(int fd, StreamInfo& out) {
   std::vector<uint8_t> bytes(HEADER_READ_LIMIT);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
   if (bytes.size() < 12 || !isFourcc(bytes.data(), "RIFF") || !isFourcc(bytes.data() + 8, "AVI ")) return false;
   // Only the part read is walked, so a header list cut short is not found.
   const uint8_t* first = bytes.data() + 12;

@@ -16,6 +16,7 @@ extern "C" {
 #include <cmath>
 
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
+#include "platform/ffmpeg/ffmpeg_file_input.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -68,8 +69,8 @@ PrepareResult fail(PrepareStatus status, std::string reason) {
 }
 
 struct FormatInput {
-  ~FormatInput() { avformat_close_input(&context); }
-  AVFormatContext* context = nullptr;
+  FileInput file;
+  AVFormatContext* context = nullptr;  // the file's container
 };
 struct FormatOutput {
   ~FormatOutput() {
@@ -133,12 +134,11 @@ class Job {
 
 PrepareResult Job::openSource(const std::string& source) {
   // Only the local file named: no protocols, no files reached from inside.
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const std::string url = "file:" + source;
-  const int opened = avformat_open_input(&input_.context, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  FileKind kind = FileKind::NONE;
+  const int opened = input_.file.open(source, kind);
+  if (isNonRegularFile(kind)) return fail(PrepareStatus::NOT_A_VIDEO, notRegularFileReason(kind));
   if (opened < 0) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file (" + errorText(opened) + ")");
+  input_.context = input_.file.format();
   if (!isClipDemuxer(input_.context->iformat->name)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   // A size the header declares is refused before the stream info decodes it.
   if (const AVStream* declared = firstVideoStream(input_.context);

@@ -1,9 +1,5 @@
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
 
-extern "C" {
-#include <libavutil/dict.h>
-}
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -33,7 +29,7 @@ uint32_t clampToU32(int64_t v) {
 // An AVI stream's time base is its dwScale/dwRate reduced to lowest terms
 // and nb_frames its dwLength; the values as stored are read from the file.
 // Other containers count time in their own units: use the frame rate.
-void readHeader(Demuxer& d, const std::string& path) {
+void readHeader(Demuxer& d) {
   AVStream* st = d.stream;
   d.startPts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   if (std::string_view(d.format->iformat->name) == "avi") {
@@ -42,7 +38,7 @@ void readHeader(Demuxer& d, const std::string& path) {
     d.info.dwScale = clampToU32(st->time_base.num);
     d.info.dwLength = clampToU32(st->nb_frames);
     StreamInfo stored;
-    if (readAviVideoHeader(path, stored) && stored.dwRate && stored.dwScale &&
+    if (readAviVideoHeader(d.input.descriptor(), stored) && stored.dwRate && stored.dwScale &&
         uint64_t{stored.dwRate} * d.info.dwScale == uint64_t{stored.dwScale} * d.info.dwRate)
       d.info = stored;
   } else {
@@ -82,20 +78,13 @@ bool streamSizeAccepted(int width, int height) {
   return width > 0 && height > 0 && width <= MAX_STREAM_SIDE && height <= MAX_STREAM_SIDE;
 }
 
-Demuxer::~Demuxer() {
-  if (format) avformat_close_input(&format);
-}
-
 std::shared_ptr<Demuxer> openDemuxer(const std::string& path) {
   auto d = std::make_shared<Demuxer>();
   // Only the local file named: no protocol prefixes, no URLs, no other files
   // reached from inside the container.
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const std::string url = "file:" + path;
-  int result = avformat_open_input(&d->format, url.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (result < 0) return nullptr;  // FFmpeg has freed the context
+  FileKind kind = FileKind::NONE;
+  if (d->input.open(path, kind) < 0) return nullptr;
+  d->format = d->input.format();
   if (!isClipDemuxer(d->format->iformat->name)) return nullptr;
   // A size the container's header declares is refused before the stream
   // info is read, which decodes pictures of that size.
@@ -108,7 +97,7 @@ std::shared_ptr<Demuxer> openDemuxer(const std::string& path) {
   // Only our stream's packets are of interest.
   for (unsigned i = 0; i < d->format->nb_streams; ++i)
     if (d->format->streams[i] != d->stream) d->format->streams[i]->discard = AVDISCARD_ALL;
-  readHeader(*d, path);
+  readHeader(*d);
   return d;
 }
 

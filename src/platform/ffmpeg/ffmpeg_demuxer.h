@@ -9,17 +9,18 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "platform/ffmpeg/ffmpeg_file_input.h"
 #include "platform/video_stream.h"
 
 namespace platform::ffmpeg {
 
 struct Demuxer {
   Demuxer() = default;
-  ~Demuxer();
   Demuxer(const Demuxer&) = delete;
   Demuxer& operator=(const Demuxer&) = delete;
 
-  AVFormatContext* format = nullptr;
+  FileInput input;
+  AVFormatContext* format = nullptr;  // the input's container
   AVStream* stream = nullptr;
   StreamInfo info;
   // One frame period in the stream's time base is frameDuration; frame n
@@ -47,7 +48,8 @@ constexpr int MAX_STREAM_SIDE = 4096;
 bool streamSizeAccepted(int width, int height);
 
 // The first video stream of the file at path, or nullptr (also when that
-// stream is larger than MAX_STREAM_SIDE either way).
+// stream is larger than MAX_STREAM_SIDE either way, and when path is no
+// regular file).
 std::shared_ptr<Demuxer> openDemuxer(const std::string& path);
 
 }  // namespace platform::ffmpeg

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "platform/file_kind.h"
 #include "platform/qt/qt_translation.h"
 #include "platform/translation.h"
 
@@ -146,6 +147,16 @@ TEST_F(TranslationFiles, TheProgramShowsEachTextInTheLanguageChosen) {
   // Qt's own buttons speak Japanese too.
   EXPECT_TRUE(translation.hasQtTranslation());
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+}
+
+// The editor names what a path is in the words the tool and the readers
+// use, so a refusal reads the same everywhere in English.
+TEST(Translation, EachFileKindReadsInEnglishAsTheToolNamesIt) {
+  using platform::FileKind;
+  platform::qt::QtTranslation translation(platform::UiLanguage::English);
+  for (FileKind kind : {FileKind::FOLDER, FileKind::NAMED_PIPE, FileKind::CHARACTER_DEVICE, FileKind::BLOCK_DEVICE,
+                        FileKind::SOCKET, FileKind::OTHER})
+    EXPECT_EQ(translation.translate(platform::fileKindText(kind)), platform::fileKindName(kind));
 }
 
 TEST(Translation, WithoutAServiceTextsShowInTheirSourceForm) {

@@ -97,6 +97,39 @@ Do you want to replace it?</translation>
         <source>Video files</source>
         <translation>Video files</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません: %1
+</source>
+        <translation>Not a regular file: %1
+</translation>
+    </message>
+</context>
+<context>
+    <name>FileKind</name>
+    <message>
+        <source>フォルダ</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>名前付きパイプ</source>
+        <translation>a named pipe</translation>
+    </message>
+    <message>
+        <source>キャラクタデバイス</source>
+        <translation>a character device</translation>
+    </message>
+    <message>
+        <source>ブロックデバイス</source>
+        <translation>a block device</translation>
+    </message>
+    <message>
+        <source>ソケット</source>
+        <translation>a socket</translation>
+    </message>
+    <message>
+        <source>特殊なファイル</source>
+        <translation>a special file</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>

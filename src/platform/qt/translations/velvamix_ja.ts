@@ -97,6 +97,39 @@
         <source>Video files</source>
         <translation>Video files</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません: %1
+</source>
+        <translation>通常のファイルではありません: %1
+</translation>
+    </message>
+</context>
+<context>
+    <name>FileKind</name>
+    <message>
+        <source>フォルダ</source>
+        <translation>フォルダ</translation>
+    </message>
+    <message>
+        <source>名前付きパイプ</source>
+        <translation>名前付きパイプ</translation>
+    </message>
+    <message>
+        <source>キャラクタデバイス</source>
+        <translation>キャラクタデバイス</translation>
+    </message>
+    <message>
+        <source>ブロックデバイス</source>
+        <translation>ブロックデバイス</translation>
+    </message>
+    <message>
+        <source>ソケット</source>
+        <translation>ソケット</translation>
+    </message>
+    <message>
+        <source>特殊なファイル</source>
+        <translation>特殊なファイル</translation>
+    </message>
 </context>
 <context>
     <name>Menu</name>
