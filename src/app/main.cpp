@@ -24,6 +24,7 @@
 #include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/clip_preparer.h"
+#include "platform/common/termination_signals.h"
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"
 #include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
@@ -133,6 +134,10 @@ int main(int argc, char** argv) {
   std::fputs(commandLine.errorOutput.c_str(), stderr);
   if (!commandLine.run) return commandLine.exitCode;
   const platform::ProgramOptions& options = commandLine.options;
+  // A kill or a hang-up while a render or a preparation runs in the
+  // background leaves no temporary file; a pipe whose reader went away fails
+  // the write instead of ending the program.
+  platform::TerminationSignals cleanupOnSignals;
 
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velvamix"));

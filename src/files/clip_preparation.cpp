@@ -10,6 +10,7 @@
 #include "files/atomic_output_file.h"
 #include "files/data_folders.h"
 #include "files/path_names.h"
+#include "files/stale_temporary_files.h"
 #include "platform/printable_text.h"
 #include "platform/file_kind.h"
 
@@ -86,11 +87,17 @@ ClipPreparation prepareClipCopy(const std::string& source, const std::string& fo
     reused.clipPath = copy;
     return reused;
   }
+  // A device or a pipe of that name is no clip, and is not ours to replace.
+  if (pathKind(copy) == PathKind::OTHER)
+    return failed(platform::PrepareStatus::WRITE_FAILED,
+                  printablePath(copy) + ": is a device or a pipe, not a file; left as it is");
   std::filesystem::create_directories(folder, error);
   if (error) return failed(platform::PrepareStatus::WRITE_FAILED, "cannot make the folder " + printablePath(folder));
+  removeStaleTemporaryFiles(folder);
   AtomicOutputFile output;
   std::string reason;
-  if (!output.create(copy, reason)) return failed(platform::PrepareStatus::WRITE_FAILED, reason);
+  if (!output.create(copy, reason, AtomicOutputFile::Special::LEAVE_ALONE))
+    return failed(platform::PrepareStatus::WRITE_FAILED, reason);
   output.closeFile();
   const platform::PrepareResult made = preparer->prepare(source, output.temporaryPath(), settings, progress);
   if (made.status != platform::PrepareStatus::PREPARED) return failed(made.status, made.reason);

@@ -14,6 +14,13 @@
 
 namespace {
 
+// ".NAME.velvamix-tmp.XXXXXX": hidden, and recognisably ours for the clean-up
+// of what a crash left behind.
+constexpr char TEMPORARY_MARK[] = ".velvamix-tmp.";
+constexpr size_t TEMPORARY_MARK_BYTES = sizeof TEMPORARY_MARK - 1;
+constexpr size_t TEMPORARY_RANDOM_BYTES = 6;  // mkostemp's XXXXXX
+constexpr size_t NAME_MAX_BYTES = 255;
+
 std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -59,7 +66,9 @@ File File::createTemporaryBeside(const std::string& path, std::string& tempPath)
   const size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string pattern = prefix + "." + name + ".XXXXXX";
+  // A long name is cut so that the temporary one stays within the limit.
+  const size_t room = NAME_MAX_BYTES - 1 - TEMPORARY_MARK_BYTES - TEMPORARY_RANDOM_BYTES;
+  std::string pattern = prefix + "." + name.substr(0, room) + TEMPORARY_MARK + std::string(TEMPORARY_RANDOM_BYTES, 'X');
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -77,6 +86,33 @@ File File::createTemporaryBeside(const std::string& path, std::string& tempPath)
   tempPath.assign(buffer.data());
   return File(fd);
 }
+
+File File::openInPlaceForWriting(const std::string& path, int& failure) {
+  failure = 0;
+  // Non-blocking: a pipe without a reader fails (ENXIO) instead of waiting
+  // for one for ever. Never created, never truncated.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    failure = errno;
+    return File();
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+    failure = EINVAL;
+    ::close(fd);
+    return File();
+  }
+  // From here on a slow reader slows the writer down, as a pipe should.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    failure = errno;
+    ::close(fd);
+    return File();
+  }
+  return File(fd);
+}
+
+File File::duplicate(int descriptor) { return File(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)); }
 
 size_t File::read(void* out, size_t count) {
   if (fd_ < 0) return 0;
@@ -116,6 +152,24 @@ bool File::close() {
 bool fileExists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+PathKind pathKind(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return PathKind::NOTHING;
+  if (S_ISREG(info.st_mode)) return PathKind::REGULAR;
+  return S_ISDIR(info.st_mode) ? PathKind::FOLDER : PathKind::OTHER;
+}
+
+bool isTemporaryName(const std::string& name) {
+  if (name.size() < 1 + TEMPORARY_MARK_BYTES + TEMPORARY_RANDOM_BYTES || name[0] != '.') return false;
+  const size_t mark = name.size() - TEMPORARY_RANDOM_BYTES - TEMPORARY_MARK_BYTES;
+  if (name.compare(mark, TEMPORARY_MARK_BYTES, TEMPORARY_MARK) != 0) return false;
+  for (size_t i = name.size() - TEMPORARY_RANDOM_BYTES; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
 }
 
 std::string resolvedPath(const std::string& path) {

@@ -24,11 +24,19 @@ class File {
   // cannot be created. Never touches an existing file.
   static File createNew(const std::string& path);
   // A new file with a name of its own in the folder of path, for writing; its
-  // name goes to tempPath. Permissions those of the file at path, or of a new
-  // file when there is none.
+  // name goes to tempPath and is one isTemporaryName knows. Permissions those
+  // of the file at path, or of a new file when there is none.
   static File createTemporaryBeside(const std::string& path, std::string& tempPath);
+  // An existing file that is not a regular one (a device, a pipe), opened for
+  // writing in place. A pipe that nobody reads is not waited for: not open,
+  // and failure is ENXIO; otherwise failure is the system's errno.
+  static File openInPlaceForWriting(const std::string& path, int& failure);
+  // A descriptor of this process's own (standard output), duplicated.
+  static File duplicate(int descriptor);
 
   bool isOpen() const { return fd_ >= 0; }
+  // For libraries that write through the descriptor themselves; still owned.
+  int descriptor() const { return fd_; }
 
   // Up to count bytes; fewer only at the end of the file, 0 at its end or on
   // an error.
@@ -46,6 +54,12 @@ class File {
 };
 
 bool fileExists(const std::string& path);
+enum class PathKind { NOTHING, REGULAR, FOLDER, OTHER };
+// What path names with its links followed; OTHER is a device, a pipe or a
+// socket.
+PathKind pathKind(const std::string& path);
+// Whether a file name is one createTemporaryBeside gives.
+bool isTemporaryName(const std::string& name);
 // The absolute path of what path names, with every symbolic link followed,
 // so a file put in its place replaces the link's target and the link stays;
 // path itself when it names nothing (a dangling link included).

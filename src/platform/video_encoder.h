@@ -20,6 +20,12 @@ class VideoEncoder {
   // cannot be had.
   virtual bool open(const std::string& outputPath, const std::string& formatName, int width, int height, int fps,
                     std::string& error) = 0;
+  // As open, but into an open descriptor (a pipe, a device, standard output)
+  // that is written in order, never sought in, and not closed. The container
+  // is formatName's when it can be written so, else Matroska (also for a
+  // name such as "-" or "/dev/null" that names none).
+  virtual bool openStream(int descriptor, const std::string& formatName, int width, int height, int fps,
+                          std::string& error) = 0;
   // One picture: width x height pixels of 3 bytes (red, green, blue), top row
   // first, rows back to back. Shown for 1/fps s.
   virtual bool writeFrame(const uint8_t* rgb, std::string& error) = 0;

@@ -6,7 +6,8 @@
 #include "files/atomic_output_file.h"
 
 // The --raw output: 320x240 16-bit pixels per picture, little-endian, top row
-// first, pictures back to back. The destination is replaced at finish.
+// first, pictures back to back. The destination is replaced at finish; a
+// device or a pipe is written into, and "-" is standard output.
 class RawPictureWriter {
  public:
   RawPictureWriter() = default;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "files/data_folders.h"
+#include "files/stale_temporary_files.h"
 #include "files/file.h"
 #include "platform/byte_order_mark.h"
 #include "render/take_file.h"
@@ -198,6 +199,7 @@ void TakeArchive::writePending() {
   if (pending.empty()) return;
   std::error_code failed;
   std::filesystem::create_directories(folder_, failed);
+  removeStaleTemporaryFiles(folder_);
   for (const auto& [listedPath, take] : pending) {
     // A file of that name (another program's, or a take from another clock
     // or another Velvamix) is never written over: the take is numbered

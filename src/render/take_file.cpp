@@ -424,5 +424,7 @@ bool writeNewTakeFile(const std::string& path, const Take& take, bool& existed, 
   existed = false;
   const std::string text = writeTakeText(take);
   AtomicOutputFile out;
-  return out.create(path, error) && out.writeAll(text.data(), text.size(), error) && out.commitAsNew(existed, error);
+  // A device or a pipe of that name counts as taken: nothing is written into it.
+  return out.create(path, error, AtomicOutputFile::Special::LEAVE_ALONE) &&
+         out.writeAll(text.data(), text.size(), error) && out.commitAsNew(existed, error);
 }

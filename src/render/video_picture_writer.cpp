@@ -3,21 +3,30 @@
 #include "pixels/frame_geometry.h"
 #include "platform/pixel_widening.h"
 #include "platform/video_encoder.h"
+#include "render/output_names.h"
 
 VideoPictureWriter::VideoPictureWriter() = default;
 VideoPictureWriter::~VideoPictureWriter() = default;
 
 bool VideoPictureWriter::open(const std::string& path, int fps, std::string& error) {
-  if (!file_.create(path, error)) return false;
-  file_.closeFile();
+  if (!(path == STANDARD_OUTPUT_NAME ? file_.createOnStandardOutput(error) : file_.create(path, error))) return false;
   platform::VideoEncoderBackend* backend = platform::videoEncoderBackend();
   if (backend) encoder_ = backend->createEncoder();
   if (!encoder_) {
     error = path + ": no video encoder";
     return false;
   }
-  if (!encoder_->open(file_.temporaryPath(), path, FRAME_WIDTH, FRAME_HEIGHT, fps, error)) {
-    error = path + ": " + error;
+  // A device or a pipe gets the stream through the descriptor, in order; a
+  // file is written under its temporary name, which the encoder reopens.
+  bool opened = false;
+  if (file_.inPlace()) {
+    opened = encoder_->openStream(file_.descriptor(), path, FRAME_WIDTH, FRAME_HEIGHT, fps, error);
+  } else {
+    file_.closeFile();
+    opened = encoder_->open(file_.temporaryPath(), path, FRAME_WIDTH, FRAME_HEIGHT, fps, error);
+  }
+  if (!opened) {
+    error = file_.destination() + ": " + error;
     return false;
   }
   rgb_.resize(static_cast<size_t>(FRAME_PIXELS) * 3);

@@ -12,7 +12,8 @@ class VideoEncoder;
 
 // The --video output: every picture widened to 8 bits per channel and handed
 // to an encoder of the backend in force (platform::videoEncoderBackend). The
-// destination is replaced at finish.
+// destination is replaced at finish; a device or a pipe is written into, as
+// a stream, and "-" is standard output.
 class VideoPictureWriter {
  public:
   VideoPictureWriter();

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include "../device_node.h"
+#include "../pipe_reader.h"
 #include "files/keymap_source.h"
 #include "files_fixture.h"
 #include "kmp_bytes.h"
@@ -271,6 +273,35 @@ TEST_F(KeymapFormatTest, ReplacingThroughASymbolicLinkReplacesItsTarget) {
     EXPECT_EQ(std::filesystem::status(path("sets/live.kmp")).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("sets")), {}), 1);
   }
+}
+
+// Saving onto a device or a named pipe writes the keymap into it; it stays
+// what it was. A pipe nobody reads fails at once and keeps the edits.
+TEST_F(KeymapFormatTest, SavingOntoADeviceOrAPipeWritesIntoIt) {
+  keymap().assignClip(2, "/a.avi");
+  ASSERT_EQ(files().writeKeymapFile(path("plain.kmp")), 1);
+  const std::vector<uint8_t> written = readBytes(path("plain.kmp"));
+  if (copyDeviceNode("/dev/null", path("null.kmp"))) {
+    keymap().dirty = true;
+    EXPECT_EQ(files().replaceKeymapFile(path("null.kmp")), KeymapWrite::WRITTEN);
+    EXPECT_FALSE(keymap().dirty);
+    EXPECT_TRUE(isCharacterDevice(path("null.kmp")));
+    std::filesystem::remove(path("null.kmp"));
+  }
+
+  ASSERT_EQ(::mkfifo(path("pipe.kmp").c_str(), 0644), 0);
+  keymap().dirty = true;
+  EXPECT_EQ(files().replaceKeymapFile(path("pipe.kmp")), KeymapWrite::NOT_CREATED);
+  EXPECT_TRUE(keymap().dirty);
+  {
+    PipeReader reader(path("pipe.kmp"));
+    ASSERT_TRUE(reader.opened());
+    EXPECT_EQ(files().replaceKeymapFile(path("pipe.kmp")), KeymapWrite::WRITTEN);
+    EXPECT_EQ(std::vector<uint8_t>(reader.bytes().begin(), reader.bytes().end()), written);
+  }
+  EXPECT_FALSE(keymap().dirty);
+  EXPECT_TRUE(std::filesystem::is_fifo(path("pipe.kmp")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << "no temporary file left";
 }
 
 }  // namespace

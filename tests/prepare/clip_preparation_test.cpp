@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -266,6 +267,31 @@ TEST_F(ClipPreparationTest, AnUnchangedSourceReusesItsCopyAndAChangeMakesANewOne
   const ClipPreparation touched = prepare("old.avi");
   EXPECT_FALSE(touched.reused);
   EXPECT_NE(touched.clipPath, first.clipPath);
+}
+
+// Leftovers of ours from a crash go when the folder is written to; a pipe
+// with the copy's name is no clip and stays as it is.
+TEST_F(ClipPreparationTest, OldLeftoversGoAndAPipeNamedLikeTheCopyIsLeftAlone) {
+  fs::create_directories(folder);
+  const std::string old = folder + "/.gone-01234567.avi.velvamix-tmp.Ab12Cd";
+  const std::string young = folder + "/.busy-01234567.avi.velvamix-tmp.Ab12Cd";
+  std::ofstream(old) << "x";
+  std::ofstream(young) << "x";
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(old, now - std::chrono::hours(48));
+  fs::last_write_time(young, now - std::chrono::hours(1));
+  const ClipPreparation made = prepare("old.avi");
+  ASSERT_EQ(made.status, PrepareStatus::PREPARED) << made.reason;
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(young));
+
+  const std::string pipe = preparedClipPath(folder, source("hd.mp4"), platform::PrepareSettings{});
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const ClipPreparation refused = prepare("hd.mp4");
+  EXPECT_EQ(refused.status, PrepareStatus::WRITE_FAILED);
+  EXPECT_NE(refused.reason.find("device or a pipe"), std::string::npos) << refused.reason;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(filesInFolder(), 3u) << "the copy, the young leftover and the pipe";
 }
 
 TEST_F(ClipPreparationTest, CancelLeavesNothingBehind) {

@@ -72,6 +72,25 @@ TEST_F(TakeArchiveTest, KeptTakesAreWrittenNewestFirstAndNothingIsWrittenOver) {
   EXPECT_GE(changes, 2);
 }
 
+// A temporary take of ours that a crash left goes at the next write once it
+// is a day old; a young one may be another Velvamix's, under way.
+TEST_F(TakeArchiveTest, WritingATakeRemovesOldLeftovers) {
+  fs::create_directories(folder);
+  const std::string old = folder + "/.x.take.velvamix-tmp.Ab12Cd", young = folder + "/.y.take.velvamix-tmp.Ab12Cd";
+  std::ofstream(old) << "half a take";
+  std::ofstream(young) << "half a take";
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(old, now - std::chrono::hours(48));
+  fs::last_write_time(young, now - std::chrono::hours(1));
+  TakeArchive archive(folder, [] {});
+  archive.waitIdle();
+  EXPECT_TRUE(fs::exists(old)) << "only a write cleans up";
+  archive.keep(smallTake("set.kmp", 1500));
+  archive.waitIdle();
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(young));
+}
+
 TEST_F(TakeArchiveTest, TakesKeptWhileOthersAreWrittenEachGetAFileOfTheirOwn) {
   // Names already taken on disk make the writer renumber while more takes
   // arrive: each take must end under its own name, none over another.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +169,13 @@ TEST(TakeFile, FilesAreWrittenWholeOrNotAtAll) {
     ASSERT_TRUE(readTakeFile(path, back, error)) << error;
     EXPECT_EQ(back, fullTake());
   }  // (root writes anyway)
+  // A pipe of the name is taken too, and gets nothing (there is no reader).
+  const std::string pipe = folder + "/pipe.take";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_FALSE(writeNewTakeFile(pipe, fullTake(), existed, error));
+  EXPECT_TRUE(existed);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "no temporary file left";
   std::filesystem::remove_all(folder);
 }
 

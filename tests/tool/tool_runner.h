@@ -13,6 +13,31 @@ struct ToolRun {
 
 ToolRun runVelvamixTool(const std::vector<std::string>& args);
 
+// A velvamix-tool running beside the test, to be read from or signalled.
+// Its standard output is a pipe (outputPipe()) or the file outPath; the
+// standard error goes to errPath. Killed and reaped with the object if
+// still running.
+class ToolProcess {
+ public:
+  ToolProcess(const std::vector<std::string>& args, const std::string& errPath, const std::string& outPath = "");
+  virtual ~ToolProcess();
+  ToolProcess(const ToolProcess&) = delete;
+  ToolProcess& operator=(const ToolProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  int outputPipe() const { return output_; }
+  void signal(int signo) const;
+  // The status as a shell reports it (128 + the signal for one that ended
+  // it), or -1 when it has not ended within seconds (it goes on running).
+  int wait(int seconds);
+  // Everything on the output pipe until the tool closes it, for up to seconds.
+  std::string readOutput(int seconds);
+
+ private:
+  int pid_ = -1;
+  int output_ = -1;
+};
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class ScratchFolder {
  public:

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "files/file.h"
 #include "platform/clock.h"
+#include "platform/common/termination_signals.h"
 #include "platform/headless_stage.h"
 #include "platform/memory/memory_headless_stage.h"
 #include "platform/printable_text.h"
@@ -41,30 +42,8 @@ bool sameOutput(const std::string& a, const std::string& b) {
   };
   return normal(a) == normal(b);
 }
-constexpr int EXIT_INTERRUPTED = 130;
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void onInterrupt(int) { g_interrupted = 1; }
-
-// Ctrl-C or a kill between two ticks ends the render cleanly: the half-made
-// outputs are removed and the files they were to replace stay as they were.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    g_interrupted = 0;
-    previousInt_ = std::signal(SIGINT, onInterrupt);
-    previousTerm_ = std::signal(SIGTERM, onInterrupt);
-  }
-  virtual ~InterruptGuard() {
-    std::signal(SIGINT, previousInt_);
-    std::signal(SIGTERM, previousTerm_);
-  }
-
- private:
-  void (*previousInt_)(int);
-  void (*previousTerm_)(int);
-};
+// The shell's status for a process ended by signo.
+constexpr int EXIT_BY_SIGNAL = 128;
 
 uint64_t parseCount(const std::string& option, const std::string& text, uint64_t low, uint64_t high) {
   uint64_t value = 0;
@@ -130,7 +109,9 @@ RenderRequest readRequest(const CommandLine& line) {
   return request;
 }
 
-// The terminal's progress bar, and Ctrl-C between two ticks.
+// The terminal's progress bar, and Ctrl-C, a kill or a hang-up between two
+// ticks: the half-made outputs are then removed and the files they were to
+// replace stay as they were.
 class ToolProgress : public RenderProgress {
  public:
   ToolProgress(std::ostream& err, uint32_t total) : bar_(err, total, standardErrorIsTerminal()) {}
@@ -138,7 +119,7 @@ class ToolProgress : public RenderProgress {
     done_ = done;
     bar_.update(done);
   }
-  bool cancelled() override { return g_interrupted != 0; }
+  bool cancelled() override { return platform::TerminationSignals::received() != 0; }
   void finish() { bar_.finish(); }
   uint32_t done() const { return done_; }
 
@@ -214,7 +195,8 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   order.videoPath = request.video;
   const uint32_t total = order.take && order.frames == 0 ? takeFrameCount(take, order.fps) : order.frames;
 
-  InterruptGuard interrupts;
+  // A second signal ends the render at once (its temporary files removed).
+  platform::TerminationSignals stopOnSignals(platform::TerminationSignals::Mode::ASK_TO_STOP);
   ToolProgress progress(err, total);
   std::string error;
   const RenderOutcome outcome = renderPerformance(order, progress, error);
@@ -225,7 +207,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
       return 0;
     case RenderOutcome::CANCELLED:
       err << "velvamix-tool render: interrupted at frame " << progress.done() << "; nothing written\n";
-      return EXIT_INTERRUPTED;
+      return EXIT_BY_SIGNAL + platform::TerminationSignals::received();
     case RenderOutcome::FAILED:
       break;
   }

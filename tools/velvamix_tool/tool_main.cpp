@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "platform/common/termination_signals.h"
 #include "resources/resources.h"
 #include "tool_commands.h"
 #include "usage.h"
@@ -12,6 +13,8 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string& command = args[0];
   std::vector<std::string> rest(args.begin() + 1, args.end());
   std::string helpName = command;
+  // Ctrl-C, a kill or a hang-up in any command leaves no temporary file.
+  platform::TerminationSignals cleanupOnSignals;
   try {
     if (command == "--help" || command == "-h" || command == "help") {
       out << usageText("");

@@ -131,7 +131,12 @@ constexpr std::string_view RENDER_USAGE =
     "                      codec, e.g. H.264 for .mp4)\n"
     "\n"
     "At least one of --raw and --video is needed. Output files are replaced only\n"
-    "once completely written. A progress bar shows on a terminal.\n";
+    "once completely written; a device or a named pipe is written into (a pipe\n"
+    "needs its reader first), and OUT '-' is standard output. A video into a\n"
+    "pipe streams, in Matroska unless its container streams. A progress bar\n"
+    "shows on a terminal. Ctrl+C, SIGTERM or SIGHUP stop at the next frame\n"
+    "(a second one at once), remove what was half written and exit 128 + the\n"
+    "signal's number.\n";
 
 }  // namespace
 

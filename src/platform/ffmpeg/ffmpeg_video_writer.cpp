@@ -4,9 +4,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +40,35 @@ const AVCodec* encoderFor(const AVOutputFormat* container) {
   return codecId == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(codecId);
 }
 
+constexpr int STREAM_BUFFER_BYTES = 64 * 1024;
+
+// The container for a stream into a descriptor: the name's, unless it names
+// none or one that writes files of its own (pictures), then Matroska, which
+// needs no seeking. A container of the MP4 family streams in fragments.
+const AVOutputFormat* streamContainer(const std::string& formatName, bool& fragmented) {
+  const AVOutputFormat* named = av_guess_format(nullptr, formatName.c_str(), nullptr);
+  if (!named || (named->flags & AVFMT_NOFILE)) named = av_guess_format("matroska", nullptr, nullptr);
+  const AVClass* options = named ? named->priv_class : nullptr;
+  fragmented = options && av_opt_find(&options, "movflags", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) != nullptr;
+  return named;
+}
+
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+int writeToDescriptor(void* opaque, const uint8_t* bytes, int size) {
+#else
+int writeToDescriptor(void* opaque, uint8_t* bytes, int size) {
+#endif
+  const int descriptor = *static_cast<const int*>(opaque);
+  int done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(descriptor, bytes + done, static_cast<size_t>(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? AVERROR(errno) : AVERROR(EIO);
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
 }  // namespace
 
 struct FfmpegVideoWriter::State {
@@ -53,6 +86,9 @@ struct FfmpegVideoWriter::State {
   std::vector<uint8_t> input;
   bool headerWritten = false;
   bool finished = false;
+  // Writing into the caller's descriptor (openStream), which stays open.
+  int descriptor = -1;
+  bool fragmented = false;
 
   ~State() {
     if (format && headerWritten && !finished) av_write_trailer(format);
@@ -61,9 +97,26 @@ struct FfmpegVideoWriter::State {
     av_frame_free(&frame);
     avcodec_free_context(&encoder);
     if (format) {
-      if (!(format->oformat->flags & AVFMT_NOFILE)) avio_closep(&format->pb);
+      if (descriptor >= 0) {
+        if (format->pb) av_freep(&format->pb->buffer);
+        avio_context_free(&format->pb);
+      } else if (!(format->oformat->flags & AVFMT_NOFILE)) {
+        avio_closep(&format->pb);
+      }
       avformat_free_context(format);
     }
+  }
+
+  // The codec for container, the container, the encoder, the header and the
+  // picture conversion, once width, height and descriptor are set.
+  bool open(const AVOutputFormat* container, const std::string& outputPath, int fps, std::string& error) {
+    const AVCodec* codec = encoderFor(container);
+    if (!codec) {
+      error = std::string("no video encoder for the ") + container->name + " container";
+      return false;
+    }
+    return createContainer(container, codec, outputPath, error) && openEncoder(codec, fps, error) &&
+           writeHeader(outputPath, error) && preparePictures(error);
   }
 
   bool createContainer(const AVOutputFormat* container, const AVCodec* codec, const std::string& outputPath,
@@ -115,14 +168,28 @@ struct FfmpegVideoWriter::State {
 
   bool writeHeader(const std::string& outputPath, std::string& error) {
     int result = 0;
-    if (!(format->oformat->flags & AVFMT_NOFILE)) {
+    AVDictionary* options = nullptr;
+    if (descriptor >= 0) {
+      auto* buffer = static_cast<unsigned char*>(av_malloc(STREAM_BUFFER_BYTES));
+      format->pb = buffer ? avio_alloc_context(buffer, STREAM_BUFFER_BYTES, 1, &descriptor, nullptr,
+                                               writeToDescriptor, nullptr)
+                          : nullptr;
+      if (!format->pb) {
+        av_free(buffer);
+        error = "out of memory";
+        return false;
+      }
+      format->flags |= AVFMT_FLAG_CUSTOM_IO;
+      if (fragmented) av_dict_set(&options, "movflags", "frag_keyframe+empty_moov", 0);
+    } else if (!(format->oformat->flags & AVFMT_NOFILE)) {
       result = avio_open(&format->pb, outputPath.c_str(), AVIO_FLAG_WRITE);
       if (result < 0) {
         error = ffmpegError("cannot create the file", result);
         return false;
       }
     }
-    result = avformat_write_header(format, nullptr);
+    result = avformat_write_header(format, &options);
+    av_dict_free(&options);
     if (result < 0) {
       error = ffmpegError("cannot write the header", result);
       return false;
@@ -195,13 +262,22 @@ bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& f
     error = "the file name's extension names no video container (try .mkv or .avi)";
     return false;
   }
-  const AVCodec* codec = encoderFor(container);
-  if (!codec) {
-    error = std::string("no video encoder for the ") + container->name + " container";
+  return s.open(container, outputPath, fps, error);
+}
+
+bool FfmpegVideoWriter::openStream(int descriptor, const std::string& formatName, int width, int height, int fps,
+                                   std::string& error) {
+  state_ = std::make_unique<State>();
+  State& s = *state_;
+  s.width = width;
+  s.height = height;
+  s.descriptor = descriptor;
+  const AVOutputFormat* container = streamContainer(formatName, s.fragmented);
+  if (!container) {
+    error = "no container for a stream";
     return false;
   }
-  return s.createContainer(container, codec, outputPath, error) && s.openEncoder(codec, fps, error) &&
-         s.writeHeader(outputPath, error) && s.preparePictures(error);
+  return s.open(container, formatName, fps, error);
 }
 
 bool FfmpegVideoWriter::writeFrame(const uint8_t* rgb, std::string& error) {
@@ -238,7 +314,13 @@ bool FfmpegVideoWriter::finish(std::string& error) {
     error = ffmpegError("cannot finish the file", result);
     ok = false;
   }
-  if (!(s.format->oformat->flags & AVFMT_NOFILE)) {
+  if (s.descriptor >= 0) {
+    avio_flush(s.format->pb);
+    if (ok && s.format->pb->error < 0) {
+      error = ffmpegError("writing failed", s.format->pb->error);
+      ok = false;
+    }
+  } else if (!(s.format->oformat->flags & AVFMT_NOFILE)) {
     if (ok && s.format->pb && s.format->pb->error < 0) {
       error = ffmpegError("writing failed", s.format->pb->error);
       ok = false;

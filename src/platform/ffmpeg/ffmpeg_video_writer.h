@@ -17,6 +17,8 @@ class FfmpegVideoWriter : public VideoEncoder {
 
   bool open(const std::string& outputPath, const std::string& formatName, int width, int height, int fps,
             std::string& error) override;
+  bool openStream(int descriptor, const std::string& formatName, int width, int height, int fps,
+                  std::string& error) override;
   bool writeFrame(const uint8_t* rgb, std::string& error) override;
   bool finish(std::string& error) override;
   std::string codecName() const override;
