@@ -57,18 +57,20 @@ struct DecodeSize {
 
 // A picture above 4K is decoded at half, a quarter or an eighth of its size
 // where the decoder can (MPEG-1/2, MPEG-4 Part 2, MJPEG...): still far more
-// than 320x240 needs, at a quarter of the memory or less.
+// than 320x240 needs, at a quarter of the memory or less. The threads follow
+// the stored size: the decoder's tables per macroblock keep it.
 DecodeSize decodeSize(int width, int height, int maxLowres) {
   DecodeSize size;
-  size.pixels = static_cast<int64_t>(width) * height;
+  const int64_t stored = static_cast<int64_t>(width) * height;
+  size.pixels = stored;
   while (size.pixels > HUGE_PICTURE && size.lowres < maxLowres) {
     ++size.lowres;
     size.pixels /= 4;
   }
-  if (size.pixels > HUGE_PICTURE) {
+  if (stored > HUGE_PICTURE) {
     size.threadType = FF_THREAD_SLICE;
     size.threads = std::min(HUGE_PICTURE_SLICE_THREADS, usableCores());
-  } else if (size.pixels > BIG_PICTURE) {
+  } else if (stored > BIG_PICTURE) {
     size.threads = std::min(BIG_PICTURE_THREADS, usableCores());
   }
   return size;
