@@ -5,7 +5,8 @@
 # as ffmpeg chooses its filter threads and once with the preparation's; then
 # the peak memory and time of preparing a 3840x2160 source and 7680x4320 ones
 # (H.264 and HEVC, which decode only at full size, and MPEG-2, which decodes
-# at a reduced size). Run by hand:
+# at a reduced size), and of filling 320x240 from a 16384x8 picture. Run by
+# hand:
 #
 #   bench/prepare/prepare_bench.sh [build/tools/velvamix_tool/velvamix-tool]
 set -euo pipefail
@@ -26,6 +27,8 @@ ffmpeg -nostdin -loglevel error -y $eight_k -c:v libx264 -preset veryfast -pix_f
 ffmpeg -nostdin -loglevel error -y $eight_k -c:v libx265 -preset ultrafast -x265-params log-level=none \
   -pix_fmt yuv420p "$work/8k-hevc.mp4"
 ffmpeg -nostdin -loglevel fatal -y $eight_k -c:v mpeg2video -q:v 4 "$work/8k-mpeg2.mkv"
+ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=16384x8:rate=30:duration=2 \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$work/thin.mp4"
 
 # Wall seconds of a command or a function of this script.
 seconds() {
@@ -68,3 +71,4 @@ peak "2160p H.264, 150" uhd.mp4
 peak "4320p H.264, 60" 8k-h264.mp4
 peak "4320p HEVC, 60" 8k-hevc.mp4
 peak "4320p MPEG-2, 60" 8k-mpeg2.mkv
+peak "16384x8 H.264, 60" thin.mp4

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +112,11 @@ void makeSources() {
   // rotation metadata.
   ffmpeg(boxed(1080, 1920, 200, 400, 140, 160) + "-c:v libx264 -pix_fmt yuv420p " + source("upright.mp4"));
   ffmpeg("-i " + source("upright.mp4") + " -c copy -metadata:s:v:0 rotate=90 " + source("phone.mp4"));
+  // DVD 16:9 stored as 720x576 with wide pixels (64:45): shown 1024x576,
+  // the marker at shown (256, 144), stored (180, 144).
+  ffmpeg("-f lavfi -i color=black:size=720x576:rate=30:duration=2 -vf "
+         "drawbox=x=140:y=114:w=80:h=60:color=red:t=fill,setsar=64/45 -c:v mpeg2video -q:v 3 -f vob " +
+         source("anamorphic.vob"));
   // 4:3 MJPEG: the marker at (160, 120).
   ffmpeg(boxed(640, 480, 120, 90, 80, 60) + "-c:v mjpeg -q:v 3 " + source("old.avi"));
   // Frames kept at uneven times: 4 s of video with 70 pictures.
@@ -230,6 +236,9 @@ TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
       // 1920x1080; fill makes that 427x240 less 53 columns, fit 320x180.
       {"phone.mp4", ClipFit::FILL, 53, 180, 266, 60},
       {"phone.mp4", ClipFit::FIT, 80, 165, 160, 10},
+      // Wide pixels count as wide: as hd.mp4.
+      {"anamorphic.vob", ClipFit::FILL, 54, 60, 270, 200},
+      {"anamorphic.vob", ClipFit::FIT, 80, 75, 160, 10},
       // 4:3 needs no cropping or bars: the same picture for every fit.
       {"old.avi", ClipFit::FILL, 80, 60, 240, 180},
       {"old.avi", ClipFit::FIT, 80, 60, 240, 180},
@@ -243,6 +252,34 @@ TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
     EXPECT_TRUE(isRed(clip.pixel(0, c.markerX, c.markerY)));
     EXPECT_TRUE(isBlack(clip.pixel(0, c.blackX, c.blackY)));
     EXPECT_EQ(clip.info.dwRate / clip.info.dwScale, 30u);
+  }
+}
+
+// However long and thin the picture, the scaler makes no more pixels than
+// the clip has (a 16384x8 source filled would otherwise be scaled to
+// 491520x240 before its middle is cut out).
+TEST(PrepareGeometryTest, TheScalerNeverMakesMoreThanAClip) {
+  struct Shape {
+    int width, height, sarNum, sarDen;
+    double rotation;
+  };
+  const Shape shapes[] = {{1280, 720, 1, 1, 0},   {1080, 1920, 1, 1, -90}, {720, 576, 64, 45, 0},
+                          {16384, 8, 1, 1, 0},    {8, 8192, 1, 1, 0},      {16384, 8, 1, 1, 90},
+                          {7680, 4320, 1, 1, 180}, {321, 239, 1, 1, 0}};
+  for (const Shape& shape : shapes) {
+    for (ClipFit fit : {ClipFit::FILL, ClipFit::FIT, ClipFit::STRETCH}) {
+      const auto geometry = platform::ffmpeg::prepareGeometry(shape.width, shape.height, shape.sarNum, shape.sarDen,
+                                                              shape.rotation, fit);
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
+                   platform::clipFitName(fit) + ": " + geometry.filterChain);
+      int w = 0, h = 0;
+      const size_t scale = geometry.filterChain.find("scale=w=");
+      ASSERT_NE(scale, std::string::npos);
+      ASSERT_EQ(std::sscanf(geometry.filterChain.c_str() + scale, "scale=w=%d:h=%d", &w, &h), 2);
+      EXPECT_LE(static_cast<long>(w) * h, 320L * 240);
+      EXPECT_LE(geometry.scaledWidth, 320);
+      EXPECT_LE(geometry.scaledHeight, 240);
+    }
   }
 }
 

@@ -469,32 +469,35 @@ PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, d
   double shownHeight = height;
   if (sideways) std::swap(shownWidth, shownHeight);
 
-  std::string shape;
+  std::string crop, shape;
   if (fit == ClipFit::STRETCH) {
     g.scaledWidth = OUT_WIDTH;
     g.scaledHeight = OUT_HEIGHT;
+  } else if (fit == ClipFit::FILL) {
+    // The middle that shows is cropped first, in stored pixels, and scaled
+    // to exactly 320x240: whatever the shape, the scaler makes no picture
+    // larger than the clip's.
+    const double s = std::max(OUT_WIDTH / shownWidth, OUT_HEIGHT / shownHeight);
+    double keptWidth = std::min(shownWidth, OUT_WIDTH / s);
+    double keptHeight = std::min(shownHeight, OUT_HEIGHT / s);
+    if (sideways) std::swap(keptWidth, keptHeight);
+    const int cropWidth = std::min(width, evenAtLeastTwo(keptWidth / sar));
+    const int cropHeight = std::min(height, evenAtLeastTwo(keptHeight));
+    if (cropWidth != width || cropHeight != height)
+      crop = "crop=" + std::to_string(cropWidth) + ":" + std::to_string(cropHeight) + ":" +
+             std::to_string((width - cropWidth) / 2) + ":" + std::to_string((height - cropHeight) / 2) + ",";
+    g.scaledWidth = OUT_WIDTH;
+    g.scaledHeight = OUT_HEIGHT;
   } else {
-    const double sx = OUT_WIDTH / shownWidth;
-    const double sy = OUT_HEIGHT / shownHeight;
-    const double s = fit == ClipFit::FILL ? std::max(sx, sy) : std::min(sx, sy);
-    g.scaledWidth = evenAtLeastTwo(shownWidth * s);
-    g.scaledHeight = evenAtLeastTwo(shownHeight * s);
-    if (fit == ClipFit::FILL) {
-      g.scaledWidth = std::max(g.scaledWidth, OUT_WIDTH);
-      g.scaledHeight = std::max(g.scaledHeight, OUT_HEIGHT);
-      if (g.scaledWidth != OUT_WIDTH || g.scaledHeight != OUT_HEIGHT)
-        shape = ",crop=" + std::to_string(OUT_WIDTH) + ":" + std::to_string(OUT_HEIGHT) + ":" +
-                std::to_string((g.scaledWidth - OUT_WIDTH) / 2) + ":" + std::to_string((g.scaledHeight - OUT_HEIGHT) / 2);
-    } else {
-      g.scaledWidth = std::min(g.scaledWidth, OUT_WIDTH);
-      g.scaledHeight = std::min(g.scaledHeight, OUT_HEIGHT);
-      if (g.scaledWidth != OUT_WIDTH || g.scaledHeight != OUT_HEIGHT)
-        shape = ",pad=" + std::to_string(OUT_WIDTH) + ":" + std::to_string(OUT_HEIGHT) + ":" +
-                std::to_string((OUT_WIDTH - g.scaledWidth) / 2) + ":" +
-                std::to_string((OUT_HEIGHT - g.scaledHeight) / 2) + ":black";
-    }
+    const double s = std::min(OUT_WIDTH / shownWidth, OUT_HEIGHT / shownHeight);
+    g.scaledWidth = std::min(evenAtLeastTwo(shownWidth * s), OUT_WIDTH);
+    g.scaledHeight = std::min(evenAtLeastTwo(shownHeight * s), OUT_HEIGHT);
+    if (g.scaledWidth != OUT_WIDTH || g.scaledHeight != OUT_HEIGHT)
+      shape = ",pad=" + std::to_string(OUT_WIDTH) + ":" + std::to_string(OUT_HEIGHT) + ":" +
+              std::to_string((OUT_WIDTH - g.scaledWidth) / 2) + ":" +
+              std::to_string((OUT_HEIGHT - g.scaledHeight) / 2) + ":black";
   }
-  // Scaled first, in the source's own orientation, so the turn moves small
+  // Scaled in the source's own orientation, so the turn moves small
   // pictures only.
   const int scaleW = sideways ? g.scaledHeight : g.scaledWidth;
   const int scaleH = sideways ? g.scaledWidth : g.scaledHeight;
@@ -502,7 +505,7 @@ PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, d
   if (g.quarterTurns == 1) turnFilter = ",transpose=clock";
   if (g.quarterTurns == 2) turnFilter = ",hflip,vflip";
   if (g.quarterTurns == 3) turnFilter = ",transpose=cclock";
-  g.filterChain = "scale=w=" + std::to_string(scaleW) + ":h=" + std::to_string(scaleH) + ":flags=lanczos" +
+  g.filterChain = crop + "scale=w=" + std::to_string(scaleW) + ":h=" + std::to_string(scaleH) + ":flags=lanczos" +
                   turnFilter + shape + ",setsar=1";
   return g;
 }
