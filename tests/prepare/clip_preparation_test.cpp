@@ -117,6 +117,8 @@ void makeSources() {
   ffmpeg("-f lavfi -i color=black:size=720x576:rate=30:duration=2 -vf "
          "drawbox=x=140:y=114:w=80:h=60:color=red:t=fill,setsar=64/45 -c:v mpeg2video -q:v 3 -f vob " +
          source("anamorphic.vob"));
+  // 10:1, the marker at (1120, 60): the fill keeps x 1040..1359 as it is.
+  ffmpeg(boxed(2400, 240, 1100, 40, 40, 40) + "-c:v libx264 -pix_fmt yuv420p " + source("banner.mp4"));
   // 4:3 MJPEG: the marker at (160, 120).
   ffmpeg(boxed(640, 480, 120, 90, 80, 60) + "-c:v mjpeg -q:v 3 " + source("old.avi"));
   // Frames kept at uneven times: 4 s of video with 70 pictures.
@@ -239,6 +241,7 @@ TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
       // Wide pixels count as wide: as hd.mp4.
       {"anamorphic.vob", ClipFit::FILL, 54, 60, 270, 200},
       {"anamorphic.vob", ClipFit::FIT, 80, 75, 160, 10},
+      {"banner.mp4", ClipFit::FILL, 80, 60, 240, 180},
       // 4:3 needs no cropping or bars: the same picture for every fit.
       {"old.avi", ClipFit::FILL, 80, 60, 240, 180},
       {"old.avi", ClipFit::FIT, 80, 60, 240, 180},
@@ -255,10 +258,10 @@ TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
   }
 }
 
-// However long and thin the picture, the scaler makes no more pixels than
-// the clip has (a 16384x8 source filled would otherwise be scaled to
-// 491520x240 before its middle is cut out).
-TEST(PrepareGeometryTest, TheScalerNeverMakesMoreThanAClip) {
+// However long and thin the picture, the scaler makes at most twice the
+// pixels of a clip (a 16384x8 source filled could be scaled to 491520x240
+// before its middle is cut out).
+TEST(PrepareGeometryTest, TheScalerMakesNoPictureFarLargerThanAClip) {
   struct Shape {
     int width, height, sarNum, sarDen;
     double rotation;
@@ -276,9 +279,7 @@ TEST(PrepareGeometryTest, TheScalerNeverMakesMoreThanAClip) {
       const size_t scale = geometry.filterChain.find("scale=w=");
       ASSERT_NE(scale, std::string::npos);
       ASSERT_EQ(std::sscanf(geometry.filterChain.c_str() + scale, "scale=w=%d:h=%d", &w, &h), 2);
-      EXPECT_LE(static_cast<long>(w) * h, 320L * 240);
-      EXPECT_LE(geometry.scaledWidth, 320);
-      EXPECT_LE(geometry.scaledHeight, 240);
+      EXPECT_LE(static_cast<long>(w) * h, 2 * 320L * 240);
     }
   }
 }
