@@ -3,7 +3,10 @@
 # (the same decoder threads, fps, lanczos scale to 320x240, full-range 4:2:2
 # MJPEG at the same -q:v), on a 30 s 1920x1080 H.264 source at 30 fps, once
 # as ffmpeg chooses its filter threads and once with the preparation's; then
-# the peak memory of preparing a 3840x2160 source. Run by hand:
+# the peak memory and time of preparing a 3840x2160 source and 7680x4320 ones
+# (H.264 and HEVC, which decode only at full size, and MPEG-2, which decodes
+# at a reduced size), and of filling 320x240 from a 16384x8 picture. Run by
+# hand:
 #
 #   bench/prepare/prepare_bench.sh [build/tools/velvamix_tool/velvamix-tool]
 set -euo pipefail
@@ -19,6 +22,13 @@ ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:d
   -c:v libx264 -preset veryfast -pix_fmt yuv420p "$work/hd.mp4"
 ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=3840x2160:rate=30:duration=5 \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p "$work/uhd.mp4"
+eight_k="-f lavfi -i testsrc2=size=7680x4320:rate=30:duration=2"
+ffmpeg -nostdin -loglevel error -y $eight_k -c:v libx264 -preset veryfast -pix_fmt yuv420p "$work/8k-h264.mp4"
+ffmpeg -nostdin -loglevel error -y $eight_k -c:v libx265 -preset ultrafast -x265-params log-level=none \
+  -pix_fmt yuv420p "$work/8k-hevc.mp4"
+ffmpeg -nostdin -loglevel fatal -y $eight_k -c:v mpeg2video -q:v 4 "$work/8k-mpeg2.mkv"
+ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=16384x8:rate=30:duration=2 \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$work/thin.mp4"
 
 # Wall seconds of a command or a function of this script.
 seconds() {
@@ -49,6 +59,16 @@ echo "  ffmpeg, -filter_threads $chain_threads          ${best_same} s  $(fps "$
 echo "  ratio (ours / ffmpeg command)      $(echo "scale=2; $best_ours / $best_theirs" | bc)"
 echo "  ratio (ours / ffmpeg, same chain)  $(echo "scale=2; $best_ours / $best_same" | bc)"
 
-rm -rf "$work/out"
-kb=$(/usr/bin/time -f %M "$tool" prepare --out "$work/out" "$work/uhd.mp4" 2>&1 >/dev/null | tail -1)
-echo "2160p H.264: peak memory $((kb / 1024)) MiB"
+# Peak memory (maximum resident set) and wall time of one preparation.
+peak() {
+  rm -rf "$work/out"
+  local measured kb wall
+  measured=$(/usr/bin/time -f "%M %e" "$tool" prepare --out "$work/out" "$work/$2" 2>&1 >/dev/null | tail -1)
+  read -r kb wall <<<"$measured"
+  printf '%-22s peak memory %4d MiB  %6s s\n' "$1:" $((kb / 1024)) "$wall"
+}
+peak "2160p H.264, 150" uhd.mp4
+peak "4320p H.264, 60" 8k-h264.mp4
+peak "4320p HEVC, 60" 8k-hevc.mp4
+peak "4320p MPEG-2, 60" 8k-mpeg2.mkv
+peak "16384x8 H.264, 60" thin.mp4

@@ -8,8 +8,10 @@
 #include "files/path_names.h"
 
 const std::vector<std::string_view>& videoFileExtensions() {
-  static const std::vector<std::string_view> extensions{"avi", "mp4", "m4v", "mov", "mkv", "webm",
-                                                        "mpg", "mpeg", "ogv", "wmv", "flv", "gif"};
+  // Camcorders write .mts/.m2ts, DVDs .vob, older phones .3gp.
+  static const std::vector<std::string_view> extensions{"avi", "mp4",  "m4v", "mov", "3gp",  "mkv", "webm",
+                                                        "mpg", "mpeg", "vob", "ts",  "mts",  "m2ts", "ogv",
+                                                        "wmv", "flv",  "h264", "264", "hevc", "gif"};
   return extensions;
 }
 

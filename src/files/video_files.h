@@ -6,8 +6,8 @@
 // The names that stand for videos: the clip dialog's "Video files" entry and
 // the files a dropped folder stands for.
 
-// Without dots, in lower case: avi, mp4, m4v, mov, mkv, webm, mpg, mpeg, ogv,
-// wmv, flv, gif.
+// Without dots, in lower case: avi, mp4, m4v, mov, 3gp, mkv, webm, mpg, mpeg,
+// vob, ts, mts, m2ts, ogv, wmv, flv, h264, 264, hevc, gif.
 const std::vector<std::string_view>& videoFileExtensions();
 // Whether the name ends in one of them, in any case.
 bool isVideoFileName(const std::string& path);

@@ -68,7 +68,8 @@ TEST_F(FileCommandsTest, DialogSetUpsFillTheWholeRecord) {
        platform::FILE_DIALOG_FILE_MUST_EXIST},
       // Every video can be prepared, so they come first; the AVI entry stays.
       {&FileCommands::setupOpenClipsDialog,
-       {{"Video files", "*.avi;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.mpg;*.mpeg;*.ogv;*.wmv;*.flv;*.gif"},
+       {{"Video files", "*.avi;*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.mpg;*.mpeg;*.vob;*.ts;*.mts;*.m2ts;*.ogv;*.wmv;*.flv;"
+                        "*.h264;*.264;*.hevc;*.gif"},
         {"AVI files (*.AVI)", "*.AVI"}},
        "ムービーファイル(.AVI)を開く...", "mpg",
        3000, 500,

@@ -138,6 +138,7 @@ TEST_F(PrepareCommandsTest, ADroppedFolderStandsForTheVideosDirectlyInIt) {
   const std::string second = addClip("set/b.avi");
   const std::string first = addClip("set/A.avi");
   addVideo("set/c.mp4");
+  addVideo("set/e.MTS");  // a camcorder's
   addClip("set/sub/d.avi");
   for (const std::string& clip : {first, second, path("set/sub/d.avi")}) writeBytes(clip, {1});
   writeBytes(path("set/notes.txt"), {1});
@@ -146,9 +147,10 @@ TEST_F(PrepareCommandsTest, ADroppedFolderStandsForTheVideosDirectlyInIt) {
   EXPECT_EQ(files().dropFiles({path("set")}), 1);
   EXPECT_EQ(clipAt(0, 2), first);  // name order: "A.avi" before "b.avi"
   EXPECT_EQ(clipAt(0, 3), second);
-  ASSERT_EQ(copies().size(), 1u);
+  ASSERT_EQ(copies().size(), 2u);
   EXPECT_EQ(clipAt(0, 4), path("prepared/" + copies()[0]));
-  EXPECT_EQ(clipCount(), 3);
+  EXPECT_EQ(clipAt(0, 5), path("prepared/" + copies()[1]));
+  EXPECT_EQ(clipCount(), 4);
 }
 
 }  // namespace

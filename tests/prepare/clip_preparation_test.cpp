@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,64 @@ std::string boxed(int w, int h, int bx, int by, int bw, int bh) {
          ":w=" + std::to_string(bw) + ":h=" + std::to_string(bh) + ":color=red:t=fill ";
 }
 
+// Containers and elementary streams that tell the picture size only in the
+// pictures themselves. 4:3, the marker at (120, 90) of 320x240; 2 s at 30/s.
+const char* const CONTAINER_SOURCES[] = {"camera.MTS", "camera.m2ts", "broadcast.ts", "raw.h264", "raw.264",
+                                         "raw.hevc",   "program.mpg", "dvd.vob",      "part2.mp4", "phone.3gp"};
+
+void makeContainerSources() {
+  const std::string picture = boxed(160, 120, 40, 30, 40, 30);
+  const std::string h264 = picture + "-c:v libx264 -pix_fmt yuv420p ";
+  const std::string mpeg2 = picture + "-c:v mpeg2video -q:v 3 ";
+  const std::string part2 = picture + "-c:v mpeg4 -q:v 3 ";
+  // Camcorders write 192-byte packets; broadcasts 188.
+  ffmpeg(h264 + "-f mpegts -mpegts_m2ts_mode 1 " + source("camera.MTS"));
+  ffmpeg(h264 + "-f mpegts -mpegts_m2ts_mode 1 " + source("camera.m2ts"));
+  ffmpeg(h264 + "-f mpegts " + source("broadcast.ts"));
+  ffmpeg(h264 + "-f h264 " + source("raw.h264"));
+  ffmpeg(h264 + "-f h264 " + source("raw.264"));
+  ffmpeg(picture + "-c:v libx265 -x265-params log-level=none -pix_fmt yuv420p -f hevc " + source("raw.hevc"));
+  ffmpeg(mpeg2 + "-f mpeg " + source("program.mpg"));
+  ffmpeg(mpeg2 + "-f vob " + source("dvd.vob"));
+  ffmpeg(part2 + source("part2.mp4"));
+  ffmpeg(part2 + source("phone.3gp"));
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+void makeUndecodableSources() {
+  // An MPEG-TS whose video packets lost their payload: the programme table
+  // names an H.264 stream, nothing tells its size.
+  ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=30:duration=1 -c:v libx264 -f mpegts " + source("sizeless.ts"));
+  std::vector<uint8_t> ts = readBytes(source("sizeless.ts"));
+  ASSERT_EQ(ts.size() % 188, 0u);
+  for (size_t packet = 0; packet < ts.size(); packet += 188) {
+    const int pid = ((ts[packet + 1] & 0x1f) << 8) | ts[packet + 2];
+    if (pid != 0x100) continue;  // ffmpeg's first elementary stream
+    const size_t payload = (ts[packet + 3] & 0x20) ? 5 + ts[packet + 4] : 4;
+    std::fill(ts.begin() + static_cast<ptrdiff_t>(std::min<size_t>(packet + payload, packet + 188)),
+              ts.begin() + static_cast<ptrdiff_t>(packet + 188), 0);
+  }
+  writeBytes(source("sizeless.ts"), ts);
+  // A raw AVI declaring 20000x20000 pixels, more than FFmpeg decodes.
+  ffmpeg("-f lavfi -i testsrc2=size=16x16:rate=5:duration=1 -c:v rawvideo -pix_fmt bgr24 " + source("huge.avi"));
+  std::vector<uint8_t> avi = readBytes(source("huge.avi"));
+  const std::string strf = "strf";
+  const auto at = std::search(avi.begin(), avi.end(), strf.begin(), strf.end());
+  ASSERT_NE(at, avi.end());
+  const int32_t side = 20000;
+  std::memcpy(&*at + 8 + 4, &side, 4);
+  std::memcpy(&*at + 8 + 8, &side, 4);
+  writeBytes(source("huge.avi"), avi);
+}
+
 void makeSources() {
   // 1280x720, marker at (320, 180): the middle of the top-left quadrant.
   ffmpeg(boxed(1280, 720, 260, 140, 120, 80) + "-c:v libx264 -pix_fmt yuv420p " + source("hd.mp4"));
@@ -53,6 +115,13 @@ void makeSources() {
   // rotation metadata.
   ffmpeg(boxed(1080, 1920, 200, 400, 140, 160) + "-c:v libx264 -pix_fmt yuv420p " + source("upright.mp4"));
   ffmpeg("-i " + source("upright.mp4") + " -c copy -metadata:s:v:0 rotate=90 " + source("phone.mp4"));
+  // DVD 16:9 stored as 720x576 with wide pixels (64:45): shown 1024x576,
+  // the marker at shown (256, 144), stored (180, 144).
+  ffmpeg("-f lavfi -i color=black:size=720x576:rate=30:duration=2 -vf "
+         "drawbox=x=140:y=114:w=80:h=60:color=red:t=fill,setsar=64/45 -c:v mpeg2video -q:v 3 -f vob " +
+         source("anamorphic.vob"));
+  // 10:1, the marker at (1120, 60): the fill keeps x 1040..1359 as it is.
+  ffmpeg(boxed(2400, 240, 1100, 40, 40, 40) + "-c:v libx264 -pix_fmt yuv420p " + source("banner.mp4"));
   // 4:3 MJPEG: the marker at (160, 120).
   ffmpeg(boxed(640, 480, 120, 90, 80, 60) + "-c:v mjpeg -q:v 3 " + source("old.avi"));
   // Frames kept at uneven times: 4 s of video with 70 pictures.
@@ -75,6 +144,14 @@ void makeSources() {
     fs::resize_file(cut, fs::file_size(whole) * 6 / 10);
   }
   ffmpeg("-f lavfi -i color=gray:size=4200x64:rate=1:duration=1 -c:v libx264 -pix_fmt yuv420p " + source("wide.mp4"));
+  // hd.mp4's picture at 8K, three frames: H.264 (which decodes only at full
+  // size) and MPEG-4 Part 2 (which decodes at a reduced size).
+  const std::string eightK = "-f lavfi -i color=black:size=7680x4320:rate=30:duration=0.1 -vf "
+                             "drawbox=x=1560:y=840:w=720:h=480:color=red:t=fill ";
+  ffmpeg(eightK + "-c:v libx264 -preset ultrafast -pix_fmt yuv420p " + source("8k.mp4"));
+  ffmpeg(eightK + "-c:v mpeg4 -q:v 5 " + source("8k-part2.mp4"));
+  makeContainerSources();
+  makeUndecodableSources();
 }
 
 // The pictures of a copy as the clip player sees them: 24-bit BGR, bottom row first.
@@ -164,6 +241,10 @@ TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
       // 1920x1080; fill makes that 427x240 less 53 columns, fit 320x180.
       {"phone.mp4", ClipFit::FILL, 53, 180, 266, 60},
       {"phone.mp4", ClipFit::FIT, 80, 165, 160, 10},
+      // Wide pixels count as wide: as hd.mp4.
+      {"anamorphic.vob", ClipFit::FILL, 54, 60, 270, 200},
+      {"anamorphic.vob", ClipFit::FIT, 80, 75, 160, 10},
+      {"banner.mp4", ClipFit::FILL, 80, 60, 240, 180},
       // 4:3 needs no cropping or bars: the same picture for every fit.
       {"old.avi", ClipFit::FILL, 80, 60, 240, 180},
       {"old.avi", ClipFit::FIT, 80, 60, 240, 180},
@@ -177,6 +258,32 @@ TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {
     EXPECT_TRUE(isRed(clip.pixel(0, c.markerX, c.markerY)));
     EXPECT_TRUE(isBlack(clip.pixel(0, c.blackX, c.blackY)));
     EXPECT_EQ(clip.info.dwRate / clip.info.dwScale, 30u);
+  }
+}
+
+// However long and thin the picture, the scaler makes at most twice the
+// pixels of a clip (a 16384x8 source filled could be scaled to 491520x240
+// before its middle is cut out).
+TEST(PrepareGeometryTest, TheScalerMakesNoPictureFarLargerThanAClip) {
+  struct Shape {
+    int width, height, sarNum, sarDen;
+    double rotation;
+  };
+  const Shape shapes[] = {{1280, 720, 1, 1, 0},   {1080, 1920, 1, 1, -90}, {720, 576, 64, 45, 0},
+                          {16384, 8, 1, 1, 0},    {8, 8192, 1, 1, 0},      {16384, 8, 1, 1, 90},
+                          {7680, 4320, 1, 1, 180}, {321, 239, 1, 1, 0}};
+  for (const Shape& shape : shapes) {
+    for (ClipFit fit : {ClipFit::FILL, ClipFit::FIT, ClipFit::STRETCH}) {
+      const auto geometry = platform::ffmpeg::prepareGeometry(shape.width, shape.height, shape.sarNum, shape.sarDen,
+                                                              shape.rotation, fit);
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
+                   platform::clipFitName(fit) + ": " + geometry.filterChain);
+      int w = 0, h = 0;
+      const size_t scale = geometry.filterChain.find("scale=w=");
+      ASSERT_NE(scale, std::string::npos);
+      ASSERT_EQ(std::sscanf(geometry.filterChain.c_str() + scale, "scale=w=%d:h=%d", &w, &h), 2);
+      EXPECT_LE(static_cast<long>(w) * h, 2 * 320L * 240);
+    }
   }
 }
 
@@ -194,23 +301,59 @@ TEST_F(ClipPreparationTest, VariableRateGifAndSoundSourcesKeepTheirLength) {
   }
 }
 
+TEST_F(ClipPreparationTest, ContainersThatTellTheSizeOnlyInThePicturesPrepare) {
+  for (const char* name : CONTAINER_SOURCES) {
+    SCOPED_TRACE(name);
+    const ClipPreparation copy = prepare(name);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    Copy clip(copy.clipPath);
+    EXPECT_TRUE(isRed(clip.pixel(0, 120, 90)));
+    EXPECT_TRUE(isBlack(clip.pixel(0, 240, 180)));
+    EXPECT_EQ(clip.info.dwRate / clip.info.dwScale, 30u);
+    EXPECT_NEAR(clip.seconds(), 2.0, 0.1);
+  }
+}
+
+// No limit of the preparation's own: 8K (decoded at full size, or at a
+// reduced one) and a picture wider than a clip may be.
+TEST_F(ClipPreparationTest, PicturesOfAnySizeTheDecoderTakesPrepare) {
+  struct Case {
+    const char* name;
+    bool marked;  // the marker of hd.mp4, where the fill puts it
+  };
+  for (const Case& c : {Case{"8k.mp4", true}, Case{"8k-part2.mp4", true}, Case{"wide.mp4", false}}) {
+    SCOPED_TRACE(c.name);
+    const ClipPreparation copy = prepare(c.name);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    Copy clip(copy.clipPath);
+    EXPECT_GE(clip.info.dwLength, 1u);
+    if (c.marked) {
+      EXPECT_TRUE(isRed(clip.pixel(0, 54, 60)));
+      EXPECT_TRUE(isBlack(clip.pixel(0, 270, 200)));
+    }
+  }
+}
+
 TEST_F(ClipPreparationTest, WhatIsNoUsableVideoFailsAndWritesNothing) {
   struct Case {
     const char* name;
     PrepareStatus status;
+    const char* reason;  // a part of the reason, when it has its own
   };
   const Case cases[] = {
-      {"notes.txt", PrepareStatus::NOT_A_VIDEO},
-      {"song.m4a", PrepareStatus::NOT_A_VIDEO},
-      {"cut-back.mp4", PrepareStatus::NOT_A_VIDEO},
-      {"wide.mp4", PrepareStatus::TOO_LARGE},
-      {"missing.mp4", PrepareStatus::NOT_A_VIDEO},
+      {"notes.txt", PrepareStatus::NOT_A_VIDEO, ""},
+      {"song.m4a", PrepareStatus::NOT_A_VIDEO, ""},
+      {"cut-back.mp4", PrepareStatus::NOT_A_VIDEO, ""},
+      {"missing.mp4", PrepareStatus::NOT_A_VIDEO, ""},
+      {"sizeless.ts", PrepareStatus::DAMAGED, "picture size cannot be found"},
+      {"huge.avi", PrepareStatus::TOO_LARGE, "too large to decode (20000x20000)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ClipPreparation copy = prepare(c.name);
     EXPECT_EQ(copy.status, c.status) << copy.reason;
     EXPECT_FALSE(copy.reason.empty());
+    EXPECT_NE(copy.reason.find(c.reason), std::string::npos) << copy.reason;
     EXPECT_EQ(filesInFolder(), 0u);
   }
 }

@@ -7,12 +7,14 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/cpu.h>
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/ffmpeg/ffmpeg_demuxer.h"
@@ -29,10 +31,14 @@ constexpr int MAX_RATE = 60;
 // chroma; 4:2:2 keeps colour edges of small text and decodes as fast as
 // 4:2:0.
 constexpr AVPixelFormat OUT_FORMAT = AV_PIX_FMT_YUVJ422P;
-// Frame threads each hold pictures of their own; above this many pixels a
-// picture the decoder gets fewer of them, so a 4K source stays small.
+// Frame threads each hold pictures of their own (an 8K picture with its
+// motion vectors is about 70 MB): above 1080p fewer of them, above 4K none,
+// only slice threads, which share the one set of pictures and help where the
+// stream has slices or wavefronts (HEVC mostly has).
 constexpr int64_t BIG_PICTURE = 1920 * 1088;
 constexpr int BIG_PICTURE_THREADS = 4;
+constexpr int64_t HUGE_PICTURE = 4096 * 2304;
+constexpr int HUGE_PICTURE_SLICE_THREADS = 4;
 // Slice threads of the picture chain: the scaler's 240 output lines split
 // into more slices cost more in hand-overs than they save, and every extra
 // thread competes with the decoder's frame threads (measured: a 1080p source
@@ -43,15 +49,37 @@ constexpr int CHAIN_THREADS = 4;
 // them for its own automatic thread counts.
 int usableCores() { return std::max(1, av_cpu_count()); }
 
-AVStream* firstVideoStream(AVFormatContext* format) {
-  for (unsigned i = 0; i < format->nb_streams; ++i) {
-    AVStream* st = format->streams[i];
-    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
-    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;  // cover art of a sound file
-    return st;
+struct DecodeSize {
+  int lowres = 0;  // the decoder puts out 1/2^lowres of each side
+  int threadType = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  int threads = 0;  // 0: one per core
+  int64_t pixels = 0;  // of the pictures put out
+};
+
+// A picture above 4K is decoded at half, a quarter or an eighth of its size
+// where the decoder can (MPEG-1/2, MPEG-4 Part 2, MJPEG...): still far more
+// than 320x240 needs, at a quarter of the memory or less. The threads follow
+// the stored size, as the decoder's tables per macroblock still have it.
+DecodeSize decodeSize(int width, int height, int maxLowres) {
+  DecodeSize size;
+  const int64_t stored = static_cast<int64_t>(width) * height;
+  size.pixels = stored;
+  while (size.pixels > HUGE_PICTURE && size.lowres < maxLowres) {
+    ++size.lowres;
+    size.pixels /= 4;
   }
-  return nullptr;
+  if (stored > HUGE_PICTURE) {
+    size.threadType = FF_THREAD_SLICE;
+    size.threads = std::min(HUGE_PICTURE_SLICE_THREADS, usableCores());
+  } else if (stored > BIG_PICTURE) {
+    size.threads = std::min(BIG_PICTURE_THREADS, usableCores());
+  }
+  return size;
 }
+
+// The fill scales to cover first while that picture is at most this many
+// times the clip's width or height.
+constexpr int COVER_LIMIT = 2;
 
 int evenAtLeastTwo(double v) { return std::max(2, 2 * static_cast<int>(std::lround(v / 2))); }
 
@@ -66,6 +94,17 @@ PrepareResult fail(PrepareStatus status, std::string reason) {
   result.status = status;
   result.reason = std::move(reason);
   return result;
+}
+
+// The only size limit is FFmpeg's own: the check every decoder makes before
+// it allocates a picture (with the default limit of pixels).
+bool decodableSize(int width, int height) {
+  return av_image_check_size2(width, height, INT_MAX, AV_PIX_FMT_NONE, 0, nullptr) >= 0;
+}
+
+PrepareResult tooLarge(int width, int height) {
+  return fail(PrepareStatus::TOO_LARGE,
+              "picture too large to decode (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
 struct FormatInput {
@@ -123,6 +162,7 @@ class Job {
   Codec decoder_;
   Graph graph_;
   AVRational rate_{25, 1};
+  bool scaleBeforeRate_ = false;
   FormatOutput output_;
   Codec encoder_;
   AVStream* outStream_ = nullptr;
@@ -140,31 +180,39 @@ PrepareResult Job::openSource(const std::string& source) {
   if (opened < 0) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file (" + errorText(opened) + ")");
   input_.context = input_.file.format();
   if (!isClipDemuxer(input_.context->iformat->name)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
-  // A size the header declares is refused before the stream info decodes it.
-  if (const AVStream* declared = firstVideoStream(input_.context);
-      declared && !streamSizeAccepted(declared->codecpar->width, declared->codecpar->height))
-    return fail(PrepareStatus::TOO_LARGE, "picture larger than " + std::to_string(MAX_STREAM_SIDE) + " pixels");
+  // Many containers (MPEG-TS, MPEG-PS, elementary streams, MPEG-4 Part 2 in
+  // MP4) tell the picture size only once the stream info has read the first
+  // pictures; a size declared before that which no decoder takes is dropped
+  // by the stream info, so it is kept for the reason.
+  int declaredWidth = 0, declaredHeight = 0;
+  if (const AVStream* declared = firstVideoStream(input_.context)) {
+    declaredWidth = declared->codecpar->width;
+    declaredHeight = declared->codecpar->height;
+  }
   if (avformat_find_stream_info(input_.context, nullptr) < 0)
     return fail(PrepareStatus::DAMAGED, "damaged: the streams cannot be read");
   stream_ = firstVideoStream(input_.context);
+  if (!stream_ && declaredWidth > 0 && !decodableSize(declaredWidth, declaredHeight))
+    return tooLarge(declaredWidth, declaredHeight);
+  if (!stream_ && firstVideoStream(input_.context, true))
+    return fail(PrepareStatus::DAMAGED, "damaged: the picture size cannot be found");
   if (!stream_) return fail(PrepareStatus::NOT_A_VIDEO, "no video stream");
-  const AVCodecParameters* par = stream_->codecpar;
-  if (par->width <= 0 || par->height <= 0) return fail(PrepareStatus::DAMAGED, "damaged: no picture size");
-  if (!streamSizeAccepted(par->width, par->height))
-    return fail(PrepareStatus::TOO_LARGE, "picture larger than " + std::to_string(MAX_STREAM_SIDE) + " pixels");
   for (unsigned i = 0; i < input_.context->nb_streams; ++i)
     if (input_.context->streams[i] != stream_) input_.context->streams[i]->discard = AVDISCARD_ALL;
 
+  const AVCodecParameters* par = stream_->codecpar;
+  if (!decodableSize(par->width, par->height)) return tooLarge(par->width, par->height);
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
   if (!codec) return fail(PrepareStatus::NOT_A_VIDEO, "no decoder for this video");
   decoder_.context = avcodec_alloc_context3(codec);
   if (!decoder_.context || avcodec_parameters_to_context(decoder_.context, par) < 0)
     return fail(PrepareStatus::DAMAGED, "damaged: the decoder cannot be set up");
   decoder_.context->pkt_timebase = stream_->time_base;
-  decoder_.context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  const int64_t pixels = static_cast<int64_t>(par->width) * par->height;
-  decoder_.context->thread_count =
-      pixels > BIG_PICTURE ? std::min(BIG_PICTURE_THREADS, usableCores()) : 0;
+  const DecodeSize size = decodeSize(par->width, par->height, codec->max_lowres);
+  decoder_.context->lowres = size.lowres;
+  decoder_.context->thread_type = size.threadType;
+  decoder_.context->thread_count = size.threads;
+  scaleBeforeRate_ = size.pixels > BIG_PICTURE;
   if (avcodec_open2(decoder_.context, codec, nullptr) < 0)
     return fail(PrepareStatus::DAMAGED, "damaged: the decoder cannot be opened");
 
@@ -204,8 +252,13 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
     error = "the picture chain cannot be made";
     return false;
   }
-  const std::string chain = "fps=fps=" + std::to_string(rate_.num) + "/" + std::to_string(rate_.den) +
-                            ":round=near," + geometry.filterChain + ",format=" + av_get_pix_fmt_name(OUT_FORMAT);
+  // The frame rate filter keeps each picture until the next one comes: for a
+  // big source it comes after the scale, so what it keeps is small and the
+  // decoder's picture is free again at once.
+  const std::string rate =
+      "fps=fps=" + std::to_string(rate_.num) + "/" + std::to_string(rate_.den) + ":round=near";
+  const std::string shaped = scaleBeforeRate_ ? geometry.filterChain + "," + rate : rate + "," + geometry.filterChain;
+  const std::string chain = shaped + ",format=" + av_get_pix_fmt_name(OUT_FORMAT);
   AVFilterInOut* outputs = avfilter_inout_alloc();
   AVFilterInOut* inputs = avfilter_inout_alloc();
   int result = AVERROR(ENOMEM);
@@ -421,32 +474,45 @@ PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, d
   double shownHeight = height;
   if (sideways) std::swap(shownWidth, shownHeight);
 
-  std::string shape;
+  std::string crop, shape;
   if (fit == ClipFit::STRETCH) {
     g.scaledWidth = OUT_WIDTH;
     g.scaledHeight = OUT_HEIGHT;
-  } else {
-    const double sx = OUT_WIDTH / shownWidth;
-    const double sy = OUT_HEIGHT / shownHeight;
-    const double s = fit == ClipFit::FILL ? std::max(sx, sy) : std::min(sx, sy);
-    g.scaledWidth = evenAtLeastTwo(shownWidth * s);
-    g.scaledHeight = evenAtLeastTwo(shownHeight * s);
-    if (fit == ClipFit::FILL) {
-      g.scaledWidth = std::max(g.scaledWidth, OUT_WIDTH);
-      g.scaledHeight = std::max(g.scaledHeight, OUT_HEIGHT);
+  } else if (fit == ClipFit::FILL) {
+    // Scaled to cover, then the middle cut out; the scaler runs some 15%
+    // quicker that way than on the middle cropped first (measured on 1080p).
+    // A shape far from 4:3 would make the covering picture huge (16384x8:
+    // 491520x240), so there the middle that shows is cropped first, in
+    // stored pixels, and scaled to exactly 320x240.
+    const double s = std::max(OUT_WIDTH / shownWidth, OUT_HEIGHT / shownHeight);
+    g.scaledWidth = std::max(evenAtLeastTwo(shownWidth * s), OUT_WIDTH);
+    g.scaledHeight = std::max(evenAtLeastTwo(shownHeight * s), OUT_HEIGHT);
+    if (g.scaledWidth <= COVER_LIMIT * OUT_WIDTH && g.scaledHeight <= COVER_LIMIT * OUT_HEIGHT) {
       if (g.scaledWidth != OUT_WIDTH || g.scaledHeight != OUT_HEIGHT)
         shape = ",crop=" + std::to_string(OUT_WIDTH) + ":" + std::to_string(OUT_HEIGHT) + ":" +
-                std::to_string((g.scaledWidth - OUT_WIDTH) / 2) + ":" + std::to_string((g.scaledHeight - OUT_HEIGHT) / 2);
+                std::to_string((g.scaledWidth - OUT_WIDTH) / 2) + ":" +
+                std::to_string((g.scaledHeight - OUT_HEIGHT) / 2);
     } else {
-      g.scaledWidth = std::min(g.scaledWidth, OUT_WIDTH);
-      g.scaledHeight = std::min(g.scaledHeight, OUT_HEIGHT);
-      if (g.scaledWidth != OUT_WIDTH || g.scaledHeight != OUT_HEIGHT)
-        shape = ",pad=" + std::to_string(OUT_WIDTH) + ":" + std::to_string(OUT_HEIGHT) + ":" +
-                std::to_string((OUT_WIDTH - g.scaledWidth) / 2) + ":" +
-                std::to_string((OUT_HEIGHT - g.scaledHeight) / 2) + ":black";
+      double keptWidth = std::min(shownWidth, OUT_WIDTH / s);
+      double keptHeight = std::min(shownHeight, OUT_HEIGHT / s);
+      if (sideways) std::swap(keptWidth, keptHeight);
+      const int cropWidth = std::min(width, evenAtLeastTwo(keptWidth / sar));
+      const int cropHeight = std::min(height, evenAtLeastTwo(keptHeight));
+      crop = "crop=" + std::to_string(cropWidth) + ":" + std::to_string(cropHeight) + ":" +
+             std::to_string((width - cropWidth) / 2) + ":" + std::to_string((height - cropHeight) / 2) + ",";
+      g.scaledWidth = OUT_WIDTH;
+      g.scaledHeight = OUT_HEIGHT;
     }
+  } else {
+    const double s = std::min(OUT_WIDTH / shownWidth, OUT_HEIGHT / shownHeight);
+    g.scaledWidth = std::min(evenAtLeastTwo(shownWidth * s), OUT_WIDTH);
+    g.scaledHeight = std::min(evenAtLeastTwo(shownHeight * s), OUT_HEIGHT);
+    if (g.scaledWidth != OUT_WIDTH || g.scaledHeight != OUT_HEIGHT)
+      shape = ",pad=" + std::to_string(OUT_WIDTH) + ":" + std::to_string(OUT_HEIGHT) + ":" +
+              std::to_string((OUT_WIDTH - g.scaledWidth) / 2) + ":" +
+              std::to_string((OUT_HEIGHT - g.scaledHeight) / 2) + ":black";
   }
-  // Scaled first, in the source's own orientation, so the turn moves small
+  // Scaled in the source's own orientation, so the turn moves small
   // pictures only.
   const int scaleW = sideways ? g.scaledHeight : g.scaledWidth;
   const int scaleH = sideways ? g.scaledWidth : g.scaledHeight;
@@ -454,7 +520,7 @@ PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, d
   if (g.quarterTurns == 1) turnFilter = ",transpose=clock";
   if (g.quarterTurns == 2) turnFilter = ",hflip,vflip";
   if (g.quarterTurns == 3) turnFilter = ",transpose=cclock";
-  g.filterChain = "scale=w=" + std::to_string(scaleW) + ":h=" + std::to_string(scaleH) + ":flags=lanczos" +
+  g.filterChain = crop + "scale=w=" + std::to_string(scaleW) + ":h=" + std::to_string(scaleH) + ":flags=lanczos" +
                   turnFilter + shape + ",setsar=1";
   return g;
 }

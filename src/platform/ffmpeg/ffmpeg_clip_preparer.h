@@ -18,7 +18,7 @@ struct PrepareGeometry {
   int quarterTurns = 0;      // clockwise turns that make the picture upright
   int scaledWidth = 0;       // after the scale, upright
   int scaledHeight = 0;
-  std::string filterChain;   // libavfilter syntax, after the frame rate
+  std::string filterChain;   // libavfilter syntax; the frame rate goes before or after it
 };
 PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, double rotationDegrees,
                                 ClipFit fit);

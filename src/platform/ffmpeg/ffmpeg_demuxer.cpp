@@ -9,19 +9,6 @@
 namespace platform::ffmpeg {
 namespace {
 
-// The first video stream with a size that is no cover art. Before the stream
-// info is read, only a size the container's header declares is known.
-AVStream* firstVideoStream(AVFormatContext* format) {
-  for (unsigned i = 0; i < format->nb_streams; ++i) {
-    AVStream* st = format->streams[i];
-    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
-    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;  // cover art of a sound file
-    if (st->codecpar->width <= 0 || st->codecpar->height <= 0) continue;
-    return st;
-  }
-  return nullptr;
-}
-
 uint32_t clampToU32(int64_t v) {
   return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX));
 }
@@ -66,6 +53,17 @@ void readHeader(Demuxer& d) {
 }
 
 }  // namespace
+
+AVStream* firstVideoStream(AVFormatContext* format, bool sizeUnknownToo) {
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    AVStream* st = format->streams[i];
+    if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC) continue;  // cover art of a sound file
+    if (!sizeUnknownToo && (st->codecpar->width <= 0 || st->codecpar->height <= 0)) continue;
+    return st;
+  }
+  return nullptr;
+}
 
 bool isClipDemuxer(const char* name) {
   std::string_view n(name);

@@ -40,10 +40,15 @@ struct Demuxer {
 // clips into "video": text art and single pictures or picture sequences.
 bool isClipDemuxer(const char* name);
 
+// The first video stream that is no cover art, or nullptr. Streams whose
+// size is not known (yet: many containers tell it only once the stream info
+// has read the first pictures) are passed over unless sizeUnknownToo.
+AVStream* firstVideoStream(AVFormatContext* format, bool sizeUnknownToo = false);
+
 // The largest width and height of a clip that is opened. A picture of that
 // size at 32 bits per pixel is 64 MiB, so no byte count of a frame comes
 // near 32 bits; a file that declares more is refused before anything is
-// sized by it.
+// sized by it. (The preparation has no limit of its own.)
 constexpr int MAX_STREAM_SIDE = 4096;
 bool streamSizeAccepted(int width, int height);
 

@@ -108,7 +108,7 @@ TEST_F(QtDialogsTest, OpenClipsDialogReturnsEveryChosenFile) {
   whenShown<QFileDialog>([&](QFileDialog* d) {
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("ムービーファイル(.AVI)を開く..."));
     EXPECT_EQ(d->nameFilters(),
-              (QStringList{"Video files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm *.mpg *.mpeg *.ogv *.wmv *.flv *.gif)",
+              (QStringList{"Video files (*.avi *.mp4 *.m4v *.mov *.3gp *.mkv *.webm *.mpg *.mpeg *.vob *.ts *.mts *.m2ts *.ogv *.wmv *.flv *.h264 *.264 *.hevc *.gif)",
                            "AVI files (*.AVI)"}));
     EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
     d->setDirectory(QString::fromStdString(dir));
@@ -187,7 +187,7 @@ TEST_F(EnglishDialogsTest, FileDialogsSpeakEnglish) {
     QString title;
     QStringList filters;
   };
-  const QString videos = "Video files (*.avi *.mp4 *.m4v *.mov *.mkv *.webm *.mpg *.mpeg *.ogv *.wmv *.flv *.gif)";
+  const QString videos = "Video files (*.avi *.mp4 *.m4v *.mov *.3gp *.mkv *.webm *.mpg *.mpeg *.vob *.ts *.mts *.m2ts *.ogv *.wmv *.flv *.h264 *.264 *.hevc *.gif)";
   for (const Case& c : {Case{&FileCommands::setupOpenKeymapDialog, "Open Keymap", {"Keymap files (*.kmp)"}},
                         Case{&FileCommands::setupOpenClipsDialog, "Open Movie Files (.AVI)", {videos, "AVI files (*.AVI)"}},
                         Case{&FileCommands::setupSaveKeymapDialog, "Save Keymap", {"Keymap files (*.kmp)"}}}) {
