@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 
 #include "clips/clip_acceptance.h"
 #include "files/file_commands.h"
@@ -8,8 +9,26 @@
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
 #include "platform/clip_preparer.h"
+#include "platform/file_kind.h"
 
 #include <filesystem>
+
+namespace {
+
+// A video the player opens but that is no clip goes to the preparation. So
+// does a video file the player cannot open at all: the clip layer keeps to
+// pictures of at most 4096 pixels and to streams whose frame 0 decodes at
+// once, while the preparation takes any size FFmpeg decodes and says why it
+// fails. An AVI that does not open is a broken clip and keeps the clip error.
+bool mayPrepare(const std::string& path, ClipVerdict verdict) {
+  if (verdict != ClipVerdict::CANNOT_OPEN && verdict != ClipVerdict::NO_FRAME) return true;
+  std::string extension = extensionPart(path);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return isVideoFileName(path) && extension != ".avi" && platform::fileKindOf(path) == platform::FileKind::REGULAR;
+}
+
+}  // namespace
 
 void FileCommands::addClips(const std::vector<std::string>& paths) {
   std::vector<std::string> toPrepare;
@@ -22,8 +41,7 @@ void FileCommands::addClips(const std::vector<std::string>& paths) {
       map->autoPlaceClip(path);
     } else if (acceptance.verdict == ClipVerdict::NOT_REGULAR_FILE) {
       showNotRegularFileError(host_.window(), path, acceptance.fileKind);
-    } else if (acceptance.verdict != ClipVerdict::CANNOT_OPEN && acceptance.verdict != ClipVerdict::NO_FRAME &&
-               platform::clipPreparer()) {
+    } else if (platform::clipPreparer() && mayPrepare(path, acceptance.verdict)) {
       toPrepare.push_back(path);
     } else {
       showClipError(host_.window(), path);

@@ -153,4 +153,34 @@ TEST_F(PrepareCommandsTest, ADroppedFolderStandsForTheVideosDirectlyInIt) {
   EXPECT_EQ(clipCount(), 4);
 }
 
+// The clip layer opens nothing over 4096 pixels (an 8K video) nor a stream
+// whose frame 0 does not decode at once (a sizeless broadcast recording):
+// such a video still goes to the preparation, which says why it fails. A
+// broken AVI, a file of another kind and a missing video keep the clip error.
+TEST_F(PrepareCommandsTest, AVideoTheClipLayerCannotOpenIsOfferedForPreparing) {
+  const std::string big = path("8k.mp4");
+  writeBytes(big, {1, 2, 3});
+  const std::string sizeless = path("tv.ts");
+  writeBytes(sizeless, {1, 2, 3});
+  preparer.failWith(sizeless, platform::PrepareStatus::DAMAGED, "damaged: the picture size cannot be found");
+  writeBytes(path("broken.avi"), {1, 2, 3});
+  writeBytes(path("notes.txt"), {1, 2, 3});
+  dialogs.chooseFiles(dir, {"8k.mp4", "broken.avi", "tv.ts", "notes.txt", "gone.mp4"});
+  for (int i = 0; i < 3; ++i) dialogs.answerBox(platform::MESSAGE_OK);  // broken.avi, notes.txt, gone.mp4
+  dialogs.answerQuestion(PREPARE, 0);
+  dialogs.answerBox(platform::MESSAGE_OK);  // the failure
+
+  EXPECT_EQ(files().openClips(), 1);
+  EXPECT_EQ(preparer.prepared(), (std::vector<std::string>{big, sizeless}));
+  ASSERT_EQ(copies().size(), 1u);
+  EXPECT_EQ(clipAt(0, 2), path("prepared/" + copies()[0]));
+  const auto boxes = dialogs.boxesShown();
+  ASSERT_EQ(boxes.size(), 4u);
+  const std::string clipError = "色数、サイズ、またはファイル名が違います。\n";
+  EXPECT_EQ(boxes[0].box.text, clipError + path("broken.avi"));
+  EXPECT_EQ(boxes[1].box.text, clipError + path("notes.txt"));
+  EXPECT_EQ(boxes[2].box.text, clipError + path("gone.mp4"));
+  EXPECT_EQ(boxes[3].box.text, "次のビデオは変換できませんでした:\ntv.ts: damaged: the picture size cannot be found");
+}
+
 }  // namespace
