@@ -1,4 +1,4 @@
-#include "app/window_switch.h"
+#include "app/main_windows.h"
 
 #include "app/application.h"
 #include "app/globals.h"
