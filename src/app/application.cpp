@@ -1,7 +1,5 @@
 #include "app/application.h"
 
-#include "app/app_host.h"
-#include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
 #include "app/stage_choices.h"
@@ -35,7 +33,7 @@ Application::~Application() {
   releaseDisplay();
 }
 
-int Application::initialize() {
+int Application::initialize(EditorHost& host, KeymapHooks& hooks) {
   if (!hasMmx()) {
     platform::showWarning(g_mainWindow, platform::localized(VELVAMIX_TEXT("Application", "MMX使用できません.終了します.")),
                           platform::localized(VELVAMIX_TEXT("Application", "MMX未対応")), platform::MessageIcon::Warning);
@@ -45,9 +43,9 @@ int Application::initialize() {
   keymap = std::make_unique<Keymap>();
   // The presets come before anything else exists.
   keymap->installPresets();
-  keymap->hooks = &editorHooks();
-  fileCommands = std::make_unique<FileCommands>(appHost());
-  panel = std::make_unique<Panel>(appHost());
+  keymap->hooks = &hooks;
+  fileCommands = std::make_unique<FileCommands>(host);
+  panel = std::make_unique<Panel>(host);
   panel->loadSkin();
   midiLearn = std::make_unique<MidiLearn>();
   loadMidiMap();

@@ -7,7 +7,9 @@
 #include "video/stage.h"
 
 class Autopilot;
+class EditorHost;
 class Keymap;
+class KeymapHooks;
 class FileCommands;
 class MidiLearn;
 class Panel;
@@ -61,8 +63,10 @@ class Application : public Stage {
   int createDirectDraw();
   int setFullScreenMode();
 
-  // Start-up (app/application.cpp).
-  int initialize();
+  // Start-up (app/application.cpp). The file commands and the panel reach the
+  // editor through host, the keymap its thumbnails and repaints through hooks;
+  // both outlive the application.
+  int initialize(EditorHost& host, KeymapHooks& hooks);
 
   // MIDI (app/application_midi.cpp). Reads the map file; a bad one is
   // reported on the standard error and the default map applies.

@@ -48,7 +48,7 @@ int Application::enterFullScreen() {
   if (midiLearn) midiLearn->cancel();
   loadMidiMap();
   connectMidiPorts();
-  if (!keymap) return Stage::enterFullScreen(nullptr, liveTarget());
+  if (!keymap) return beginPerformance(nullptr, liveTarget());
   if (autopilotTake_) {
     // A replay plays on a keymap of the take's own, so the editor's keymap and
     // its performance state are left as they were.
@@ -64,7 +64,7 @@ int Application::enterFullScreen() {
     strobeToggle = autopilotTake_->start.strobeToggle;
   }
   Keymap* performed = performedKeymap();
-  const int result = Stage::enterFullScreen(performed, liveTarget());
+  const int result = beginPerformance(performed, liveTarget());
   if (!recorder) recorder = std::make_unique<TakeRecorder>();
   if (mixer) {
     const std::string name = autopilotTake_ ? autopilotTake_->keymapName : g_currentFileName;
@@ -83,7 +83,7 @@ int Application::leaveFullScreen() {
     performed->recorder = nullptr;
     performed->autopilot = nullptr;
   }
-  const int result = Stage::leaveFullScreen(performed);
+  const int result = endPerformance(performed);
   Take take;
   if (recorder && recorder->finish(take)) {
     lastTake = std::make_shared<const Take>(std::move(take));
@@ -99,6 +99,6 @@ int Application::leaveFullScreen() {
   return result;
 }
 
-int Application::createDirectDraw() { return Stage::createDirectDraw(platform::displayBackend(), g_mainWindow); }
+int Application::createDirectDraw() { return createDisplay(platform::displayBackend(), g_mainWindow); }
 
-int Application::setFullScreenMode() { return Stage::setFullScreenMode(g_mainWindow, true); }
+int Application::setFullScreenMode() { return takeScreen(g_mainWindow, true); }

@@ -19,7 +19,10 @@
 #include <QWidget>
 
 #include "app/application.h"
+#include "app/app_host.h"
+#include "app/editor_hooks.h"
 #include "app/globals.h"
+#include "app/main_windows.h"
 #include "app/window_procedure.h"
 #include "platform/command_line.h"
 #include "platform/display.h"
@@ -126,31 +129,54 @@ class FullScreenWindows {
   std::unique_ptr<platform::sdl::SdlFullScreenWindow> window_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const platform::CommandLine commandLine = readCommandLine(argc, argv);
-  std::fputs(commandLine.standardOutput.c_str(), stdout);
-  std::fputs(commandLine.errorOutput.c_str(), stderr);
-  if (!commandLine.run) return commandLine.exitCode;
-  const platform::ProgramOptions& options = commandLine.options;
-  // A kill or a hang-up while a render or a preparation runs in the
-  // background leaves no temporary file; a pipe whose reader went away fails
-  // the write instead of ending the program.
-  platform::TerminationSignals cleanupOnSignals;
-
-  QApplication qtApplication(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("velvamix"));
-  QApplication::setDesktopFileName(QStringLiteral("velvamix"));
-  // The window title stays as it is; every other text follows the locale.
-  platform::qt::QtTranslation translation(platform::uiLanguageFromEnvironment());
-  platform::setTranslationService(&translation);
-
+// The editor's start on the backends in force: the editor window, the
+// application on it, and the files named on the command line, taken once the
+// loop runs. Returns the loop's exit code, 0 when no editor could be made.
+int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
+                const platform::ProgramOptions& options) {
   if (const char* title = findResourceString(STRING_WINDOW_TITLE)) g_windowTitle = title;
   if (const char* name = findResourceString(STRING_CLASS_NAME)) g_className = name;
   g_currentFileName.clear();
   g_showCommand = platform::qt::EditorWindow::SHOW_NORMAL;
+  useMainWindowProc(MainWindowProc);
 
+  int exitCode = 0;
+  platform::InstanceHandle instance = &qtApplication;
+  registerEditorClass(instance);
+  if (createEditorWindow(instance, g_showCommand)) {
+    g_app = std::make_unique<Application>();
+    const bool ready = g_app->initialize(appHost(), editorHooks()) == 1;
+    if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
+    if (g_mainWindow) g_mainWindow->acceptDrops(true);
+
+    const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};
+    if (!files.empty()) {
+      // Taken once the loop runs, as a drop on the fresh editor would be.
+      QMetaObject::invokeMethod(
+          &qtApplication,
+          [files] {
+            if (!g_mainWindow) return;
+            MessageParams params;
+            params.droppedFiles = &files;
+            MainWindowProc(g_mainWindow, WM_DROPFILES, params);
+          },
+          Qt::QueuedConnection);
+    }
+    exitCode = loop.run();
+  }
+
+  // The loop can only end through the editor's destruction, which has
+  // deleted the application; anything left goes before its services.
+  g_app.reset();
+  return exitCode;
+}
+
+// The backends the program runs on: installed for the editor's whole run and
+// removed after it, in the reverse order.
+int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& options) {
+  // The window title stays as it is; every other text follows the locale.
+  platform::qt::QtTranslation translation(platform::uiLanguageFromEnvironment());
+  platform::setTranslationService(&translation);
 
   platform::qt::QtEventLoop loop;
   FullScreenWindows fullScreen;  // outlives the window system that uses it
@@ -196,43 +222,18 @@ int main(int argc, char** argv) {
   platform::setSettings(&settings);
   platform::setMidiInput(&midi);
 
+  // One pass of a performance per round of events; the full-screen window's
+  // own events are taken within it.
   loop.onPass = [] {
-    // Before the events, so that a key pressed during the wait is in this tick.
-    if (g_app) g_app->waitForNextTick();
-    platform::sdl::pumpEvents();
-  };
-  loop.onIdle = [] {
-    if (g_app) g_app->idle();
-  };
-
-  int exitCode = 0;
-  platform::InstanceHandle instance = &qtApplication;
-  registerEditorClass(instance);
-  if (createEditorWindow(instance, g_showCommand)) {
-    g_app = std::make_unique<Application>();
-    const bool ready = g_app->initialize() == 1;
-    if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
-    if (g_mainWindow) g_mainWindow->acceptDrops(true);
-
-    const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};
-    if (!files.empty()) {
-      // Taken once the loop runs, as a drop on the fresh editor would be.
-      QMetaObject::invokeMethod(
-          &qtApplication,
-          [files] {
-            if (!g_mainWindow) return;
-            MessageParams params;
-            params.droppedFiles = &files;
-            MainWindowProc(g_mainWindow, WM_DROPFILES, params);
-          },
-          Qt::QueuedConnection);
+    if (g_app) {
+      g_app->performancePass(platform::sdl::pumpEvents);
+    } else {
+      platform::sdl::pumpEvents();
     }
-    exitCode = loop.run();
-  }
+  };
 
-  // The loop can only end through the editor's destruction, which has
-  // deleted the application; anything left goes before its services.
-  g_app.reset();
+  const int exitCode = startEditor(qtApplication, loop, options);
+
   platform::setMidiInput(nullptr);
   platform::setSettings(nullptr);
   platform::setInputBackend(nullptr);
@@ -248,4 +249,23 @@ int main(int argc, char** argv) {
   platform::setWindowSystem(nullptr);
   platform::setTranslationService(nullptr);
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const platform::CommandLine commandLine = readCommandLine(argc, argv);
+  std::fputs(commandLine.standardOutput.c_str(), stdout);
+  std::fputs(commandLine.errorOutput.c_str(), stderr);
+  if (!commandLine.run) return commandLine.exitCode;
+  const platform::ProgramOptions& options = commandLine.options;
+  // A kill or a hang-up while a render or a preparation runs in the
+  // background leaves no temporary file; a pipe whose reader went away fails
+  // the write instead of ending the program.
+  platform::TerminationSignals cleanupOnSignals;
+
+  QApplication qtApplication(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("velvamix"));
+  QApplication::setDesktopFileName(QStringLiteral("velvamix"));
+  return runOnBackends(qtApplication, options);
 }

@@ -6,7 +6,7 @@
 #include "app/application.h"
 #include "app/globals.h"
 #include "app/take_texts.h"
-#include "app/window_switch.h"
+#include "app/main_windows.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
 #include "platform/file_dialogs.h"

@@ -4,7 +4,7 @@
 #include "app/globals.h"
 #include "app/stage_choices.h"
 #include "app/take_commands.h"
-#include "app/window_switch.h"
+#include "app/main_windows.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
@@ -104,6 +104,8 @@ int forwardMouse(WindowMessage message, uint32_t lParam) {
 int MainWindowProc(platform::WindowHandle window, WindowMessage message, const MessageParams& params) {
   switch (message) {
     case WM_DESTROY:
+      // Sent by destroyWindow (app/main_windows.cpp) before the window goes;
+      // during a switch another window follows and the program carries on.
       if (g_switchingWindows) return MESSAGE_HANDLED;
       g_app.reset();
       if (auto* system = platform::windowSystem()) system->postQuit(0);

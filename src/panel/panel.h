@@ -7,6 +7,7 @@
 #include "platform/drawing.h"
 
 class EditorHost;
+class Keymap;
 struct ResourceData;
 
 // Panel geometry shared by painting and the hit tests (the key grid's is in
@@ -87,5 +88,13 @@ class Panel {
   int pressedTransport = 0;  // command of the transport box the press began on
 
  private:
+  // The regions paint draws, back to front (panel/panel_painting.cpp).
+  void paintSkin(platform::PaintTarget& target, const Keymap& keymap) const;
+  void paintTransport(platform::PaintTarget& target) const;
+  void paintThumbnails(platform::PaintTarget& target, const Keymap& keymap) const;
+  void paintDraggedThumbnail(platform::PaintTarget& target, const Keymap& keymap) const;
+  void paintPressedButton(platform::PaintTarget& target) const;
+  void showTitle(const Keymap& keymap) const;
+
   EditorHost& host_;
 };

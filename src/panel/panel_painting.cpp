@@ -46,6 +46,8 @@ std::string windowTitle(EditorHost& host, bool dirty) {
   return title;
 }
 
+bool bankValid(int bank) { return bank >= 0 && bank < BANK_COUNT; }
+
 }  // namespace
 
 int Panel::loadSkin() {
@@ -69,36 +71,44 @@ int Panel::loadSkin() {
   return 1;
 }
 
+// Back to front: the skin, the transport, the thumbnails, the dragged one
+// over them, the pressed button; then the title.
 int Panel::paint(platform::PaintTarget& target) {
-  const Keymap* current = host_.keymap();
-  if (current == nullptr) return 1;
-  const Keymap& keymap = *current;
+  const Keymap* keymap = host_.keymap();
+  if (keymap == nullptr) return 1;
+  paintSkin(target, *keymap);
+  paintTransport(target);
+  paintThumbnails(target, *keymap);
+  paintDraggedThumbnail(target, *keymap);
+  paintPressedButton(target);
+  showTitle(*keymap);
+  return 1;
+}
+
+void Panel::paintSkin(platform::PaintTarget& target, const Keymap& keymap) const {
+  if (skinHeader[0] == nullptr || skinHeader[1] == nullptr) return;
   const int bank = keymap.currentBank;
-  const bool bankValid = bank >= 0 && bank < BANK_COUNT;
-
-  if (skinHeader[0] != nullptr && skinHeader[1] != nullptr) {
-    // 1. Background from the normal skin (only its 615 columns exist).
-    setDIBitsToDevice(target, 0, 0, 640, PANEL_HEIGHT, 0, 0, 0, PANEL_HEIGHT, skinPixels[0],
-                                skinHeader[0]);
-    // 2. Key area from the lit skin: its bottom 171 rows.
-    setDIBitsToDevice(target, 9, 69, 577, 171, 9, 0, 0, 171, skinPixels[1], skinHeader[1]);
-    // 3. Bank lights: lit where the bank has been given a clip.
-    const int fkeyRow = rowFromBottom(FKEY_TOP, FKEY_BOX_HEIGHT);
-    for (int i = 0; i < BANK_COUNT; ++i) {
-      const int skin = keymap.bankUsed[i] ? 1 : 0;
-      setDIBitsToDevice(target, bankLightLeft(i), FKEY_TOP, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT,
-                                  bankLightLeft(i), fkeyRow, 0, PANEL_HEIGHT, skinPixels[skin],
-                                  skinHeader[skin]);
-    }
-    // 4. The current bank's lit F-key box as the label.
-    if (bankValid) {
-      setDIBitsToDevice(target, 9, 35, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(bank), fkeyRow,
-                                  0, PANEL_HEIGHT, skinPixels[1], skinHeader[1]);
-    }
+  // 1. Background from the normal skin (only its 615 columns exist).
+  setDIBitsToDevice(target, 0, 0, 640, PANEL_HEIGHT, 0, 0, 0, PANEL_HEIGHT, skinPixels[0], skinHeader[0]);
+  // 2. Key area from the lit skin: its bottom 171 rows.
+  setDIBitsToDevice(target, 9, 69, 577, 171, 9, 0, 0, 171, skinPixels[1], skinHeader[1]);
+  // 3. Bank lights: lit where the bank has been given a clip.
+  const int fkeyRow = rowFromBottom(FKEY_TOP, FKEY_BOX_HEIGHT);
+  for (int i = 0; i < BANK_COUNT; ++i) {
+    const int skin = keymap.bankUsed[i] ? 1 : 0;
+    setDIBitsToDevice(target, bankLightLeft(i), FKEY_TOP, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(i), fkeyRow,
+                      0, PANEL_HEIGHT, skinPixels[skin], skinHeader[skin]);
   }
+  // 4. The current bank's lit F-key box as the label.
+  if (bankValid(bank)) {
+    setDIBitsToDevice(target, 9, 35, FKEY_BOX_WIDTH, FKEY_BOX_HEIGHT, bankLightLeft(bank), fkeyRow, 0, PANEL_HEIGHT,
+                      skinPixels[1], skinHeader[1]);
+  }
+}
 
-  // The transport: the chosen take in the AUTOPILOT box, and MODE's squares
-  // (the first alone lit: once; all three: loop).
+// The chosen take in the AUTOPILOT box, and MODE's squares (the first alone
+// lit: once; all three: loop).
+void Panel::paintTransport(platform::PaintTarget& target) const {
   const AutopilotView autopilot = host_.autopilotView();
   if (!autopilot.take.empty()) {
     const platform::Rect inner{AUTOPILOT_BOX.left + 1, AUTOPILOT_BOX.top + 1, AUTOPILOT_BOX.right - 1,
@@ -110,40 +120,45 @@ int Panel::paint(platform::PaintTarget& target) {
     if (square > 0 && !autopilot.loop) break;
     fillRect(target, {542 + 10 * square, 41, 547 + 10 * square, 46}, TRANSPORT_LIT);
   }
+}
 
-  // 5. Thumbnails, one pixel inside each key outline. A bank outside the
-  // table has no slots to show.
-  if (bankValid) {
-    for (int r = 0; r < 4; ++r) {
-      for (int c = 0; c < KEY_COLUMNS; ++c) {
-        const platform::BitmapInfoHeader* info = nullptr;
-        const uint8_t* pixels = nullptr;
-        if (!thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(KEY_COLUMNS * r + c), info, pixels)) continue;
-        setDIBitsToDevice(target, KEY_GRID_LEFT + 1 + KEY_PITCH_X * c, KEY_GRID_TOP + 1 + KEY_PITCH_Y * r,
-                                    THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0, 0, THUMB_SHOWN_HEIGHT, pixels,
-                                    info);
-      }
+// 5. Thumbnails, one pixel inside each key outline. A bank outside the table
+// has no slots to show.
+void Panel::paintThumbnails(platform::PaintTarget& target, const Keymap& keymap) const {
+  const int bank = keymap.currentBank;
+  if (!bankValid(bank)) return;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < KEY_COLUMNS; ++c) {
+      const platform::BitmapInfoHeader* info = nullptr;
+      const uint8_t* pixels = nullptr;
+      if (!thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(KEY_COLUMNS * r + c), info, pixels)) continue;
+      setDIBitsToDevice(target, KEY_GRID_LEFT + 1 + KEY_PITCH_X * c, KEY_GRID_TOP + 1 + KEY_PITCH_Y * r,
+                        THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0, 0, THUMB_SHOWN_HEIGHT, pixels, info);
     }
   }
+}
 
-  // 6. The dragged thumbnail lightens what lies under it.
-  if (dragging && bankValid) {
-    const platform::BitmapInfoHeader* info = nullptr;
-    const uint8_t* pixels = nullptr;
-    if (thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(dragIndex), info, pixels)) {
-      stretchDIBits(target, mouseX - grabX, mouseY - grabY, THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0,
-                              THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, pixels, info, platform::RasterOp::Or);
-    }
+// 6. The dragged thumbnail lightens what lies under it.
+void Panel::paintDraggedThumbnail(platform::PaintTarget& target, const Keymap& keymap) const {
+  const int bank = keymap.currentBank;
+  if (!dragging || !bankValid(bank)) return;
+  const platform::BitmapInfoHeader* info = nullptr;
+  const uint8_t* pixels = nullptr;
+  if (thumbnailOf(keymap, bank, Keymap::keyCodeForIndex(dragIndex), info, pixels)) {
+    stretchDIBits(target, mouseX - grabX, mouseY - grabY, THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, 0, 0,
+                  THUMB_SHOWN_WIDTH, THUMB_SHOWN_HEIGHT, pixels, info, platform::RasterOp::Or);
   }
+}
 
-  // 7. The side button being pressed.
-  if (pressedButton != 0 && skinHeader[1] != nullptr) {
-    const int n = pressedButton;
-    setDIBitsToDevice(target, 585, 22 * n - 7, 20, 20, 585, 227 - 22 * n, 0, PANEL_HEIGHT, skinPixels[1],
-                                skinHeader[1]);
-  }
+// 7. The side button being pressed.
+void Panel::paintPressedButton(platform::PaintTarget& target) const {
+  if (pressedButton == 0 || skinHeader[1] == nullptr) return;
+  const int n = pressedButton;
+  setDIBitsToDevice(target, 585, 22 * n - 7, 20, 20, 585, 227 - 22 * n, 0, PANEL_HEIGHT, skinPixels[1],
+                    skinHeader[1]);
+}
 
-  // 8. The title; a long file name is shown whole.
+// 8. The title; a long file name is shown whole.
+void Panel::showTitle(const Keymap& keymap) const {
   if (platform::WindowHandle window = host_.window()) window->setTitle(windowTitle(host_, keymap.dirty));
-  return 1;
 }

@@ -51,7 +51,7 @@ PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, plat
 }
 
 PerformanceRenderer::~PerformanceRenderer() {
-  if (stage_->mixer) stage_->leaveFullScreen(keymap_.get());
+  if (stage_->mixer) stage_->endPerformance(keymap_.get());
   stage_.reset();
   files_.reset();
   keymap_.reset();
@@ -96,7 +96,7 @@ bool PerformanceRenderer::enter(std::string& error) {
   target.input = &keyboard_;
   target.window = window_.get();
   target.reportFailures = false;
-  stage_->enterFullScreen(keymap_.get(), target);
+  stage_->beginPerformance(keymap_.get(), target);
   if (!stage_->fullScreen || !stage_->surfacesCreated || !stage_->mixer || !keymap_->keyboard ||
       !keymap_->keyboard->device) {
     error = render_texts::s(render_texts::NO_DISPLAY);

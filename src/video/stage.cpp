@@ -19,7 +19,7 @@ Stage::~Stage() {
   releaseDisplay();
 }
 
-int Stage::createDirectDraw(platform::DisplayBackend* backend, platform::WindowHandle window) {
+int Stage::createDisplay(platform::DisplayBackend* backend, platform::WindowHandle window) {
   if (!backend) return 0;
   directDraw = backend->createDisplay();
   if (!directDraw) return 0;
@@ -28,7 +28,7 @@ int Stage::createDirectDraw(platform::DisplayBackend* backend, platform::WindowH
   return directDraw2->setCooperativeLevel(window, platform::CooperativeLevel::Normal) ? 1 : 0;
 }
 
-int Stage::setFullScreenMode(platform::WindowHandle window, bool reportFailures) {
+int Stage::takeScreen(platform::WindowHandle window, bool reportFailures) {
   if (fullScreen || !directDraw2) return 0;
   if (!directDraw2->setCooperativeLevel(window, platform::CooperativeLevel::ExclusiveFullScreen)) {
     if (reportFailures)
@@ -65,8 +65,8 @@ int Stage::createSurfaces(int count) {
   return 1;
 }
 
-int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
-  createDirectDraw(target.display, target.window);
+int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
+  createDisplay(target.display, target.window);
   std::vector<platform::ScreenInfo> screens;
   outputScreen = editorScreen = -1;
   if (directDraw2 && target.display) {
@@ -76,7 +76,7 @@ int Stage::enterFullScreen(Keymap* keymap, const StageTarget& target) {
     directDraw2->chooseScreen(outputScreen);
     directDraw2->setPictureFill(pictureFill);
   }
-  setFullScreenMode(target.window, target.reportFailures);
+  takeScreen(target.window, target.reportFailures);
   createSurfaces(MAX_LAYERS);
   mixer = std::make_unique<Mixer>();
   mixer->keymap = keymap;
@@ -104,10 +104,10 @@ void Stage::startPacing() {
 }
 
 void Stage::waitForNextTick() {
-  if (fullScreen && surfacesCreated) pacer_.waitForTick(platform::pacingClock());
+  if (performing()) pacer_.waitForTick(platform::pacingClock());
 }
 
-int Stage::leaveFullScreen(Keymap* keymap) {
+int Stage::endPerformance(Keymap* keymap) {
   if (keymap) {
     keymap->closeMidi();
     keymap->closeKeyboard();
@@ -121,19 +121,43 @@ int Stage::leaveFullScreen(Keymap* keymap) {
   return 1;
 }
 
+int Stage::performancePass(const std::function<void()>& takeEvents) {
+  // pace: before the events, so that a key pressed during the wait is in
+  // this tick.
+  waitForNextTick();
+  // events
+  if (takeEvents) takeEvents();
+  // input, mix, present, monitor, stats; nothing once the events ended the
+  // performance
+  return idle();
+}
+
 int Stage::idle() {
-  if (fullScreen && surfacesCreated) frameTick();
+  if (performing()) frameTick();
   return 1;
 }
 
 int Stage::frameTick() {
   if (!layerSurfaces[0] || !backBuffer || !primarySurface) return 0;
-  platform::PacingClock& clock = platform::pacingClock();
-  const int64_t start = clock.nowUs();
-  if (mixer) {
-    mixer->pollInput();
-    mixer->mixFrame();
-  }
+  const int64_t start = platform::pacingClock().nowUs();
+  readInput();
+  mix();
+  const platform::Surface& picture = present();
+  showOnMonitor(picture);
+  recordStats(start);
+  return 1;
+}
+
+void Stage::readInput() {
+  if (mixer) mixer->pollInput();
+}
+
+void Stage::mix() {
+  if (mixer) mixer->mixFrame();
+}
+
+// The layer the mix ended on goes to the back buffer, and the flip shows it.
+const platform::Surface& Stage::present() {
   platform::Surface* source = layerSurfaces[0].get();
   if (mixer && mixer->resultCount > 0 && mixer->resultCount <= static_cast<uint32_t>(SURFACE_SLOTS) &&
       layerSurfaces[mixer->resultCount - 1])
@@ -141,9 +165,15 @@ int Stage::frameTick() {
   backBuffer->blt(*source);
   primarySurface->flip();
   shown_ = source;
-  if (monitor && mixer && mixer->keymap) monitor->show(*source, describePerformance(*mixer->keymap, stats_));
-  stats_.record(start, clock.nowUs(), refreshIntervalUs_);
-  return 1;
+  return *source;
+}
+
+void Stage::showOnMonitor(const platform::Surface& picture) {
+  if (monitor && mixer && mixer->keymap) monitor->show(picture, describePerformance(*mixer->keymap, stats_));
+}
+
+void Stage::recordStats(int64_t startUs) {
+  stats_.record(startUs, platform::pacingClock().nowUs(), refreshIntervalUs_);
 }
 
 int Stage::releaseDisplay() {

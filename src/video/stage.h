@@ -85,14 +85,24 @@ class Stage {
 
   // Sets up the display, the surfaces and the mixer for keymap, and opens its
   // keyboard. Steps that fail leave what they could not make empty.
-  int enterFullScreen(Keymap* keymap, const StageTarget& target);
-  int leaveFullScreen(Keymap* keymap);
-  int idle();
-  int frameTick();
-  int createDirectDraw(platform::DisplayBackend* backend, platform::WindowHandle window);
-  int setFullScreenMode(platform::WindowHandle window, bool reportFailures);
+  int beginPerformance(Keymap* keymap, const StageTarget& target);
+  int endPerformance(Keymap* keymap);
+  int createDisplay(platform::DisplayBackend* backend, platform::WindowHandle window);
+  int takeScreen(platform::WindowHandle window, bool reportFailures);
   int createSurfaces(int count);
   int releaseDisplay();
+
+  // One pass of a performance, as the event loop runs it: pace, events,
+  // input, mix, present, monitor, stats. takeEvents hands the full-screen
+  // window's events on (keys to the keyboard, a close to the window
+  // procedure); it may end the performance, and then no picture follows.
+  int performancePass(const std::function<void()>& takeEvents);
+  // The frame tick while a performance is on (both flags set); nothing
+  // otherwise. Always 1.
+  int idle();
+  // The picture of one pass without pacing or events, as the renderer runs
+  // it: input, mix, present, monitor, stats. 0 when a surface is missing.
+  int frameTick();
 
   // Waits until the next frame tick is due where the flip does not wait for
   // the display itself; returns at once otherwise. Runs before the window's
@@ -109,6 +119,13 @@ class Stage {
 
  private:
   void startPacing();
+  bool performing() const { return fullScreen && surfacesCreated; }
+  // The steps of a frame tick, in their order.
+  void readInput();
+  void mix();
+  const platform::Surface& present();
+  void showOnMonitor(const platform::Surface& picture);
+  void recordStats(int64_t startUs);
 
   const platform::Surface* shown_ = nullptr;
   FramePacer pacer_;

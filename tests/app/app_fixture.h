@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_host.h"
 #include "app/application.h"
+#include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
+#include "app/main_windows.h"
 #include "app/window_procedure.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
@@ -37,6 +40,7 @@ class AppFixture : public ::testing::Test {
     g_currentFileName.clear();
     g_showCommand = 1;
     g_switchingWindows = 0;
+    useMainWindowProc(MainWindowProc);
   }
 
   void TearDown() override {
@@ -58,7 +62,7 @@ class AppFixture : public ::testing::Test {
     registerEditorClass(nullptr);
     ASSERT_EQ(createEditorWindow(nullptr, g_showCommand), 1);
     g_app = std::make_unique<Application>();
-    g_app->initialize();
+    g_app->initialize(appHost(), editorHooks());
     g_mainWindow->acceptDrops(true);
     windows.log.clear();
   }

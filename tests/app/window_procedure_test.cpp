@@ -77,7 +77,7 @@ TEST_F(MissingObjects, WithoutKeymapPanelAndFileCommandsEveryCaseDoesNothing) {
   ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
   g_app = std::make_unique<Application>();
   dialogs.answerBox(platform::MESSAGE_OK);
-  EXPECT_EQ(g_app->initialize(), 0);
+  EXPECT_EQ(g_app->initialize(appHost(), editorHooks()), 0);
   dialogs.shown.clear();
   windows.log.clear();
   expectNothingHappens();
@@ -93,7 +93,7 @@ TEST_F(AppFixture, StartWithoutMmxShowsOneBoxAndEndsWithoutSavePrompt) {
   platform::WindowHandle editor = g_mainWindow;
   g_app = std::make_unique<Application>();
   dialogs.answerBox(platform::MESSAGE_OK);
-  EXPECT_EQ(g_app->initialize(), 0);
+  EXPECT_EQ(g_app->initialize(appHost(), editorHooks()), 0);
 
   ASSERT_EQ(dialogs.shown.size(), 1u);
   const auto& box = dialogs.shown[0].box;
@@ -152,7 +152,7 @@ TEST_F(AppFixture, PaintBeforeTheApplicationStaysPendingAndPaintsOnceItExists) {
   EXPECT_EQ(canvas.pixel(300, 120), 0x123456u);
 
   g_app = std::make_unique<Application>();
-  g_app->initialize();
+  g_app->initialize(appHost(), editorHooks());
   EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_HANDLED);
   EXPECT_EQ(mainWindow()->title(), "VelvamixFree ver.0.92");
 }

@@ -295,3 +295,35 @@ TEST_F(DisplayFixture, TheTopLayerOfTheStackIsPresented) {
 }
 
 }  // namespace
+
+// One pass as the event loop runs it.
+TEST_F(DisplayFixture, APassTakesItsEventsBeforeThePictureThatCountsThem) {
+  putSolidClip(DIK_Q, 0, 0, 255);
+  app().enterFullScreen();
+  int takes = 0;
+  EXPECT_EQ(app().performancePass([&] {
+    ++takes;
+    EXPECT_EQ(display.presentCount(), 0);
+    input.keyDown(DIK_Q);
+  }),
+            1);
+  EXPECT_EQ(takes, 1);
+  EXPECT_EQ(display.presentCount(), 1);
+  ASSERT_EQ(keymap().layerCount, 1u);
+  EXPECT_EQ(keymap().layerList[0], DIK_Q);
+  app().leaveFullScreen();
+}
+
+TEST_F(DisplayFixture, APassWithoutAPerformanceOrWhoseEventsEndItShowsNothing) {
+  int takes = 0;
+  EXPECT_EQ(app().performancePass([&] { ++takes; }), 1);  // in the editor
+  app().enterFullScreen();
+  EXPECT_EQ(app().performancePass([&] {
+    ++takes;
+    app().leaveFullScreen();  // the full-screen window's close
+  }),
+            1);
+  EXPECT_EQ(takes, 2);
+  EXPECT_EQ(display.presentCount(), 0);
+  EXPECT_EQ(app().shownSurface(), nullptr);
+}

@@ -97,7 +97,7 @@ class StageOutputTest : public DisplayFixture {
     platform::setSettings(nullptr);
     DisplayFixture::TearDown();
   }
-  void enter() { app().Stage::enterFullScreen(&keymap(), target); }
+  void enter() { app().beginPerformance(&keymap(), target); }
 
   platform::ManualPacingClock pacing;
   platform::memory::MemorySettings settings;
