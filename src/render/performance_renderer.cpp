@@ -8,7 +8,7 @@
 #include "perform/keyboard_input.h"
 #include "perform/keymap_only_host.h"
 #include "perform/keymap.h"
-#include "perform/take_state.h"
+#include "takes/take_state.h"
 #include "render/render_texts.h"
 #include "pixels/frame_geometry.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "perform/take.h"
+#include "takes/take.h"
 #include "render/event_script.h"
 
 namespace platform {
