@@ -7,8 +7,8 @@
 
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
-#include "perform/take.h"
-#include "perform/take_recorder.h"
+#include "takes/take.h"
+#include "takes/take_recorder.h"
 #include "platform/clock.h"
 #include "platform/memory/memory_keyboard.h"
 #include "platform/memory/recording_window.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "perform/midi_map.h"
-#include "perform/take.h"
+#include "takes/take.h"
 #include "video/stage.h"
 
 class Autopilot;

@@ -16,7 +16,7 @@
 #include "platform/progress_dialog.h"
 #include "render/render_job.h"
 #include "render/render_length.h"
-#include "render/take_archive.h"
+#include "takes/take_archive.h"
 
 namespace {
 

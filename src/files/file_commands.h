@@ -4,40 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "files/keymap_file.h"
 #include "platform/file_dialogs.h"
 
 class EditorHost;
 class Keymap;
 class KeymapSource;
 
-// The magic that starts every keymap file (no terminating NUL).
-constexpr char KMP_MAGIC[] = "VLXKEY_v01";
-constexpr size_t KMP_MAGIC_SIZE = 10;
-// The longest path an entry may carry, its NUL included (the system's limit).
-constexpr uint32_t KMP_MAX_PATH_BYTES = 4096;
 // Dropped files handled at once: one per panel key of all banks.
 constexpr size_t MAX_DROPPED_FILES = 480;
 
-// Results of writing a keymap file when the caller needs to know more than
-// whether it worked.
-enum class KeymapWrite {
-  WRITTEN,      // the file holds the whole keymap
-  NOT_CREATED,  // the file could not be created (it may exist); nothing changed
-  FAILED,       // writing failed part-way (a full disk); no file was left behind
-};
-
-// Results of reading a keymap file when the caller needs to know more than
-// whether it could be opened.
-enum class KeymapRead {
-  READ,          // the assignments were added (those before any damage)
-  NOT_OPENED,    // the file could not be opened (or there is no keymap); nothing changed
-  NOT_A_KEYMAP,  // the file does not start with KMP_MAGIC; nothing changed
-};
-
 // Everything the editor does with files: New, Open, Save, Open AVI, dropped
-// files and the save prompt on exit; also the .kmp reader and writer and the
-// clip acceptance test. Works on the host's keymap; its dialogs and boxes
-// belong to the host's current window.
+// files and the save prompt on exit; also the .kmp reader and writer (thin
+// over files/keymap_file.h) and the clip acceptance test. Works on the host's
+// keymap; its dialogs and boxes belong to the host's current window.
 class FileCommands {
  public:
   explicit FileCommands(EditorHost& host);
@@ -100,7 +80,6 @@ class FileCommands {
  private:
   enum class SaveResult { SAVED, CANCELLED, FAILED };
   SaveResult saveWithDialog();
-  KeymapRead readKeymapSource(KeymapSource& file);
   Keymap* keymap() const;
   void repaintAll() const;
   void setCurrentFileName(const std::string& path) const;

@@ -10,16 +10,16 @@
 #include "platform/handles.h"
 #include "platform/keyboard_device.h"
 
-class Autopilot;
 class ClipPlayer;
 class KeyboardInput;
+class KeyRecordFeed;
+class KeyRecordListener;
 class KeymapHooks;
 class MidiFeed;
 class MidiMap;
 namespace platform {
 class MidiInput;
 }
-class TakeRecorder;
 
 // The instrument's whole set-up (12 banks of key slots) and its live
 // performance state.
@@ -50,10 +50,11 @@ class Keymap {
   // The keys whose key-down poll handed on and whose key-up has not come.
   std::array<bool, SLOT_TABLE_SIZE> held{};
 
-  // While set, poll keeps every key record it hands on in the recorder and
-  // plays the autopilot's records ahead of the keyboard's. Not owned.
-  TakeRecorder* recorder = nullptr;
-  Autopilot* autopilot = nullptr;
+  // While set, poll hands every key record it passes on to the recorder (a
+  // take being recorded) and plays the autopilot's records (a take being
+  // replayed) ahead of the keyboard's. Not owned.
+  KeyRecordListener* recorder = nullptr;
+  KeyRecordFeed* autopilot = nullptr;
 
   // Thumbnail builder, repaints and wait cursor; not owned, may be null.
   KeymapHooks* hooks = nullptr;

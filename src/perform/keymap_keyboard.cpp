@@ -1,10 +1,9 @@
 #include <array>
 
+#include "perform/key_record_taps.h"
 #include "perform/keyboard_input.h"
-#include "perform/autopilot.h"
 #include "perform/keymap.h"
 #include "perform/midi_feed.h"
-#include "perform/take_recorder.h"
 #include "platform/clock.h"
 
 int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,

@@ -4,11 +4,10 @@
 #include <climits>
 #include <utility>
 
-#include "files/file_commands.h"
+#include "files/keymap_file.h"
 #include "perform/keyboard_input.h"
-#include "perform/keymap_only_host.h"
 #include "perform/keymap.h"
-#include "perform/take_state.h"
+#include "takes/take_state.h"
 #include "render/render_texts.h"
 #include "pixels/frame_geometry.h"
 #include "platform/clock.h"
@@ -43,8 +42,6 @@ PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, plat
       fps_(fps),
       window_(std::make_unique<Window>()),
       keymap_(std::make_unique<Keymap>()),
-      host_(std::make_unique<KeymapOnlyHost>(*keymap_)),
-      files_(std::make_unique<FileCommands>(*host_)),
       stage_(std::make_unique<Stage>()) {
   keymap_->installPresets();
   keymap_->clock = &clock_;
@@ -53,7 +50,6 @@ PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, plat
 PerformanceRenderer::~PerformanceRenderer() {
   if (stage_->mixer) stage_->endPerformance(keymap_.get());
   stage_.reset();
-  files_.reset();
   keymap_.reset();
 }
 
@@ -61,7 +57,7 @@ bool PerformanceRenderer::start(const std::string& keymapPath, std::string& erro
   // The keymap file: Open on a fresh keymap is New (nothing to clear), then
   // the reader.
   std::string reason;
-  switch (files_->readKeymapFileChecked(keymapPath, &reason)) {
+  switch (loadKeymapFile(*keymap_, keymapPath, &reason)) {
     case KeymapRead::READ:
       break;
     case KeymapRead::NOT_OPENED:

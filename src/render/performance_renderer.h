@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "perform/take.h"
+#include "takes/take.h"
 #include "render/event_script.h"
 
 namespace platform {
@@ -12,9 +12,7 @@ class DisplayBackend;
 class ManualClock;
 class ScriptedInputBackend;
 }  // namespace platform
-class FileCommands;
 class Keymap;
-class KeymapOnlyHost;
 class Stage;
 
 // A performance without a screen: a keymap of its own entered full screen on
@@ -71,7 +69,5 @@ class PerformanceRenderer {
   // In the order they are made; the stage goes first.
   std::unique_ptr<Window> window_;
   std::unique_ptr<Keymap> keymap_;
-  std::unique_ptr<KeymapOnlyHost> host_;
-  std::unique_ptr<FileCommands> files_;
   std::unique_ptr<Stage> stage_;
 };

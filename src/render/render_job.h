@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "perform/take.h"
+#include "takes/take.h"
 #include "platform/surface.h"
 #include "render/event_script.h"
 

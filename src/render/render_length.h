@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "perform/take.h"
+#include "takes/take.h"
 
 // A render of a take that is not given a frame count runs as long as the
 // take; past this it is refused rather than run for days.

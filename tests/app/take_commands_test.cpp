@@ -16,7 +16,7 @@
 #include "platform/memory/memory_headless_stage.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
-#include "render/take_archive.h"
+#include "takes/take_archive.h"
 #include "resources/commands.h"
 #ifdef VELVAMIX_TEST_FFMPEG
 #include "platform/ffmpeg/ffmpeg_clip_backend.h"

@@ -6,8 +6,8 @@
 
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
-#include "perform/take.h"
-#include "render/take_file.h"
+#include "takes/take.h"
+#include "takes/take_file.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "../device_node.h"
 #include "../pipe_reader.h"
+#include "files/keymap_format.h"
 #include "files/keymap_source.h"
 #include "files_fixture.h"
 #include "kmp_bytes.h"
@@ -305,3 +306,55 @@ TEST_F(KeymapFormatTest, SavingOntoADeviceOrAPipeWritesIntoIt) {
 }
 
 }  // namespace
+
+// The format on its own: bytes to entries and back, with no keymap or file.
+TEST(KeymapEntries, WritingGivesTheFileByteForByte) {
+  struct Case {
+    const char* name;
+    std::vector<KeymapEntry> entries;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"no entries", {}, EMPTY_FILE},
+      {"Q of bank 2", {{2, 10, "C:\\a.avi"}}, ONE_CLIP_FILE},
+      {"places no bank or panel key holds are left out",
+       {{-1, 0, "/x.avi"}, {12, 0, "/x.avi"}, {0, -1, "/x.avi"}, {0, 40, "/x.avi"}, {2, 10, "C:\\a.avi"}},
+       ONE_CLIP_FILE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(writeKeymapEntries(c.entries), c.bytes);
+  }
+}
+
+TEST(KeymapEntries, WhatIsWrittenReadsBackInBankOrder) {
+  const std::string longPath = "/clips/" + std::string(600, 'x') + ".avi";
+  const std::string rawPath = std::string("/clips/\xE9t\xE9\xFF.avi");
+  const std::vector<KeymapEntry> entries = {
+      {0, 0, "/a.avi"}, {0, 39, longPath}, {5, 7, rawPath}, {11, 20, "/clips/with space.avi"}};
+  // Given out of bank order, the file still holds them bank by bank.
+  const std::vector<uint8_t> bytes = writeKeymapEntries({entries[2], entries[3], entries[0], entries[1]});
+
+  const KeymapEntries read = readKeymapEntries(bytes.data(), bytes.size());
+  EXPECT_TRUE(read.isKeymap);
+  EXPECT_EQ(read.entries, entries);
+  EXPECT_EQ(read.damage.kind, KeymapDamageKind::NONE);
+}
+
+TEST(KeymapEntries, ForeignAndCutBytesSayWhatTheyAre) {
+  const std::vector<uint8_t> whole = KmpBytes().bank(0, 2).entry(0, "/a.avi").entry(1, "/b.avi").emptyBanks(1).bytes;
+  const std::vector<uint8_t> foreign = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};
+
+  const KeymapEntries notKeymap = readKeymapEntries(foreign.data(), foreign.size());
+  EXPECT_FALSE(notKeymap.isKeymap);
+  EXPECT_TRUE(notKeymap.entries.empty());
+
+  // Cut inside the second entry (magic, bank head, first entry, 5 bytes of
+  // the second): the first is read, and the damage names the second.
+  const KeymapEntries cut = readKeymapEntries(whole.data(), 10 + 2 + 16 + 5);
+  EXPECT_TRUE(cut.isKeymap);
+  EXPECT_EQ(cut.entries, (std::vector<KeymapEntry>{{0, 0, "/a.avi"}}));
+  EXPECT_EQ(cut.damage.kind, KeymapDamageKind::FILE_ENDS);
+  EXPECT_EQ(cut.damage.bank, 0);
+  EXPECT_EQ(cut.damage.entry, 1);
+}

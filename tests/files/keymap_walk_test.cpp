@@ -6,7 +6,7 @@
 
 #include "files/file_commands.h"
 #include "files/keymap_source.h"
-#include "files/keymap_walk.h"
+#include "files/keymap_format.h"
 #include "kmp_bytes.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "perform/take.h"
-#include "render/take_file.h"
+#include "takes/take.h"
+#include "takes/take_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "clips/thumbnail.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
-#include "render/take_archive.h"
+#include "takes/take_archive.h"
 #include "platform/memory/recording_window.h"
 #include "platform/qt/qt_drawing.h"
 #include "resources/resources.h"

@@ -9,9 +9,9 @@
 #include "clips/clip_acceptance.h"
 #include "files/file.h"
 #include "perform/dik_names.h"
-#include "files/file_commands.h"
+#include "files/keymap_file.h"
 #include "files/keymap_source.h"
-#include "files/keymap_walk.h"
+#include "files/keymap_format.h"
 #include "perform/keymap.h"
 #include "platform/printable_text.h"
 #include "tool_commands.h"
@@ -197,7 +197,6 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
   ToolEnvironment environment(&toolClipBackend());
   Keymap& keymap = environment.keymap();
-  FileCommands& files = environment.files();
   // Explicit places first, so that the clips placed automatically go round them.
   for (const auto& [place, path] : placed) {
     keymap.currentBank = place.bank;
@@ -226,7 +225,7 @@ int runMake(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       allPlaced = false;
     }
   }
-  switch (files.writeNewKeymapFile(output)) {
+  switch (saveNewKeymapFile(keymap, output)) {
     case KeymapWrite::WRITTEN:
       break;
     case KeymapWrite::NOT_CREATED:

@@ -21,7 +21,7 @@
 #include "render/render_job.h"
 #include "render/render_length.h"
 #include "render/render_texts.h"
-#include "render/take_file.h"
+#include "takes/take_file.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
 #include "usage.h"

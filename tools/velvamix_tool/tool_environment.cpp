@@ -1,16 +1,12 @@
 #include "tool_environment.h"
 
-#include "files/file_commands.h"
 #include "perform/keymap.h"
-#include "perform/keymap_only_host.h"
 #include "platform/clip_preparer.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 
 ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
-    : keymap_(std::make_unique<Keymap>()),
-      host_(std::make_unique<KeymapOnlyHost>(*keymap_)),
-      files_(std::make_unique<FileCommands>(*host_)) {
+    : keymap_(std::make_unique<Keymap>()) {
   platform::setClipBackend(clips);
   platform::setVideoEncoderBackend(&toolVideoEncoderBackend());
   platform::setClipPreparer(&toolClipPreparer());
@@ -18,7 +14,6 @@ ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
 }
 
 ToolEnvironment::~ToolEnvironment() {
-  files_.reset();
   keymap_.reset();
   platform::setClipPreparer(nullptr);
   platform::setVideoEncoderBackend(nullptr);

@@ -6,14 +6,13 @@ class ClipBackend;
 class ClipPreparer;
 class VideoEncoderBackend;
 }  // namespace platform
-class FileCommands;
 class Keymap;
-class KeymapOnlyHost;
 
 // What the tool's commands work with, set up as at start-up but without
-// windows or skins: a keymap of its own (presets installed) with file
-// commands on it, the clip backend given and the tool's video encoders in
-// force, and the FFmpeg preparer. The backends are given back when the environment goes.
+// windows or skins: a keymap of its own (presets installed; files/keymap_file.h
+// reads and writes it), the clip backend given and the tool's video encoders
+// in force, and the FFmpeg preparer. The backends are given back when the
+// environment goes.
 class ToolEnvironment {
  public:
   explicit ToolEnvironment(platform::ClipBackend* clips);
@@ -22,12 +21,9 @@ class ToolEnvironment {
   ToolEnvironment& operator=(const ToolEnvironment&) = delete;
 
   Keymap& keymap() { return *keymap_; }
-  FileCommands& files() { return *files_; }
 
  private:
   std::unique_ptr<Keymap> keymap_;
-  std::unique_ptr<KeymapOnlyHost> host_;
-  std::unique_ptr<FileCommands> files_;
 };
 
 // The clip backend of the tool: FFmpeg (never null).

@@ -1,9 +1,9 @@
-#include "perform/take_recorder.h"
+#include "takes/take_recorder.h"
 
 #include <utility>
 
 #include "perform/keymap.h"
-#include "perform/take_state.h"
+#include "takes/take_state.h"
 
 namespace {
 // A few minutes of busy playing before the vector first grows.

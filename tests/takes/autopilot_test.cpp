@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "perform/autopilot.h"
+#include "takes/autopilot.h"
 #include "perform/constants.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "perform/dik_codes.h"
-#include "render/take_archive.h"
-#include "render/take_file.h"
+#include "takes/take_archive.h"
+#include "takes/take_file.h"
 
 namespace {
 

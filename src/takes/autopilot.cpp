@@ -1,4 +1,4 @@
-#include "perform/autopilot.h"
+#include "takes/autopilot.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "perform/take_state.h"
+#include "takes/take_state.h"
 
 #include <memory>
 

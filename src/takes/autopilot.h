@@ -2,9 +2,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "perform/take.h"
+#include "perform/key_record_taps.h"
 #include "platform/clock.h"
 #include "platform/keyboard_device.h"
+#include "takes/take.h"
 
 // Plays a take's key records into a live performance: each reaches the
 // keymap at the first tick at least its time after the performance's first
@@ -17,21 +18,21 @@
 // The replay's clips run by the autopilot's clock: the underlying clock moved
 // so that the first tick falls on the take's own first tick, which keeps every
 // clip, the restored layers included, on the very frames of its render.
-class Autopilot {
+class Autopilot : public KeyRecordFeed {
  public:
   // base: the clock under the replay's; nullptr for the program clock.
   Autopilot(std::shared_ptr<const Take> take, bool loop, platform::Clock* base = nullptr);
-  virtual ~Autopilot() = default;
+  ~Autopilot() override = default;
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
   // The clock the replay's keymap plays its clips by.
   platform::Clock& clock() { return clock_; }
   // Called first in every tick; the first call sets the clock.
-  void beginTick();
+  void beginTick() override;
   // The records due at this tick (nowMs on clock()) into out, which has room
   // for capacity; their count.
-  int collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity);
+  int collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity) override;
   // Every event played and no loop to come.
   bool finished() const { return !loop_ && next_ >= take_->events.size(); }
   bool loops() const { return loop_; }

@@ -11,7 +11,7 @@
 
 #include "perform/dik_codes.h"
 #include "pipe_watchdog.h"
-#include "render/take_file.h"
+#include "takes/take_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "perform/take.h"
+#include "takes/take.h"
 
 // What the editor shows of one take.
 struct TakeSummary {

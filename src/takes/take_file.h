@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "perform/take.h"
+#include "takes/take.h"
 
 // The take file: text, one item per line (README.md, "Take files").
 constexpr std::string_view TAKE_MAGIC_LINE = "velvamix-take 1";

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "perform/take.h"
+#include "takes/take.h"
 
 class Keymap;
 

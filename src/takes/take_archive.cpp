@@ -1,4 +1,4 @@
-#include "render/take_archive.h"
+#include "takes/take_archive.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +13,7 @@
 #include "files/stale_temporary_files.h"
 #include "files/file.h"
 #include "platform/byte_order_mark.h"
-#include "render/take_file.h"
+#include "takes/take_file.h"
 
 namespace {
 

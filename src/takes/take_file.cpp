@@ -1,4 +1,4 @@
-#include "render/take_file.h"
+#include "takes/take_file.h"
 
 #include <algorithm>
 #include <array>
@@ -17,9 +17,9 @@
 #include "perform/dik_names.h"
 #include "platform/byte_order_mark.h"
 #include "platform/printable_text.h"
-#include "render/render_texts.h"
+#include "takes/take_texts.h"
 
-namespace T = render_texts;
+namespace T = take_texts;
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "files/keymap_walk.h"
+#include "files/keymap_format.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "files/file_commands.h"
 #include "files/keymap_source.h"
 #include "perform/constants.h"
 
@@ -17,6 +16,10 @@ uint32_t readLe32(const uint8_t* bytes) {
 
 // Key index, 4 reserved bytes, path length.
 constexpr size_t ENTRY_HEAD_SIZE = 9;
+
+void appendLe32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
 
 }  // namespace
 
@@ -63,4 +66,47 @@ void walkKeymapEntries(KeymapSource& file, int bank, int count, const KeymapEntr
 
 int walkKeymapFile(KeymapSource& file, const KeymapEntryVisitor& visit) {
   return walkKeymapRecords(file, [&](int bank, int count) { walkKeymapEntries(file, bank, count, visit); });
+}
+
+KeymapEntries readKeymapEntries(const uint8_t* data, size_t size) {
+  KeymapSource source(data, size);
+  return readKeymapEntries(source);
+}
+
+KeymapEntries readKeymapEntries(KeymapSource& source) {
+  KeymapEntries read;
+  read.isKeymap = walkKeymapFile(source, [&read](int bank, int index, const std::string& path) {
+                    read.entries.push_back({bank, index, path});
+                  }) != 0;
+  read.damage = source.damage();
+  return read;
+}
+
+std::vector<KeymapEntry> readKeymapBankEntries(KeymapSource& source, int bank, int count) {
+  std::vector<KeymapEntry> entries;
+  walkKeymapEntries(source, bank, count, [&entries](int inBank, int index, const std::string& path) {
+    entries.push_back({inBank, index, path});
+  });
+  return entries;
+}
+
+std::vector<uint8_t> writeKeymapEntries(const std::vector<KeymapEntry>& entries) {
+  std::vector<uint8_t> out(KMP_MAGIC, KMP_MAGIC + KMP_MAGIC_SIZE);
+  for (int bank = 0; bank < BANK_COUNT; ++bank) {
+    const size_t countAt = out.size() + 1;
+    out.push_back(static_cast<uint8_t>(bank));
+    out.push_back(0);
+    uint8_t count = 0;
+    for (const KeymapEntry& entry : entries) {
+      if (entry.bank != bank || entry.index < 0 || entry.index >= KEYS_PER_BANK) continue;
+      out.push_back(static_cast<uint8_t>(entry.index));
+      appendLe32(out, 0);
+      appendLe32(out, static_cast<uint32_t>(entry.path.size() + 1));
+      out.insert(out.end(), entry.path.begin(), entry.path.end());
+      out.push_back(0);
+      ++count;
+    }
+    out[countAt] = count;
+  }
+  return out;
 }

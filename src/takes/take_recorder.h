@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "perform/take.h"
+#include "perform/key_record_taps.h"
+#include "takes/take.h"
 
 class Keymap;
 
@@ -10,10 +11,10 @@ class Keymap;
 // when it began, then every key record the keymap's poll hands on, stamped
 // with its tick's time. Nothing is written anywhere; the frame tick only
 // appends to a vector reserved ahead.
-class TakeRecorder {
+class TakeRecorder : public KeyRecordListener {
  public:
   TakeRecorder() = default;
-  virtual ~TakeRecorder() = default;
+  ~TakeRecorder() override = default;
   TakeRecorder(const TakeRecorder&) = delete;
   TakeRecorder& operator=(const TakeRecorder&) = delete;
 
@@ -22,8 +23,8 @@ class TakeRecorder {
   bool recording() const { return recording_; }
 
   // Once per tick, before its records, with the program clock.
-  void tick(int32_t nowMs);
-  void record(bool down, uint8_t code);
+  void tick(int32_t nowMs) override;
+  void record(bool down, uint8_t code) override;
 
   // Ends the take. false (and nothing kept) when no key record came.
   bool finish(Take& out);

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/keyboard_device.h"
+
+// The two places where a take meets the keymap's poll, as interfaces so the
+// keymap knows nothing of takes (the recorder and the autopilot live above it).
+
+// Hears every key record poll hands on, after one tick call per poll.
+class KeyRecordListener {
+ public:
+  virtual ~KeyRecordListener() = default;
+  // Once per poll, before its records, with the keymap's clock.
+  virtual void tick(int32_t nowMs) = 0;
+  virtual void record(bool down, uint8_t code) = 0;
+};
+
+// Hands poll the records due at a tick, ahead of the keyboard's.
+class KeyRecordFeed {
+ public:
+  virtual ~KeyRecordFeed() = default;
+  // Called first in every poll, before the clock is read.
+  virtual void beginTick() = 0;
+  // The records due at nowMs into out, which has room for capacity; their count.
+  virtual int collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity) = 0;
+};
