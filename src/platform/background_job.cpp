@@ -1,4 +1,4 @@
-#include "platform/common/background_job.h"
+#include "platform/background_job.h"
 
 #include <algorithm>
 #include <chrono>

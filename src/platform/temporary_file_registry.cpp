@@ -1,4 +1,4 @@
-#include "platform/common/temporary_file_registry.h"
+#include "platform/temporary_file_registry.h"
 
 #include <unistd.h>
 

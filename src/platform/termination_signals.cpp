@@ -1,8 +1,8 @@
-#include "platform/common/termination_signals.h"
+#include "platform/termination_signals.h"
 
 #include <atomic>
 
-#include "platform/common/temporary_file_registry.h"
+#include "platform/temporary_file_registry.h"
 
 namespace platform {
 namespace {

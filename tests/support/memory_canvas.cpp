@@ -1,4 +1,4 @@
-#include "platform/memory/memory_canvas.h"
+#include "support/memory_canvas.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/memory/memory_clip_preparer.h"
+#include "support/memory_clip_preparer.h"
 
 #include <fstream>
 

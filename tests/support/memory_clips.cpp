@@ -1,4 +1,4 @@
-#include "platform/memory/memory_clips.h"
+#include "support/memory_clips.h"
 
 #include <cstdlib>
 

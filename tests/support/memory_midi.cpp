@@ -1,4 +1,4 @@
-#include "platform/memory/memory_midi.h"
+#include "support/memory_midi.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/midi_queue.h"
+#include "backends/common/midi_queue.h"
 #include "platform/midi_input.h"
 
 namespace platform::memory {

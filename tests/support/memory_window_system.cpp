@@ -1,4 +1,4 @@
-#include "platform/memory/memory_window_system.h"
+#include "support/memory_window_system.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/memory/recording_monitor.h"
+#include "support/recording_monitor.h"
 
 namespace platform::memory {
 

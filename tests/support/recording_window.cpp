@@ -1,4 +1,4 @@
-#include "platform/memory/recording_window.h"
+#include "support/recording_window.h"
 
 namespace platform::memory {
 

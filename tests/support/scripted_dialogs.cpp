@@ -1,6 +1,6 @@
-#include "platform/memory/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
-#include "platform/common/background_job.h"
+#include "platform/background_job.h"
 
 namespace platform::memory {
 

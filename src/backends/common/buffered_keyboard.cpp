@@ -1,4 +1,4 @@
-#include "platform/common/buffered_keyboard.h"
+#include "backends/common/buffered_keyboard.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/common/midi_queue.h"
+#include "backends/common/midi_queue.h"
 
 #include <utility>
 

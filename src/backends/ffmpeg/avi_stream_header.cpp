@@ -1,4 +1,4 @@
-#include "platform/ffmpeg/avi_stream_header.h"
+#include "backends/ffmpeg/avi_stream_header.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,11 @@
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "platform/ffmpeg/ffmpeg_demuxer.h"
-#include "platform/ffmpeg/ffmpeg_frame_decoder.h"
+#include "backends/ffmpeg/ffmpeg_demuxer.h"
+#include "backends/ffmpeg/ffmpeg_frame_decoder.h"
 
 namespace platform::ffmpeg {
 namespace {

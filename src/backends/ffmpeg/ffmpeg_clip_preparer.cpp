@@ -1,4 +1,4 @@
-#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
+#include "backends/ffmpeg/ffmpeg_clip_preparer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,8 +17,8 @@ extern "C" {
 #include <climits>
 #include <cmath>
 
-#include "platform/ffmpeg/ffmpeg_demuxer.h"
-#include "platform/ffmpeg/ffmpeg_file_input.h"
+#include "backends/ffmpeg/ffmpeg_demuxer.h"
+#include "backends/ffmpeg/ffmpeg_file_input.h"
 
 namespace platform::ffmpeg {
 namespace {

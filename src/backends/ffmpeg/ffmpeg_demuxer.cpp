@@ -1,10 +1,10 @@
-#include "platform/ffmpeg/ffmpeg_demuxer.h"
+#include "backends/ffmpeg/ffmpeg_demuxer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "platform/ffmpeg/avi_stream_header.h"
+#include "backends/ffmpeg/avi_stream_header.h"
 
 namespace platform::ffmpeg {
 namespace {

@@ -9,7 +9,7 @@ extern "C" {
 #include <memory>
 #include <string>
 
-#include "platform/ffmpeg/ffmpeg_file_input.h"
+#include "backends/ffmpeg/ffmpeg_file_input.h"
 #include "platform/video_stream.h"
 
 namespace platform::ffmpeg {

@@ -1,4 +1,4 @@
-#include "platform/ffmpeg/ffmpeg_file_input.h"
+#include "backends/ffmpeg/ffmpeg_file_input.h"
 
 extern "C" {
 #include <libavutil/mem.h>

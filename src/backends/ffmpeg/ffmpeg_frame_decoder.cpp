@@ -1,4 +1,4 @@
-#include "platform/ffmpeg/ffmpeg_frame_decoder.h"
+#include "backends/ffmpeg/ffmpeg_frame_decoder.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

@@ -9,7 +9,7 @@ extern "C" {
 #include <memory>
 #include <vector>
 
-#include "platform/ffmpeg/ffmpeg_demuxer.h"
+#include "backends/ffmpeg/ffmpeg_demuxer.h"
 #include "platform/video_stream.h"
 
 struct SwsContext;

@@ -1,6 +1,6 @@
-#include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
+#include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 
-#include "platform/ffmpeg/ffmpeg_video_writer.h"
+#include "backends/ffmpeg/ffmpeg_video_writer.h"
 
 namespace platform::ffmpeg {
 namespace {

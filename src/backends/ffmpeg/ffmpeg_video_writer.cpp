@@ -1,4 +1,4 @@
-#include "platform/ffmpeg/ffmpeg_video_writer.h"
+#include "backends/ffmpeg/ffmpeg_video_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

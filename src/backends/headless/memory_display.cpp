@@ -1,4 +1,4 @@
-#include "platform/memory/memory_display.h"
+#include "backends/headless/memory_display.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "platform/memory/memory_headless_stage.h"
+#include "backends/headless/memory_headless_stage.h"
 
-#include "platform/memory/memory_display.h"
-#include "platform/memory/memory_keyboard.h"
+#include "backends/headless/memory_display.h"
+#include "backends/headless/memory_keyboard.h"
 
 namespace platform::memory {
 

@@ -1,4 +1,4 @@
-#include "platform/memory/memory_keyboard.h"
+#include "backends/headless/memory_keyboard.h"
 
 #include "platform/clock.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "backends/common/buffered_keyboard.h"
 #include "platform/clock.h"
-#include "platform/common/buffered_keyboard.h"
 #include "platform/keyboard_device.h"
 
 namespace platform::memory {

@@ -1,4 +1,4 @@
-#include "platform/qt/about_dialog.h"
+#include "backends/qt/about_dialog.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/qt/qt_translation.h"
+#include "backends/qt/qt_translation.h"
 #include "resources/resources.h"
 
 namespace platform::qt {

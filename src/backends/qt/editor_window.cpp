@@ -1,4 +1,4 @@
-#include "platform/qt/editor_window.h"
+#include "backends/qt/editor_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,13 +22,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "platform/qt/about_dialog.h"
-#include "platform/qt/midi_menu.h"
-#include "platform/qt/qt_cursors.h"
-#include "platform/qt/qt_drawing.h"
+#include "backends/qt/about_dialog.h"
+#include "backends/qt/midi_menu.h"
+#include "backends/qt/qt_cursors.h"
+#include "backends/qt/qt_drawing.h"
 #include "resources/commands.h"
-#include "platform/qt/qt_translation.h"
-#include "platform/qt/stage_menu.h"
+#include "backends/qt/qt_translation.h"
+#include "backends/qt/stage_menu.h"
 
 namespace platform::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/midi_menu.h"
+#include "backends/qt/midi_menu.h"
 
 #include <string>
 #include <utility>
@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "backends/qt/qt_translation.h"
 #include "platform/midi_input.h"
-#include "platform/qt/qt_translation.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
 

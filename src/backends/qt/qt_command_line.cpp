@@ -1,4 +1,4 @@
-#include "platform/qt/qt_command_line.h"
+#include "backends/qt/qt_command_line.h"
 
 #include <QCommandLineParser>
 #include <QFile>

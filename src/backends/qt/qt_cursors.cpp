@@ -1,4 +1,4 @@
-#include "platform/qt/qt_cursors.h"
+#include "backends/qt/qt_cursors.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_drawing.h"
+#include "backends/qt/qt_drawing.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_event_loop.h"
+#include "backends/qt/qt_event_loop.h"
 
 #include <QApplication>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_file_dialogs.h"
+#include "backends/qt/qt_file_dialogs.h"
 
 #include <QDir>
 #include <QFile>

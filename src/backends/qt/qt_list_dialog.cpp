@@ -1,4 +1,4 @@
-#include "platform/qt/qt_list_dialog.h"
+#include "backends/qt/qt_list_dialog.h"
 
 #include <QInputDialog>
 #include <QStringList>

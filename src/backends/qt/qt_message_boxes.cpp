@@ -1,4 +1,4 @@
-#include "platform/qt/qt_message_boxes.h"
+#include "backends/qt/qt_message_boxes.h"
 
 #include <QMessageBox>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_monitor_window.h"
+#include "backends/qt/qt_monitor_window.h"
 
 #include <cstring>
 

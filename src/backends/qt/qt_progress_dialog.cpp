@@ -1,4 +1,4 @@
-#include "platform/qt/qt_progress_dialog.h"
+#include "backends/qt/qt_progress_dialog.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/common/background_job.h"
+#include "platform/background_job.h"
 
 namespace platform::qt {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_question_box.h"
+#include "backends/qt/qt_question_box.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_settings.h"
+#include "backends/qt/qt_settings.h"
 
 #include <QSettings>
 #include <QString>

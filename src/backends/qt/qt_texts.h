@@ -1,8 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "backends/qt/qt_translation.h"
 #include "platform/picture_fill.h"
-#include "platform/qt/qt_translation.h"
 
 // The texts of the Qt windows added beside the classic menu: the output menu
 // and the monitor.

@@ -1,10 +1,10 @@
-#include "platform/qt/qt_translation.h"
+#include "backends/qt/qt_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 
-#include "platform/qt/embedded_translations.h"
+#include "backends/qt/embedded_translations.h"
 
 namespace platform::qt {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/qt/qt_window_system.h"
+#include "backends/qt/qt_window_system.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
 
-#include "platform/qt/about_dialog.h"
-#include "platform/qt/editor_window.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_monitor_window.h"
+#include "backends/qt/about_dialog.h"
+#include "backends/qt/editor_window.h"
+#include "backends/qt/qt_event_loop.h"
+#include "backends/qt/qt_monitor_window.h"
 
 namespace platform::qt {
 

@@ -1,12 +1,12 @@
-#include "platform/qt/stage_menu.h"
+#include "backends/qt/stage_menu.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "platform/qt/editor_window.h"
-#include "platform/qt/qt_texts.h"
+#include "backends/qt/editor_window.h"
+#include "backends/qt/qt_texts.h"
 #include "resources/commands.h"
 
 namespace platform::qt {

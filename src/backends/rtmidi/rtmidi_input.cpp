@@ -1,4 +1,4 @@
-#include "platform/rtmidi/rtmidi_input.h"
+#include "backends/rtmidi/rtmidi_input.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/common/midi_queue.h"
+#include "backends/common/midi_queue.h"
 #include "platform/midi_input.h"
 
 class RtMidiIn;

@@ -1,4 +1,4 @@
-#include "platform/sdl/integer_scaler.h"
+#include "backends/sdl/integer_scaler.h"
 
 #include <array>
 #include <cstring>

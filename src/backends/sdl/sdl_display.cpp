@@ -1,10 +1,10 @@
-#include "platform/sdl/sdl_display.h"
+#include "backends/sdl/sdl_display.h"
 
 #include <algorithm>
 
-#include "platform/sdl/integer_scaler.h"
-#include "platform/sdl/sdl_full_screen_window.h"
-#include "platform/sdl/sdl_video.h"
+#include "backends/sdl/integer_scaler.h"
+#include "backends/sdl/sdl_full_screen_window.h"
+#include "backends/sdl/sdl_video.h"
 
 namespace platform::sdl {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/sdl/sdl_events.h"
+#include "backends/sdl/sdl_events.h"
 
 #include <SDL.h>
 
-#include "platform/sdl/sdl_full_screen_window.h"
+#include "backends/sdl/sdl_full_screen_window.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
-#include "platform/sdl/sdl_full_screen_window.h"
+#include "backends/sdl/sdl_full_screen_window.h"
 
-#include "platform/sdl/sdl_display.h"
-#include "platform/sdl/sdl_keyboard.h"
+#include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_keyboard.h"
 
 namespace platform::sdl {
 namespace {

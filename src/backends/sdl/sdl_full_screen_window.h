@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/sdl_video.h"
+#include "backends/sdl/sdl_video.h"
 #include "platform/window.h"
 
 namespace platform::sdl {

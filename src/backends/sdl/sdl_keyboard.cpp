@@ -1,7 +1,7 @@
-#include "platform/sdl/sdl_keyboard.h"
+#include "backends/sdl/sdl_keyboard.h"
 
-#include "platform/sdl/sdl_full_screen_window.h"
-#include "platform/sdl/sdl_scancodes.h"
+#include "backends/sdl/sdl_full_screen_window.h"
+#include "backends/sdl/sdl_scancodes.h"
 
 namespace platform::sdl {
 namespace {

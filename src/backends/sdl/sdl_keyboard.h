@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/common/buffered_keyboard.h"
+#include "backends/common/buffered_keyboard.h"
 #include "platform/keyboard_device.h"
 
 namespace platform::sdl {

@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_scancodes.h"
+#include "backends/sdl/sdl_scancodes.h"
 
 #include <array>
 

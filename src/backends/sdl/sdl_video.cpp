@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_video.h"
+#include "backends/sdl/sdl_video.h"
 
 #include <SDL.h>
 
