@@ -1,9 +1,10 @@
 # The house has one direction: every core library links only the libraries
-# below it in VELVAMIX_CORE_LAYERS, and the backends link only the platform
-# interfaces and the resources. A link that goes up (or sideways into a
+# below it in VELVAMIX_CORE_LAYERS, and the backends (src/backends) link only
+# the platform interfaces, the resources and the code the backends share. A link that goes up (or sideways into a
 # backend) stops the configure, so a cycle can never come back.
 
-set(VELVAMIX_BACKENDS velvamix_memory velvamix_qt velvamix_sdl velvamix_ffmpeg velvamix_rtmidi)
+set(VELVAMIX_BACKENDS velvamix_backend_common velvamix_headless velvamix_qt velvamix_sdl velvamix_ffmpeg
+  velvamix_rtmidi)
 
 function(velvamix_layer_target layer out)
   if(layer STREQUAL "app")
@@ -56,7 +57,7 @@ function(velvamix_check_core_layers)
     if(TARGET ${backend})
       velvamix_linked_project_targets(${backend} linked)
       foreach(lib ${linked})
-        if(NOT lib STREQUAL "velvamix_platform" AND NOT lib STREQUAL "velvamix_resources")
+        if(NOT lib MATCHES "^velvamix_(platform|resources|backend_common)$")
           list(APPEND problems "the backend ${backend} links ${lib}")
         endif()
       endforeach()

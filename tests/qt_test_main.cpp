@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/qt/qt_translation.h"
+#include "backends/qt/qt_translation.h"
 #include "platform/translation.h"
 
 #include <QApplication>

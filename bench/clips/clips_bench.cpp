@@ -14,10 +14,10 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "clips/clip_player.h"
 #include "fixtures/avi_fixtures.h"
 #include "platform/clock.h"
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_full_screen_window.h"
+#include "backends/sdl/sdl_keyboard.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "platform/clock.h"
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
-#include "platform/sdl/sdl_display.h"
-#include "platform/sdl/sdl_full_screen_window.h"
-#include "platform/sdl/sdl_keyboard.h"
 #include "platform/surface.h"
 #include "video/mixer.h"
 

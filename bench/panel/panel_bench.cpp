@@ -8,11 +8,11 @@
 #include "app/app_host.h"
 #include "app/application.h"
 #include "app/globals.h"
+#include "backends/qt/qt_drawing.h"
 #include "clips/thumbnail.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
-#include "platform/memory/memory_canvas.h"
-#include "platform/qt/qt_drawing.h"
+#include "support/memory_canvas.h"
 
 namespace {
 

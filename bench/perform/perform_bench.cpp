@@ -5,13 +5,13 @@
 
 #include <memory>
 
+#include "backends/headless/memory_keyboard.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "takes/take.h"
 #include "takes/take_recorder.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_keyboard.h"
-#include "platform/memory/recording_window.h"
+#include "support/recording_window.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "backends/headless/memory_display.h"
+#include "backends/headless/memory_keyboard.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_display.h"
-#include "platform/memory/memory_keyboard.h"
 #include "platform/surface.h"
 #include "render/event_script.h"
 #include "render/performance_renderer.h"

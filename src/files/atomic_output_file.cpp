@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "platform/common/temporary_file_registry.h"
+#include "platform/temporary_file_registry.h"
 
 namespace {
 

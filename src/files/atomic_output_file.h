@@ -8,7 +8,7 @@
 // its place only when commit() says it is complete, so a failed or
 // interrupted write never destroys what the destination held. A destination
 // that is a symbolic link stays one: the file it points to is replaced.
-// The temporary file is known to the signal handlers (platform/common/
+// The temporary file is known to the signal handlers (platform/
 // termination_signals.h) until it is put in place or removed.
 //
 // A destination that exists and is not a regular file (a device such as

@@ -6,8 +6,8 @@ namespace platform {
 
 // Turns any video into a clip the instrument plays: the first video stream,
 // upright, at a constant frame rate, shaped to 320x240, as MJPEG in AVI.
-// Backed by FFmpeg (platform/ffmpeg) or by a stand-in for tests
-// (platform/memory).
+// Backed by FFmpeg (backends/ffmpeg) or by a stand-in for tests
+// (tests/support).
 
 // How a picture of another shape becomes 320x240.
 enum class ClipFit {

@@ -1,6 +1,6 @@
 #include "platform/progress_dialog.h"
 
-#include "platform/common/background_job.h"
+#include "platform/background_job.h"
 
 namespace platform {
 namespace {

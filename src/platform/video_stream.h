@@ -9,8 +9,8 @@ namespace platform {
 // The clip layer: the first video stream of a clip file and a decoder that
 // hands out frame n as a packed bitmap (40-byte BitmapInfoHeader, a colour
 // table for palette frames, then the pixel rows padded to 4 bytes). Backed
-// by FFmpeg (platform/ffmpeg) or by in-memory clips for tests
-// (platform/memory).
+// by FFmpeg (backends/ffmpeg) or by in-memory clips for tests
+// (tests/support).
 //
 // Output format: an uncompressed RGB stream comes as stored, with its own bit
 // count and a negative height when stored top row first; every other stream

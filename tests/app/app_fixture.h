@@ -13,14 +13,14 @@
 #include "app/has_mmx.h"
 #include "app/main_windows.h"
 #include "app/window_procedure.h"
+#include "backends/headless/memory_display.h"
+#include "backends/headless/memory_keyboard.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
-#include "platform/memory/memory_display.h"
-#include "platform/memory/memory_keyboard.h"
-#include "platform/memory/memory_window_system.h"
-#include "platform/memory/scripted_dialogs.h"
 #include "platform/window_system.h"
+#include "support/memory_window_system.h"
+#include "support/scripted_dialogs.h"
 
 // An editor started the way the program starts, on in-memory windows,
 // display, keyboard and dialogs.

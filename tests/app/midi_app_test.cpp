@@ -13,12 +13,12 @@
 #include "perform/midi_learn.h"
 #include "pipe_watchdog.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_canvas.h"
-#include "platform/memory/memory_midi.h"
-#include "platform/memory/memory_settings.h"
 #include "platform/midi_input.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
+#include "support/memory_canvas.h"
+#include "support/memory_midi.h"
+#include "support/memory_settings.h"
 
 namespace {
 

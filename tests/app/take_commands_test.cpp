@@ -11,16 +11,16 @@
 #include "perform/dik_codes.h"
 #include "platform/clock.h"
 #include "platform/headless_stage.h"
-#include "platform/memory/memory_canvas.h"
-#include "platform/memory/memory_clips.h"
-#include "platform/memory/memory_headless_stage.h"
+#include "support/memory_canvas.h"
+#include "support/memory_clips.h"
+#include "backends/headless/memory_headless_stage.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 #include "takes/take_archive.h"
 #include "resources/commands.h"
 #ifdef VELVAMIX_TEST_FFMPEG
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
-#include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #endif
 
 namespace {

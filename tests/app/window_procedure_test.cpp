@@ -6,8 +6,8 @@
 #include "panel/panel.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap_hooks.h"
-#include "platform/memory/memory_canvas.h"
 #include "resources/commands.h"
+#include "support/memory_canvas.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "app_fixture.h"
 #include "panel/panel.h"
 #include "perform/dik_codes.h"
-#include "platform/memory/memory_canvas.h"
 #include "resources/commands.h"
+#include "support/memory_canvas.h"
 #include "video/mixer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "clips/clip_player.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_clips.h"
+#include "support/memory_clips.h"
 
 namespace {
 

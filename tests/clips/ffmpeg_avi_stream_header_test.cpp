@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/ffmpeg/avi_stream_header.h"
 #include "fixtures/avi_fixtures.h"
-#include "platform/ffmpeg/avi_stream_header.h"
 
 namespace {
 

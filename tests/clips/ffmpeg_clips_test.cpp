@@ -18,7 +18,7 @@
 #include "pipe_watchdog.h"
 #include "perform/key_slot.h"
 #include "platform/clock.h"
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "fixtures/avi_fixtures.h"
 #include "platform/bitmap.h"
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
-#include "platform/ffmpeg/ffmpeg_video_encoder_backend.h"
 
 namespace {
 

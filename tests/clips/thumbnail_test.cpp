@@ -6,7 +6,7 @@
 #include "clips/clip_player.h"
 #include "clips/thumbnail.h"
 #include "perform/key_slot.h"
-#include "platform/memory/memory_clips.h"
+#include "support/memory_clips.h"
 
 namespace {
 

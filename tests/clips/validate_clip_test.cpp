@@ -3,7 +3,7 @@
 #include "app/app_host.h"
 #include "clips/clip_acceptance.h"
 #include "files/file_commands.h"
-#include "platform/memory/memory_clips.h"
+#include "support/memory_clips.h"
 
 namespace {
 

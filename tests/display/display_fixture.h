@@ -7,16 +7,16 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "backends/headless/memory_display.h"
+#include "backends/headless/memory_keyboard.h"
 #include "perform/keymap.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
-#include "platform/memory/memory_clips.h"
-#include "platform/memory/memory_display.h"
-#include "platform/memory/memory_keyboard.h"
-#include "platform/memory/recording_window.h"
 #include "platform/message_box.h"
 #include "platform/video_stream.h"
+#include "support/memory_clips.h"
+#include "support/recording_window.h"
 
 // Records every message box and answers OK.
 class RecordingMessageBoxes : public platform::MessageBoxService {

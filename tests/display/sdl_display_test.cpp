@@ -6,15 +6,15 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/integer_scaler.h"
+#include "backends/sdl/sdl_display.h"
+#include "backends/sdl/sdl_events.h"
+#include "backends/sdl/sdl_full_screen_window.h"
+#include "backends/sdl/sdl_keyboard.h"
+#include "backends/sdl/sdl_scancodes.h"
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
-#include "platform/sdl/integer_scaler.h"
-#include "platform/sdl/sdl_display.h"
-#include "platform/sdl/sdl_events.h"
-#include "platform/sdl/sdl_full_screen_window.h"
-#include "platform/sdl/sdl_keyboard.h"
-#include "platform/sdl/sdl_scancodes.h"
 
 using platform::sdl::dikForScancode;
 

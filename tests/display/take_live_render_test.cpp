@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/memory_headless_stage.h"
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "platform/headless_stage.h"
-#include "platform/memory/memory_headless_stage.h"
 #include "render/performance_renderer.h"
 #include "render/render_job.h"
 

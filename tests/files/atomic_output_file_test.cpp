@@ -17,7 +17,7 @@
 
 #include "../device_node.h"
 #include "../pipe_reader.h"
-#include "platform/common/temporary_file_registry.h"
+#include "platform/temporary_file_registry.h"
 
 namespace {
 

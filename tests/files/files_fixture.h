@@ -16,9 +16,9 @@
 #include "files/file_commands.h"
 #include "perform/keymap.h"
 #include "perform/keymap_hooks.h"
-#include "platform/memory/memory_clips.h"
-#include "platform/memory/scripted_dialogs.h"
 #include "platform/video_stream.h"
+#include "support/memory_clips.h"
+#include "support/scripted_dialogs.h"
 
 // Counts the keymap's requests; builds no thumbnails.
 class CountingHooks : public KeymapHooks {

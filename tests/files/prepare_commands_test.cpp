@@ -6,10 +6,10 @@
 
 #include "files_fixture.h"
 #include "platform/clip_preparer.h"
-#include "platform/memory/memory_clip_preparer.h"
-#include "platform/memory/memory_settings.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "support/memory_clip_preparer.h"
+#include "support/memory_settings.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <RtMidi.h>
 #include <gtest/gtest.h>
 
+#include "backends/headless/memory_keyboard.h"
+#include "backends/rtmidi/rtmidi_input.h"
 #include "clips/clip_player.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "perform/midi_feed.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_keyboard.h"
-#include "platform/memory/recording_window.h"
-#include "platform/rtmidi/rtmidi_input.h"
 #include "platform/video_stream.h"
+#include "support/recording_window.h"
 
 namespace {
 

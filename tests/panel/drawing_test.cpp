@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "panel/bitmap_drawing.h"
-#include "platform/memory/memory_canvas.h"
+#include "support/memory_canvas.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "clips/thumbnail.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
-#include "platform/memory/memory_canvas.h"
-#include "platform/memory/recording_window.h"
 #include "resources/resources.h"
+#include "support/memory_canvas.h"
+#include "support/recording_window.h"
 
 // Grey value (0x00RRGGBB) of a skin at a panel position, read straight from
 // the resource: skin 0 is SKIN_NORMAL, 1 is SKIN_LIT.

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/memory_keyboard.h"
 #include "keymap_fixture.h"
 #include "perform/midi_feed.h"
 #include "perform/midi_map.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_keyboard.h"
-#include "platform/memory/memory_midi.h"
-#include "platform/memory/recording_window.h"
+#include "support/memory_midi.h"
+#include "support/recording_window.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_clip_preparer.h"
 #include "clips/clip_acceptance.h"
 #include "files/clip_preparation.h"
 #include "pipe_watchdog.h"
 #include "platform/clip_preparer.h"
-#include "platform/ffmpeg/ffmpeg_clip_backend.h"
-#include "platform/ffmpeg/ffmpeg_clip_preparer.h"
 #include "platform/video_stream.h"
 
 namespace fs = std::filesystem;

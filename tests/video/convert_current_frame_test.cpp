@@ -5,8 +5,8 @@
 
 #include "clips/clip_player.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_clips.h"
 #include "platform/surface.h"
+#include "support/memory_clips.h"
 #include "video_test_support.h"
 
 using platform::GREEN_MASK_555;

@@ -8,7 +8,7 @@
 #include "clips/clip_player.h"
 #include "perform/key_slot.h"
 #include "platform/clock.h"
-#include "platform/memory/memory_clips.h"
+#include "support/memory_clips.h"
 #include "video/effect_rack.h"
 #include "video/mixer.h"
 #include "video_test_support.h"

@@ -17,8 +17,8 @@
 #include "panel/panel.h"
 #include "perform/keymap.h"
 #include "takes/take_archive.h"
-#include "platform/memory/recording_window.h"
-#include "platform/qt/qt_drawing.h"
+#include "support/recording_window.h"
+#include "backends/qt/qt_drawing.h"
 #include "resources/resources.h"
 #include "scene_thumbnails.h"
 

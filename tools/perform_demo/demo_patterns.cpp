@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/memory/memory_clips.h"
+#include "support/memory_clips.h"
 
 namespace demo {
 

@@ -7,14 +7,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "backends/headless/memory_headless_stage.h"
 #include "command_line.h"
 #include "files/file.h"
 #include "platform/clock.h"
-#include "platform/common/termination_signals.h"
 #include "platform/headless_stage.h"
-#include "platform/memory/memory_headless_stage.h"
 #include "platform/printable_text.h"
 #include "platform/surface.h"
+#include "platform/termination_signals.h"
 #include "platform/video_encoder.h"
 #include "progress_bar.h"
 #include "render/event_script.h"

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "platform/common/termination_signals.h"
+#include "platform/termination_signals.h"
 #include "resources/resources.h"
 #include "tool_commands.h"
 #include "usage.h"

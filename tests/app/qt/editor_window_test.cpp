@@ -14,13 +14,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "platform/qt/about_dialog.h"
-#include "platform/qt/editor_window.h"
-#include "platform/qt/qt_event_loop.h"
-#include "platform/qt/qt_translation.h"
-#include "platform/qt/qt_window_system.h"
-#include "platform/memory/memory_midi.h"
-#include "platform/memory/memory_settings.h"
+#include "backends/qt/about_dialog.h"
+#include "backends/qt/editor_window.h"
+#include "backends/qt/qt_event_loop.h"
+#include "backends/qt/qt_translation.h"
+#include "backends/qt/qt_window_system.h"
+#include "support/memory_midi.h"
+#include "support/memory_settings.h"
 #include "platform/midi_input.h"
 #include "platform/settings.h"
 #include "resources/commands.h"

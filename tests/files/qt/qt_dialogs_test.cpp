@@ -20,12 +20,12 @@
 #include <gtest/gtest.h>
 
 #include "app/app_host.h"
+#include "backends/qt/qt_file_dialogs.h"
+#include "backends/qt/qt_message_boxes.h"
+#include "backends/qt/qt_translation.h"
 #include "files/file_commands.h"
 #include "files/file_messages.h"
 #include "platform/message_box.h"
-#include "platform/qt/qt_file_dialogs.h"
-#include "platform/qt/qt_message_boxes.h"
-#include "platform/qt/qt_translation.h"
 #include "platform/translation.h"
 
 namespace {

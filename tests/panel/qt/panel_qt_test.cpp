@@ -8,7 +8,7 @@
 #include <QPainter>
 
 #include "../panel_fixture.h"
-#include "platform/qt/qt_drawing.h"
+#include "backends/qt/qt_drawing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "platform/qt/qt_command_line.h"
+#include "backends/qt/qt_command_line.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "backends/qt/qt_translation.h"
 #include "platform/file_kind.h"
-#include "platform/qt/qt_translation.h"
 #include "platform/translation.h"
 
 namespace {

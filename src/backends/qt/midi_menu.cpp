@@ -1,0 +1,60 @@
+#include "backends/qt/midi_menu.h"
+
+#include <string>
+#include <utility>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "backends/qt/qt_translation.h"
+#include "platform/midi_input.h"
+#include "platform/settings.h"
+#include "resources/commands.h"
+
+namespace platform::qt {
+namespace {
+
+// The menu's texts, in one place.
+const Text MENU_TITLE = VELVAMIX_TEXT("MidiMenu", "MIDI(&I)");
+const Text LEARN = VELVAMIX_TEXT("MidiMenu", "MIDIラーン: キーをクリックしてノートを弾く(&L)");
+const Text INPUTS = VELVAMIX_TEXT("MidiMenu", "入力(&P)");
+const Text ALL_INPUTS = VELVAMIX_TEXT("MidiMenu", "すべてのMIDI入力(&A)");
+const Text NO_PORTS = VELVAMIX_TEXT("MidiMenu", "(MIDI入力ポートが見つかりません)");
+
+void fillInputs(QMenu& menu, const std::function<void(int)>& post) {
+  menu.clear();
+  Settings* settings = platform::settings();
+  const std::string chosen = settings ? settings->value("midi/input") : std::string();
+  auto* group = new QActionGroup(&menu);
+  auto add = [&](const QString& text, int id, bool checked) {
+    QAction* action = menu.addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, &menu, [post, id] { post(id); });
+  };
+  add(localizedString(ALL_INPUTS), CMD_MIDI_ALL_INPUTS, chosen.empty());
+  menu.addSeparator();
+  MidiInput* input = platform::midiInput();
+  const auto names = input ? input->portNames() : std::vector<std::string>{};
+  if (names.empty()) menu.addAction(localizedString(NO_PORTS))->setEnabled(false);
+  const int most = CMD_MIDI_INPUT_LAST - CMD_MIDI_INPUT_FIRST + 1;
+  for (int i = 0; i < static_cast<int>(names.size()) && i < most; ++i)
+    add(QString::fromStdString(names[i]), CMD_MIDI_INPUT_FIRST + i, names[i] == chosen);
+}
+
+}  // namespace
+
+void addMidiMenu(QMenuBar& bar, std::function<void(int)> post) {
+  QMenu* midi = bar.addMenu(localizedString(MENU_TITLE));
+  QAction* learn = midi->addAction(localizedString(LEARN));
+  QObject::connect(learn, &QAction::triggered, midi, [post] { post(CMD_MIDI_LEARN); });
+  QMenu* inputs = midi->addMenu(localizedString(INPUTS));
+  // The ports change while the program runs: listed afresh at each opening.
+  QObject::connect(inputs, &QMenu::aboutToShow, inputs, [inputs, post] { fillInputs(*inputs, post); });
+  fillInputs(*inputs, post);
+}
+
+}  // namespace platform::qt

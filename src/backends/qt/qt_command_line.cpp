@@ -1,0 +1,66 @@
+#include "backends/qt/qt_command_line.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+#include "resources/resources.h"
+
+namespace platform::qt {
+namespace {
+
+std::string fileSystemPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+CommandLine endWith(int exitCode, const QString& out, const QString& err) {
+  CommandLine line;
+  line.run = false;
+  line.exitCode = exitCode;
+  line.standardOutput = out.toStdString();
+  line.errorOutput = err.toStdString();
+  return line;
+}
+
+}  // namespace
+
+CommandLine readCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Velvamix, a live video-mixing instrument: opens the editor, on the keymap or with the clips named."));
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption output(QStringLiteral("output"),
+                                  QStringLiteral("Perform on display <N> (1 is the first display)."),
+                                  QStringLiteral("N"));
+  parser.addOption(output);
+  // Qt's own options stay for the QApplication that follows ("-style fusion").
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const char* qtOption : {"platform", "display", "style", "stylesheet", "qwindowgeometry", "qwindowtitle"}) {
+    QCommandLineOption option(QString::fromLatin1(qtOption), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("A keymap to open, or clips to add."),
+                               QStringLiteral("[FILE.kmp | CLIP...]"));
+
+  if (!parser.parse(arguments))
+    return endWith(EXIT_USAGE, {},
+                   QStringLiteral("velvamix: %1\nTry 'velvamix --help'.\n").arg(parser.errorText()));
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) return endWith(0, parser.helpText(), {});
+  if (parser.isSet(version))
+    return endWith(0, QStringLiteral("velvamix %1\n").arg(QString::fromUtf8(programVersion())), {});
+
+  CommandLine line;
+  if (parser.isSet(output)) {
+    bool number = false;
+    const int display = parser.value(output).toInt(&number);
+    if (!number || display < 1)
+      return endWith(EXIT_USAGE, {},
+                     QStringLiteral("velvamix: --output needs a display number from 1 on, not '%1'\n"
+                                    "Try 'velvamix --help'.\n")
+                         .arg(parser.value(output)));
+    line.options.outputDisplay = display;
+  }
+  for (const QString& file : parser.positionalArguments()) line.options.files.push_back(fileSystemPath(file));
+  return line;
+}
+
+}  // namespace platform::qt

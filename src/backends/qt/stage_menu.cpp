@@ -1,0 +1,62 @@
+#include "backends/qt/stage_menu.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "backends/qt/editor_window.h"
+#include "backends/qt/qt_texts.h"
+#include "resources/commands.h"
+
+namespace platform::qt {
+namespace {
+
+void rebuild(QMenu& menu, EditorWindow& window) {
+  for (QActionGroup* group : menu.findChildren<QActionGroup*>()) delete group;
+  menu.clear();
+  StageMenu state;
+  const QPoint centre = window.frameGeometry().center();
+  state.editorX = centre.x();
+  state.editorY = centre.y();
+  MessageParams params;
+  params.stageMenu = &state;
+  window.send(WM_INITSTAGEMENU, params);
+
+  auto item = [&](QActionGroup* group, const QString& text, int command, bool checked) {
+    QAction* action = menu.addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    group->addAction(action);
+    QObject::connect(action, &QAction::triggered, &window, [&window, command] { window.postCommand(command); });
+  };
+
+  auto* screens = new QActionGroup(&menu);
+  const int count = static_cast<int>(state.screens.size());
+  const bool chosenConnected = state.chosen >= 1 && state.chosen <= count;
+  item(screens, texts::followEditor(), CMD_OUTPUT_EDITOR, !chosenConnected);
+  for (int i = 0; i < count && i < OUTPUT_MENU_SCREENS; ++i) {
+    const ScreenInfo& screen = state.screens[static_cast<size_t>(i)];
+    item(screens,
+         texts::screenItem(i + 1, QString::fromStdString(screen.name), screen.bounds.right - screen.bounds.left,
+                           screen.bounds.bottom - screen.bounds.top, i == state.editorScreen),
+         CMD_OUTPUT_FIRST + i, state.chosen == i + 1);
+  }
+  if (count == 0) menu.addAction(texts::noScreens())->setEnabled(false);
+  menu.addSeparator();
+  auto* fills = new QActionGroup(&menu);
+  for (int f = 0; f < PICTURE_FILL_COUNT; ++f) {
+    const auto fill = static_cast<PictureFill>(f);
+    item(fills, texts::fillItem(fill), CMD_FILL_WHOLE_PIXELS + f, state.fill == fill);
+  }
+}
+
+}  // namespace
+
+void addStageMenu(QMenuBar& bar, EditorWindow& window) {
+  QMenu* menu = bar.addMenu(texts::outputMenu());
+  // Filled only when opened: listing the displays starts SDL's video.
+  QObject::connect(menu, &QMenu::aboutToShow, &window, [menu, &window] { rebuild(*menu, window); });
+}
+
+}  // namespace platform::qt
