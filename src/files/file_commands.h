@@ -28,7 +28,7 @@ class FileCommands {
   // The one record all file dialogs share; each set-up fills all of it.
   platform::FileDialogRecord dialog;
 
-  // Keymap files (files/keymap_reader.cpp, files/keymap_writer.cpp).
+  // Keymap files (files/file_commands_keymaps.cpp).
   // Adds the file's assignments to the keymap; 0 only when it cannot be opened.
   int readKeymapFile(const std::string& path);
   // reason, when given, says why for NOT_OPENED: "not a regular file: a
