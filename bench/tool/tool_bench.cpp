@@ -10,9 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "backends/headless/memory_display.h"
-#include "backends/headless/memory_keyboard.h"
-#include "platform/clock.h"
+#include "backends/headless/memory_headless_stage.h"
 #include "platform/surface.h"
 #include "render/event_script.h"
 #include "render/performance_renderer.h"
@@ -84,12 +82,8 @@ void renderThreeLayers(benchmark::State& state, Output output) {
     return;
   }
   ToolEnvironment environment(&toolClipBackend());
-  platform::memory::MemoryDisplayBackend display;
-  display.setKeptFrames(0);
-  platform::ManualClock clock;
-  platform::memory::MemoryInputBackend keyboard;
-  keyboard.setClock(&clock);
-  PerformanceRenderer renderer(display, keyboard, clock, 60);
+  platform::HeadlessStage stage = platform::memory::makeHeadlessStage(platform::GREEN_MASK_565);
+  PerformanceRenderer renderer(*stage.display, *stage.keyboard, *stage.clock, 60);
   std::string error;
   if (!renderer.start(clips.keymap, error)) {
     state.SkipWithError(error.c_str());

@@ -1,12 +1,12 @@
 #include "app/window_procedure.h"
 
-DialogOutcome AboutDialogProc(DialogMessage message, uint32_t wParam) {
-  DialogOutcome outcome;
-  if (message == WM_INITDIALOG) {
+platform::DialogOutcome AboutDialogProc(platform::DialogMessage message, uint32_t wParam) {
+  platform::DialogOutcome outcome;
+  if (message == platform::WM_INITDIALOG) {
     outcome.handled = true;  // the default focus goes to OK
-  } else if (message == WM_DIALOG_COMMAND) {
+  } else if (message == platform::WM_DIALOG_COMMAND) {
     const int id = static_cast<int>(wParam & 0xFFFF);
-    if (id == IDOK || id == IDCANCEL) {
+    if (id == platform::IDOK || id == platform::IDCANCEL) {
       outcome.handled = true;
       outcome.endDialog = true;
       outcome.endValue = id;

@@ -103,7 +103,7 @@ platform::CommandLine readCommandLine(int& argc, char** argv) {
 // posted commands go to the window procedure from the event loop's pass.
 class FullScreenWindows {
  public:
-  platform::WindowHandle make(QPoint screenPoint, WindowProcedure procedure) {
+  platform::WindowHandle make(QPoint screenPoint, platform::WindowProcedure procedure) {
     auto window = std::make_unique<platform::sdl::SdlFullScreenWindow>(screenPoint.x(), screenPoint.y());
     if (!window->valid()) {
       std::fprintf(stderr, "velvamix: no full-screen window: %s\n", SDL_GetError());
@@ -111,12 +111,12 @@ class FullScreenWindows {
     }
     platform::WindowHandle handle = window.get();
     window->setCloseHandler([handle, procedure] {
-      if (procedure) procedure(handle, WM_CLOSE, {});
+      if (procedure) procedure(handle, platform::WM_CLOSE, {});
     });
     window->setCommandHandler([handle, procedure](int id) {
-      MessageParams params;
+      platform::MessageParams params;
       params.wParam = static_cast<uint32_t>(id);
-      if (procedure) procedure(handle, WM_COMMAND, params);
+      if (procedure) procedure(handle, platform::WM_COMMAND, params);
     });
     window_ = std::move(window);
     return handle;
@@ -156,9 +156,9 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
           &qtApplication,
           [files] {
             if (!g_mainWindow) return;
-            MessageParams params;
+            platform::MessageParams params;
             params.droppedFiles = &files;
-            MainWindowProc(g_mainWindow, WM_DROPFILES, params);
+            MainWindowProc(g_mainWindow, platform::WM_DROPFILES, params);
           },
           Qt::QueuedConnection);
     }
@@ -181,7 +181,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::qt::QtEventLoop loop;
   FullScreenWindows fullScreen;  // outlives the window system that uses it
   platform::qt::QtWindowSystem windows(loop);
-  windows.makeFullScreenWindow = [&](QPoint point, WindowProcedure procedure) {
+  windows.makeFullScreenWindow = [&](QPoint point, platform::WindowProcedure procedure) {
     return fullScreen.make(point, procedure);
   };
   windows.destroyFullScreenWindow = [&](platform::WindowHandle window) { fullScreen.destroy(window); };

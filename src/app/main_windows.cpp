@@ -8,7 +8,7 @@
 
 namespace {
 
-WindowProcedure mainWindowProc = nullptr;
+platform::WindowProcedure mainWindowProc = nullptr;
 
 void unregisterClass() {
   if (auto* system = platform::windowSystem()) system->unregisterClass();
@@ -16,7 +16,7 @@ void unregisterClass() {
 
 }  // namespace
 
-void useMainWindowProc(WindowProcedure procedure) { mainWindowProc = procedure; }
+void useMainWindowProc(platform::WindowProcedure procedure) { mainWindowProc = procedure; }
 
 void registerEditorClass(platform::InstanceHandle) {
   if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::Editor, mainWindowProc);
@@ -50,7 +50,7 @@ void destroyWindow(platform::WindowHandle window) {
   // The one call back into the window procedure: the window's WM_DESTROY,
   // which ends the program unless g_switchingWindows says a switch is under
   // way and another window follows.
-  if (mainWindowProc) mainWindowProc(window, WM_DESTROY, {});
+  if (mainWindowProc) mainWindowProc(window, platform::WM_DESTROY, {});
   if (auto* system = platform::windowSystem()) system->destroyWindow(window);
   // Nothing may reach a window that is gone.
   if (g_mainWindow == window) g_mainWindow = nullptr;

@@ -9,7 +9,7 @@
 
 // The procedure both window classes are registered with; given once by the
 // program before the first window is made.
-void useMainWindowProc(WindowProcedure procedure);
+void useMainWindowProc(platform::WindowProcedure procedure);
 
 // Window classes and windows: each returns 1 on success.
 void registerEditorClass(platform::InstanceHandle instance);

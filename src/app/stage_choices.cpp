@@ -38,7 +38,7 @@ bool runStageCommand(Stage& stage, int command) {
   return false;
 }
 
-void describeStageMenu(const Stage& stage, StageMenu& menu) {
+void describeStageMenu(const Stage& stage, platform::StageMenu& menu) {
   if (auto* backend = platform::displayBackend()) menu.screens = backend->screens();
   menu.editorScreen = screenAt(menu.screens, menu.editorX, menu.editorY);
   menu.chosen = stage.outputDisplay;

@@ -9,4 +9,4 @@ void loadStageChoices(Stage& stage);
 // Runs an output-menu command; false for any other command.
 bool runStageCommand(Stage& stage, int command);
 // Fills in what the output menu shows.
-void describeStageMenu(const Stage& stage, StageMenu& menu);
+void describeStageMenu(const Stage& stage, platform::StageMenu& menu);

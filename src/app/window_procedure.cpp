@@ -30,123 +30,124 @@ int runCommand(platform::WindowHandle window, int command) {
   switch (command) {
     case CMD_ABOUT:
       if (auto* system = platform::windowSystem()) system->runAboutBox(window, AboutDialogProc);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_EXIT:
       closeEditor(window);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_OPEN_KEYMAP:
       if (g_app && g_app->fileCommands && g_app->keymap) {
         g_app->fileCommands->openKeymap();
         // Also after a cancelled dialog.
         if (g_app && g_app->keymap) g_app->keymap->rebuildThumbnails();
       }
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_OPEN_AVI:
       if (g_app && g_app->fileCommands) g_app->fileCommands->openClips();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_NEW_KEYMAP:
       if (g_app && g_app->fileCommands) g_app->fileCommands->newKeymap();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_SAVE_KEYMAP:
       if (g_app && g_app->fileCommands) g_app->fileCommands->saveKeymap();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_MOTION:
       enterFullScreenSequence();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_CHOOSE_TAKE:
       chooseTakeCommand();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_AUTOPILOT_STOP:
       stopAutopilotCommand();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_AUTOPILOT_PLAY:
       playAutopilotCommand();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_AUTOPILOT_MODE:
       toggleAutopilotModeCommand();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     case CMD_RENDER_TAKE:
       renderTakeCommand();
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
     default:
-      if (g_app && g_app->runMidiCommand(command)) return MESSAGE_HANDLED;
-      if (g_app && runStageCommand(*g_app, command)) return MESSAGE_HANDLED;
-      return MESSAGE_DEFAULT;
+      if (g_app && g_app->runMidiCommand(command)) return platform::MESSAGE_HANDLED;
+      if (g_app && runStageCommand(*g_app, command)) return platform::MESSAGE_HANDLED;
+      return platform::MESSAGE_DEFAULT;
   }
 }
 
 int selectBankByKey(uint32_t virtualKey) {
-  if (!g_app || inFullScreen() || !g_app->keymap) return MESSAGE_HANDLED;
+  if (!g_app || inFullScreen() || !g_app->keymap) return platform::MESSAGE_HANDLED;
   // F10 to F12 select nothing in the editor.
-  if (virtualKey < VK_F1 || virtualKey > VK_F9) return MESSAGE_HANDLED;
-  g_app->keymap->currentBank = static_cast<int32_t>(virtualKey - VK_F1);
+  if (virtualKey < platform::VK_F1 || virtualKey > platform::VK_F9) return platform::MESSAGE_HANDLED;
+  g_app->keymap->currentBank = static_cast<int32_t>(virtualKey - platform::VK_F1);
   if (g_app->panel) g_app->panel->repaintBankChange();
-  return MESSAGE_HANDLED;
+  return platform::MESSAGE_HANDLED;
 }
 
-int forwardMouse(WindowMessage message, uint32_t lParam) {
-  if (!g_app || inFullScreen() || !g_app->panel) return MESSAGE_HANDLED;
+int forwardMouse(platform::WindowMessage message, uint32_t lParam) {
+  if (!g_app || inFullScreen() || !g_app->panel) return platform::MESSAGE_HANDLED;
   const int x = static_cast<int>(lParam & 0xFFFF);
   const int y = static_cast<int>(lParam >> 16 & 0xFFFF);
   Panel& panel = *g_app->panel;
-  if (message == WM_MOUSEMOVE) {
+  if (message == platform::WM_MOUSEMOVE) {
     panel.onMouseMove(x, y);
-  } else if (message == WM_LBUTTONDOWN) {
+  } else if (message == platform::WM_LBUTTONDOWN) {
     panel.onButtonDown(x, y);
   } else {
     panel.onButtonUp(x, y);
   }
-  return MESSAGE_HANDLED;
+  return platform::MESSAGE_HANDLED;
 }
 
 }  // namespace
 
-int MainWindowProc(platform::WindowHandle window, WindowMessage message, const MessageParams& params) {
+int MainWindowProc(platform::WindowHandle window, platform::WindowMessage message,
+                   const platform::MessageParams& params) {
   switch (message) {
-    case WM_DESTROY:
+    case platform::WM_DESTROY:
       // Sent by destroyWindow (app/main_windows.cpp) before the window goes;
       // during a switch another window follows and the program carries on.
-      if (g_switchingWindows) return MESSAGE_HANDLED;
+      if (g_switchingWindows) return platform::MESSAGE_HANDLED;
       g_app.reset();
       if (auto* system = platform::windowSystem()) system->postQuit(0);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
 
-    case WM_PAINT:
+    case platform::WM_PAINT:
       if (!g_app || inFullScreen() || !g_app->panel || !g_app->keymap || !params.paintTarget)
-        return MESSAGE_PAINT_PENDING;
+        return platform::MESSAGE_PAINT_PENDING;
       g_app->panel->paint(*params.paintTarget);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
 
-    case WM_CLOSE:
+    case platform::WM_CLOSE:
       if (inFullScreen()) {
         leaveFullScreenSequence();
       } else {
         closeEditor(window);
       }
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
 
-    case WM_SETCURSOR:
+    case platform::WM_SETCURSOR:
       if (window) window->setCursor(inFullScreen() ? platform::CursorShape::Hidden : platform::CursorShape::Arrow);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
 
-    case WM_KEYDOWN:
+    case platform::WM_KEYDOWN:
       return selectBankByKey(params.wParam);
 
-    case WM_COMMAND:
+    case platform::WM_COMMAND:
       return runCommand(window, static_cast<int>(params.wParam & 0xFFFF));
 
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
+    case platform::WM_MOUSEMOVE:
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONUP:
       return forwardMouse(message, params.lParam);
 
-    case WM_DROPFILES:
+    case platform::WM_DROPFILES:
       if (g_app && g_app->fileCommands && params.droppedFiles) g_app->fileCommands->dropFiles(*params.droppedFiles);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
 
-    case WM_INITSTAGEMENU:
+    case platform::WM_INITSTAGEMENU:
       if (g_app && params.stageMenu) describeStageMenu(*g_app, *params.stageMenu);
-      return MESSAGE_HANDLED;
+      return platform::MESSAGE_HANDLED;
   }
-  return MESSAGE_DEFAULT;
+  return platform::MESSAGE_DEFAULT;
 }

@@ -8,7 +8,8 @@
 
 // The one window procedure of both main windows (app/main_windows.h makes
 // them with it).
-int MainWindowProc(platform::WindowHandle window, WindowMessage message, const MessageParams& params = {});
+int MainWindowProc(platform::WindowHandle window, platform::WindowMessage message,
+                   const platform::MessageParams& params = {});
 
 // The About box's dialog procedure.
-DialogOutcome AboutDialogProc(DialogMessage message, uint32_t wParam);
+platform::DialogOutcome AboutDialogProc(platform::DialogMessage message, uint32_t wParam);

@@ -34,6 +34,6 @@ class ClipPlayer {
   int frameAt(uint32_t n, ClipFrame& frame);
   int currentFrame(ClipFrame& frame);
 
-  // The frame of the present moment into a 16-bit surface (clips/convert_current_frame.cpp).
+  // The frame of the present moment into a 16-bit surface (clips/clip_player_conversion.cpp).
   int convertCurrentFrame(platform::Surface& surface);
 };

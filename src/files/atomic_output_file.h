@@ -34,6 +34,12 @@ class AtomicOutputFile {
   // Standard output as the destination, written into directly; refused when
   // it is a terminal.
   bool createOnStandardOutput(std::string& error);
+  // The destination name that means standard output (a pipe, say).
+  static constexpr char STANDARD_OUTPUT_NAME[] = "-";
+  // createOnStandardOutput for STANDARD_OUTPUT_NAME, create for any other name.
+  bool createOrStandardOutput(const std::string& destination, std::string& error) {
+    return destination == STANDARD_OUTPUT_NAME ? createOnStandardOutput(error) : create(destination, error);
+  }
   // Whether the bytes go straight into the destination (a device, a pipe,
   // standard output): temporaryPath() is then empty.
   bool inPlace() const { return inPlace_; }

@@ -28,7 +28,7 @@ class FileCommands {
   // The one record all file dialogs share; each set-up fills all of it.
   platform::FileDialogRecord dialog;
 
-  // Keymap files (files/keymap_reader.cpp, files/keymap_writer.cpp).
+  // Keymap files (files/file_commands_keymaps.cpp).
   // Adds the file's assignments to the keymap; 0 only when it cannot be opened.
   int readKeymapFile(const std::string& path);
   // reason, when given, says why for NOT_OPENED: "not a regular file: a
@@ -51,7 +51,7 @@ class FileCommands {
   // afterwards).
   std::vector<uint8_t> encodeKeymap();
 
-  // Dialogs (files/dialog_setups.cpp).
+  // Dialogs (files/file_commands_dialogs.cpp).
   int setupOpenKeymapDialog();
   int setupOpenClipsDialog();
   int setupSaveKeymapDialog();
@@ -59,7 +59,7 @@ class FileCommands {
   int runOpenDialog(platform::FileSelection& selection);
   int runSaveDialog(platform::FileSelection& selection);
 
-  // Commands (files/file_commands.cpp, files/clip_commands.cpp).
+  // Commands (files/file_commands.cpp, files/file_commands_clips.cpp).
   int newKeymap();
   int openKeymap();
   int saveKeymap();
@@ -68,8 +68,8 @@ class FileCommands {
   int dropFiles(const std::vector<std::string>& paths);
   int confirmExit();
 
-  // The clip acceptance test (files/validate_clip.cpp): 1 when frame 0 of the
-  // clip decodes at 24 bits, 320x240, bottom row first. Uses no state.
+  // The clip acceptance test (files/file_commands_clips.cpp): 1 when frame 0
+  // of the clip decodes at 24 bits, 320x240, bottom row first. Uses no state.
   // testClipAcceptance (clips/clip_acceptance.h) also names a refusal's reason.
   int validateClip(const std::string& path);
 
@@ -91,6 +91,6 @@ class FileCommands {
   // once all are examined.
   void addClips(const std::vector<std::string>& paths);
   // The question, then the copies made off the UI thread and placed in order
-  // (files/prepare_commands.cpp).
+  // (files/file_commands_prepare.cpp).
   void prepareVideos(const std::vector<std::string>& sources);
 };

@@ -95,7 +95,7 @@ class Keymap {
   int closeMidi();
   int poll();
 
-  // Key handling.
+  // Key handling (perform/keymap_keys.cpp).
   int keyDown(uint8_t code);
   int keyUp(uint8_t code);
   int pressKey(uint8_t code);

@@ -33,18 +33,15 @@ int Keymap::closeMidi() {
 
 int Keymap::poll() {
   if (!keyboard) return 1;
-  if (midiFeed && keyboard->device) {
-    const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
-    midiFeed->feed(*keyboard->device, level, now);
-  }
+  // A replay's first tick sets the clock it plays by; then one time for the
+  // whole tick, so the feed, the take and the autopilot agree.
+  if (autopilot) autopilot->beginTick();
+  const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
+  if (midiFeed && keyboard->device) midiFeed->feed(*keyboard->device, level, now);
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
   int count = 0;
-  if (recorder || autopilot) {
-    if (autopilot) autopilot->beginTick();
-    const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
-    if (recorder) recorder->tick(now);
-    if (autopilot) count = autopilot->collect(now, records.data(), INPUT_BUFFER_SIZE);
-  }
+  if (recorder) recorder->tick(now);
+  if (autopilot) count = autopilot->collect(now, records.data(), INPUT_BUFFER_SIZE);
   // The device keeps what does not fit for the next tick.
   if (count < INPUT_BUFFER_SIZE) count += keyboard->readEvents(records.data() + count, INPUT_BUFFER_SIZE - count);
   for (int i = 0; i < count; ++i) {

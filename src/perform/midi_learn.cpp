@@ -23,9 +23,7 @@ bool MidiLearn::pickKey(uint8_t code) {
 bool MidiLearn::take(const platform::MidiMessage& message, MidiMap& map) {
   // Only a struck note: its note-off, or a note-on of velocity 0, is no pick.
   if (stage_ != Stage::WaitNote || (message.status & 0xF0) != 0x90 || (message.data2 & 0x7F) == 0) return false;
-  learnedNote_ = message.data1 & 0x7F;
-  learnedKey_ = key_;
-  map.learnNote(learnedNote_, learnedKey_);
+  map.learnNote(message.data1 & 0x7F, key_);
   cancel();
   return true;
 }

@@ -25,15 +25,10 @@ class MidiLearn {
 
   Stage stage() const { return stage_; }
   uint8_t key() const { return key_; }
-  // The last note learned, and its key.
-  uint8_t learnedNote() const { return learnedNote_; }
-  uint8_t learnedKey() const { return learnedKey_; }
   // What the editor's title says while learning, "" when off.
   std::string status() const;
 
  private:
   Stage stage_ = Stage::Off;
   uint8_t key_ = 0;
-  uint8_t learnedNote_ = 0;
-  uint8_t learnedKey_ = 0;
 };

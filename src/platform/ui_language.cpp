@@ -53,6 +53,4 @@ UiLanguage uiLanguageFromEnvironment() {
   return uiLanguageFromEnvironment([](const char* name) { return std::getenv(name); });
 }
 
-const char* uiLanguageCode(UiLanguage language) { return language == UiLanguage::Japanese ? "ja" : "en"; }
-
 }  // namespace platform

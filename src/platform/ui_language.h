@@ -19,7 +19,4 @@ UiLanguage uiLanguageFromEnvironment(const EnvironmentLookup& lookup);
 // The process environment.
 UiLanguage uiLanguageFromEnvironment();
 
-// "ja" or "en".
-const char* uiLanguageCode(UiLanguage language);
-
 }  // namespace platform

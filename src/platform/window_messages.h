@@ -8,8 +8,8 @@
 #include "platform/picture_fill.h"
 
 namespace platform {
+
 class PaintTarget;
-}
 
 // The messages a main window delivers to its window procedure.
 enum WindowMessage {
@@ -30,10 +30,10 @@ enum WindowMessage {
 struct StageMenu {
   int editorX = 0;  // in: the editor window's centre, desktop coordinates
   int editorY = 0;
-  std::vector<platform::ScreenInfo> screens;  // out: the connected screens, numbered from 1
+  std::vector<ScreenInfo> screens;  // out: the connected screens, numbered from 1
   int editorScreen = -1;                       // out: the editor's screen (index), -1 unknown
   int chosen = 0;                              // out: the display number chosen, 0 the editor's
-  platform::PictureFill fill = platform::PictureFill::WholePixels;
+  PictureFill fill = PictureFill::WholePixels;
 };
 
 // Virtual key codes of the function keys as WM_KEYDOWN carries them.
@@ -45,7 +45,7 @@ constexpr uint32_t VK_F12 = 0x7B;
 struct MessageParams {
   uint32_t wParam = 0;  // WM_KEYDOWN: virtual key; WM_COMMAND: command id in the low word
   uint32_t lParam = 0;  // mouse messages: x in the low word, y in the high word
-  platform::PaintTarget* paintTarget = nullptr;              // WM_PAINT: where to draw
+  PaintTarget* paintTarget = nullptr;              // WM_PAINT: where to draw
   const std::vector<std::string>* droppedFiles = nullptr;  // WM_DROPFILES: full paths, drop order
   StageMenu* stageMenu = nullptr;                          // WM_INITSTAGEMENU
 };
@@ -54,14 +54,14 @@ inline uint32_t makeMouseParam(int x, int y) {
   return (static_cast<uint32_t>(y) & 0xFFFF) << 16 | (static_cast<uint32_t>(x) & 0xFFFF);
 }
 
-enum MessageResult {
+enum WindowProcedureResult {
   MESSAGE_HANDLED = 0,
   MESSAGE_DEFAULT = 1,        // not handled: the window does what it does by default
   MESSAGE_PAINT_PENDING = 2,  // WM_PAINT not painted: the window stays marked for repainting
 };
 
 // Receives every message of the windows of a class.
-using WindowProcedure = int (*)(platform::WindowHandle window, WindowMessage message, const MessageParams& params);
+using WindowProcedure = int (*)(WindowHandle window, WindowMessage message, const MessageParams& params);
 
 // The messages of a dialog and what its procedure answers.
 enum DialogMessage { WM_INITDIALOG, WM_DIALOG_COMMAND };
@@ -73,3 +73,5 @@ struct DialogOutcome {
   int endValue = 0;
 };
 using DialogProcedure = DialogOutcome (*)(DialogMessage message, uint32_t wParam);
+
+}  // namespace platform

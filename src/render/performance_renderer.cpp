@@ -95,7 +95,7 @@ bool PerformanceRenderer::enter(std::string& error) {
   stage_->beginPerformance(keymap_.get(), target);
   if (!stage_->fullScreen || !stage_->surfacesCreated || !stage_->mixer || !keymap_->keyboard ||
       !keymap_->keyboard->device) {
-    error = render_texts::s(render_texts::NO_DISPLAY);
+    error = render_texts::asString(render_texts::NO_DISPLAY);
     return false;
   }
   picture_.assign(static_cast<size_t>(FRAME_PIXELS), 0);
@@ -117,7 +117,7 @@ bool PerformanceRenderer::tick(uint32_t k, const ScriptedKeyEvent* first, const 
 
 bool PerformanceRenderer::tickAt(int32_t ms, const TakeEvent* first, const TakeEvent* last, std::string& error) {
   if (static_cast<int64_t>(firstTickClockMs_) + ms > INT32_MAX) {
-    error = render_texts::s(render_texts::CLOCK_OVERFLOW);
+    error = render_texts::asString(render_texts::CLOCK_OVERFLOW);
     return false;
   }
   clock_.ms = firstTickClockMs_ + ms;

@@ -1,11 +1,10 @@
 #include "render/raw_picture_writer.h"
 
 #include "pixels/frame_geometry.h"
-#include "render/output_names.h"
 
 bool RawPictureWriter::open(const std::string& path, std::string& error) {
   bytes_.resize(static_cast<size_t>(FRAME_PIXELS) * 2);
-  return path == STANDARD_OUTPUT_NAME ? file_.createOnStandardOutput(error) : file_.create(path, error);
+  return file_.createOrStandardOutput(path, error);
 }
 
 bool RawPictureWriter::write(const uint16_t* pixels, std::string& error) {

@@ -32,12 +32,12 @@ std::vector<std::string> unopenableClips(const Take& take) {
 
 RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error) {
   if (order.take && order.frames == 0 && takeRenderNeedsFrameCount(*order.take)) {
-    error = render_texts::s(render_texts::TAKE_TOO_LONG);
+    error = render_texts::asString(render_texts::TAKE_TOO_LONG);
     return RenderOutcome::FAILED;
   }
   platform::HeadlessStageMaker maker = platform::headlessStageMaker();
   if (!maker) {
-    error = render_texts::s(render_texts::NO_HEADLESS_STAGE);
+    error = render_texts::asString(render_texts::NO_HEADLESS_STAGE);
     return RenderOutcome::FAILED;
   }
   platform::HeadlessStage stage = maker(order.greenMask);

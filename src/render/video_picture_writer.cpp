@@ -3,13 +3,12 @@
 #include "pixels/frame_geometry.h"
 #include "platform/pixel_widening.h"
 #include "platform/video_encoder.h"
-#include "render/output_names.h"
 
 VideoPictureWriter::VideoPictureWriter() = default;
 VideoPictureWriter::~VideoPictureWriter() = default;
 
 bool VideoPictureWriter::open(const std::string& path, int fps, std::string& error) {
-  if (!(path == STANDARD_OUTPUT_NAME ? file_.createOnStandardOutput(error) : file_.create(path, error))) return false;
+  if (!file_.createOrStandardOutput(path, error)) return false;
   platform::VideoEncoderBackend* backend = platform::videoEncoderBackend();
   if (backend) encoder_ = backend->createEncoder();
   if (!encoder_) {

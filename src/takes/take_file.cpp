@@ -150,7 +150,7 @@ class TakeParser {
         take_.start.strobeToggle = words[0] == "on";
         return true;
       }
-      return fail(T::s(T::EXPECTED_STROBE));
+      return fail(T::asString(T::EXPECTED_STROBE));
     }
     if (word == "blend") {
       for (const BlendName& blend : BLEND_NAMES) {
@@ -159,7 +159,7 @@ class TakeParser {
           return true;
         }
       }
-      return fail(T::s(T::EXPECTED_BLEND));
+      return fail(T::asString(T::EXPECTED_BLEND));
     }
     if (word == "banks") return banks(words);
     if (word == "latch") return latch(words);
@@ -170,7 +170,7 @@ class TakeParser {
   }
 
   bool finish() {
-    if (line_ == 0) return fail(T::s(T::EMPTY_FILE));
+    if (line_ == 0) return fail(T::asString(T::EMPTY_FILE));
     // What the state names must exist on the keymap the take describes.
     for (const TakeLayer& layer : take_.start.layers) {
       const bool found = std::any_of(take_.clips.begin(), take_.clips.end(), [&](const TakeClip& clip) {
@@ -254,7 +254,7 @@ class TakeParser {
         out += c;
         continue;
       }
-      if (++i == text.size()) return fail(T::s(T::BACKSLASH_AT_END));
+      if (++i == text.size()) return fail(T::asString(T::BACKSLASH_AT_END));
       const char next = text[i];
       out += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
       kept = out.size();
@@ -284,7 +284,7 @@ class TakeParser {
   bool event(std::string_view msText, std::string_view rest) {
     std::vector<std::string_view> words = splitWords(stripComment(rest));
     int64_t ms = 0;
-    if (words.size() != 2) return fail(T::s(T::EXPECTED_EVENT));
+    if (words.size() != 2) return fail(T::asString(T::EXPECTED_EVENT));
     if (!number(msText, ms, 0, INT32_MAX)) return fail(T::badTime(msText));
     TakeEvent event;
     event.ms = static_cast<int32_t>(ms);
@@ -322,7 +322,7 @@ class TakeParser {
     if (words.size() != 4) return fail(T::expected("latch BANK KEY MODE LATCHED"));
     if (!bankNumber(words[0], latch.bank) || !key(words[1], latch.code)) return false;
     if (!flag(words[2], latch.latchMode) || !flag(words[3], latch.latched))
-      return fail(T::s(T::LATCH_FLAGS));
+      return fail(T::asString(T::LATCH_FLAGS));
     if (take_.start.latches.size() >= static_cast<size_t>(BANK_COUNT) * SLOT_TABLE_SIZE) return fail(T::tooManyLines("latch"));
     take_.start.latches.push_back(latch);
     return true;
@@ -333,7 +333,7 @@ class TakeParser {
     int64_t pos = 0;
     if (words.size() != 3) return fail(T::expected("effectpos BANK KEY POSITION"));
     if (!bankNumber(words[0], position.bank) || !key(words[1], position.code)) return false;
-    if (!number(words[2], pos, 0, KEY_LIST_SIZE - 1)) return fail(T::s(T::EFFECT_POSITION));
+    if (!number(words[2], pos, 0, KEY_LIST_SIZE - 1)) return fail(T::asString(T::EFFECT_POSITION));
     if (!isEffectKey(position.code)) return fail(T::notAnEffectKey(keyText(position.code)));
     if (take_.start.effectPositions.size() >= static_cast<size_t>(BANK_COUNT) * SLOT_TABLE_SIZE)
       return fail(T::tooManyLines("effectpos"));
@@ -344,7 +344,7 @@ class TakeParser {
 
   bool effects(const std::vector<std::string_view>& words) {
     take_.start.effects.clear();
-    if (words.size() > static_cast<size_t>(KEY_LIST_SIZE)) return fail(T::s(T::TOO_MANY_EFFECTS));
+    if (words.size() > static_cast<size_t>(KEY_LIST_SIZE)) return fail(T::asString(T::TOO_MANY_EFFECTS));
     for (std::string_view word : words) {
       uint8_t code = 0;
       if (!key(word, code)) return false;
@@ -362,7 +362,7 @@ class TakeParser {
     auto [end, status] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), start);
     if (status != std::errc() || end != words[1].data() + words[1].size() || !std::isfinite(start))
       return fail(T::badStart(words[1]));
-    if (take_.start.layers.size() >= MAX_LAYERS) return fail(T::s(T::TOO_MANY_LAYERS));
+    if (take_.start.layers.size() >= MAX_LAYERS) return fail(T::asString(T::TOO_MANY_LAYERS));
     for (const TakeLayer& other : take_.start.layers)
       if (other.code == layer.code) return fail(T::layerTwice(keyText(layer.code)));
     layer.startSeconds = start;

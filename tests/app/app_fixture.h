@@ -69,16 +69,18 @@ class AppFixture : public ::testing::Test {
 
   platform::memory::MemoryWindow* mainWindow() const { return windows.find(g_mainWindow); }
 
-  int send(WindowMessage message, MessageParams params = {}) { return MainWindowProc(g_mainWindow, message, params); }
+  int send(platform::WindowMessage message, platform::MessageParams params = {}) {
+    return MainWindowProc(g_mainWindow, message, params);
+  }
   int command(int id) {
-    MessageParams params;
+    platform::MessageParams params;
     params.wParam = static_cast<uint32_t>(id);
-    return send(WM_COMMAND, params);
+    return send(platform::WM_COMMAND, params);
   }
   int keyDown(uint32_t virtualKey) {
-    MessageParams params;
+    platform::MessageParams params;
     params.wParam = virtualKey;
-    return send(WM_KEYDOWN, params);
+    return send(platform::WM_KEYDOWN, params);
   }
 
   platform::memory::MemoryWindowSystem windows;

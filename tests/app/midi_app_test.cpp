@@ -66,10 +66,10 @@ class MidiAppTest : public AppFixture {
     int x = 0;
     int y = 0;
     Panel::keyOrigin(index, x, y);
-    MessageParams params;
+    platform::MessageParams params;
     params.lParam = static_cast<uint32_t>(x + 5) | static_cast<uint32_t>(y + 5) << 16;
-    send(WM_LBUTTONDOWN, params);
-    send(WM_LBUTTONUP, params);
+    send(platform::WM_LBUTTONDOWN, params);
+    send(platform::WM_LBUTTONUP, params);
   }
   // The title as the next paint sets it.
   std::string title() {
@@ -127,9 +127,9 @@ TEST_F(MidiAppTest, LearnCommandAgainCancelsAndAClickThenDragsAsUsual) {
   int x = 0;
   int y = 0;
   Panel::keyOrigin(11, x, y);
-  MessageParams params;
+  platform::MessageParams params;
   params.lParam = static_cast<uint32_t>(x + 5) | static_cast<uint32_t>(y + 5) << 16;
-  send(WM_LBUTTONDOWN, params);
+  send(platform::WM_LBUTTONDOWN, params);
   EXPECT_TRUE(g_app->panel->dragging);
 }
 
@@ -174,7 +174,7 @@ TEST_F(MidiAppTest, APerformancePlaysByTheMapFileAsItIsAtMotion) {
   g_app->idle();
   ASSERT_EQ(g_app->keymap->layerCount, 1u);
   EXPECT_EQ(g_app->keymap->layerList[0], DIK_Q);
-  send(WM_CLOSE);
+  send(platform::WM_CLOSE);
   EXPECT_EQ(g_app->keymap->midiFeed, nullptr);
 }
 
@@ -187,7 +187,7 @@ TEST_F(MidiAppTest, TheInputChoiceIsRememberedAndUsedAtTheNextConnect) {
   command(CMD_MIDI_INPUT_FIRST + 5);  // no such port any more: nothing changes
   command(CMD_MOTION);
   EXPECT_EQ(midi.connectRequests, (std::vector<std::string>{"keys:out", "keys:out"}));
-  send(WM_CLOSE);
+  send(platform::WM_CLOSE);
   command(CMD_MIDI_ALL_INPUTS);
   EXPECT_EQ(settings.value("midi/input"), "");
   EXPECT_EQ(midi.connectRequests.back(), "");

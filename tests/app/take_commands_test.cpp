@@ -59,14 +59,14 @@ class TakeCommandsTest : public AppFixture {
 
   // Motion!, `ticks` frame ticks with the keys typed before the first, and back.
   void perform(const std::vector<std::pair<bool, uint8_t>>& keys, int ticks) {
-    ASSERT_EQ(command(CMD_MOTION), MESSAGE_HANDLED);
+    ASSERT_EQ(command(CMD_MOTION), platform::MESSAGE_HANDLED);
     ASSERT_TRUE(g_app->fullScreen);
     for (auto [down, code] : keys) down ? input.keyDown(code) : input.keyUp(code);
     for (int k = 0; k < ticks; ++k) {
       clock.ms += 16;
       g_app->idle();
     }
-    send(WM_CLOSE);
+    send(platform::WM_CLOSE);
     ASSERT_FALSE(g_app->fullScreen);
     g_app->takes->waitIdle();
     windows.runPostedTasks();
@@ -121,7 +121,7 @@ TEST_F(TakeCommandsTest, APerformanceIsKeptAndNamedInTheAutopilotBox) {
 
 TEST_F(TakeCommandsTest, TheTakeListChoosesWhatTheBoxesPlay) {
   dialogs.answerBox(platform::MESSAGE_OK);
-  EXPECT_EQ(command(CMD_CHOOSE_TAKE), MESSAGE_HANDLED);
+  EXPECT_EQ(command(CMD_CHOOSE_TAKE), platform::MESSAGE_HANDLED);
   ASSERT_EQ(dialogs.boxesShown().size(), 1u) << "no takes: a message says so";
 
   perform({{true, DIK_Q}}, 3);
@@ -156,7 +156,7 @@ TEST_F(TakeCommandsTest, PlayReplaysTheTakeAndModeLoopsIt) {
   EXPECT_TRUE(currentAutopilotView().loop);
 
   // No key typed: the replay plays Q, and loops it.
-  ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), MESSAGE_HANDLED);
+  ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), platform::MESSAGE_HANDLED);
   ASSERT_TRUE(g_app->fullScreen);
   std::vector<bool> red;
   for (int k = 0; k < 6; ++k) {
@@ -170,7 +170,7 @@ TEST_F(TakeCommandsTest, PlayReplaysTheTakeAndModeLoopsIt) {
   }
   EXPECT_EQ(red, (std::vector<bool>{true, true, false, true, false, true})) << "ticks every 16 ms, rounds every 40";
   EXPECT_EQ(g_app->keymap->layerCount, 0u) << "the editor's keymap does not play";
-  send(WM_CLOSE);
+  send(platform::WM_CLOSE);
   EXPECT_FALSE(g_app->autopilotArmed());
 
   command(CMD_AUTOPILOT_MODE);
@@ -193,7 +193,7 @@ TEST_F(TakeCommandsTest, PlayReadsATakeFromItsFileFirst) {
     if (corrupt) dialogs.answerBox(platform::MESSAGE_OK);
 
     const platform::WindowHandle editor = g_mainWindow;  // replaced on the way to full screen
-    ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), MESSAGE_HANDLED);
+    ASSERT_EQ(command(CMD_AUTOPILOT_PLAY), platform::MESSAGE_HANDLED);
     const auto progress = progressShown();
     ASSERT_EQ(progress.size(), 1u);
     EXPECT_EQ(progress[0].progress.caption, platform::localized(take_texts::LOADING_TITLE));
@@ -206,7 +206,7 @@ TEST_F(TakeCommandsTest, PlayReadsATakeFromItsFileFirst) {
       EXPECT_NE(dialogs.boxesShown()[0].box.text.find(path), std::string::npos);
     } else {
       EXPECT_TRUE(dialogs.boxesShown().empty());
-      send(WM_CLOSE);
+      send(platform::WM_CLOSE);
     }
     EXPECT_TRUE(dialogs.errors.empty());
   }

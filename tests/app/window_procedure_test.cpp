@@ -21,21 +21,21 @@ bool sameRect(const platform::Rect& r, int left, int top, int right, int bottom)
 
 struct Case {
   const char* name;
-  WindowMessage message;
+  platform::WindowMessage message;
   uint32_t wParam;
 };
 
 const Case NEEDS_OBJECTS[] = {
-    {"F1", WM_KEYDOWN, VK_F1},
-    {"mouse move", WM_MOUSEMOVE, 0},
-    {"button down", WM_LBUTTONDOWN, 0},
-    {"button up", WM_LBUTTONUP, 0},
-    {"drop", WM_DROPFILES, 0},
-    {"open keymap", WM_COMMAND, CMD_OPEN_KEYMAP},
-    {"open clips", WM_COMMAND, CMD_OPEN_AVI},
-    {"new keymap", WM_COMMAND, CMD_NEW_KEYMAP},
-    {"save keymap", WM_COMMAND, CMD_SAVE_KEYMAP},
-    {"motion", WM_COMMAND, CMD_MOTION},
+    {"F1", platform::WM_KEYDOWN, platform::VK_F1},
+    {"mouse move", platform::WM_MOUSEMOVE, 0},
+    {"button down", platform::WM_LBUTTONDOWN, 0},
+    {"button up", platform::WM_LBUTTONUP, 0},
+    {"drop", platform::WM_DROPFILES, 0},
+    {"open keymap", platform::WM_COMMAND, CMD_OPEN_KEYMAP},
+    {"open clips", platform::WM_COMMAND, CMD_OPEN_AVI},
+    {"new keymap", platform::WM_COMMAND, CMD_NEW_KEYMAP},
+    {"save keymap", platform::WM_COMMAND, CMD_SAVE_KEYMAP},
+    {"motion", platform::WM_COMMAND, CMD_MOTION},
 };
 
 class MissingObjects : public AppFixture {
@@ -43,19 +43,19 @@ class MissingObjects : public AppFixture {
   void expectNothingHappens() {
     const std::vector<std::string> dropped = {"/tmp/none.avi"};
     // A drop and a press on key 1 hold something to act on if anything did.
-    const uint32_t onKeyOne = makeMouseParam(50, 75);
+    const uint32_t onKeyOne = platform::makeMouseParam(50, 75);
     for (const Case& c : NEEDS_OBJECTS) {
       SCOPED_TRACE(c.name);
-      MessageParams params;
+      platform::MessageParams params;
       params.wParam = c.wParam;
       params.lParam = onKeyOne;
       params.droppedFiles = &dropped;
-      EXPECT_EQ(send(c.message, params), MESSAGE_HANDLED);
+      EXPECT_EQ(send(c.message, params), platform::MESSAGE_HANDLED);
     }
     platform::memory::MemoryCanvas canvas(640, 240);
-    MessageParams paint;
+    platform::MessageParams paint;
     paint.paintTarget = &canvas;
-    EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
+    EXPECT_EQ(send(platform::WM_PAINT, paint), platform::MESSAGE_PAINT_PENDING);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(windows.log.empty());
     ASSERT_NE(mainWindow(), nullptr);
@@ -146,14 +146,14 @@ TEST_F(AppFixture, PaintBeforeTheApplicationStaysPendingAndPaintsOnceItExists) {
   registerEditorClass(nullptr);
   ASSERT_EQ(createEditorWindow(nullptr, 1), 1);
   platform::memory::MemoryCanvas canvas(640, 240, 0x123456);
-  MessageParams paint;
+  platform::MessageParams paint;
   paint.paintTarget = &canvas;
-  EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
+  EXPECT_EQ(send(platform::WM_PAINT, paint), platform::MESSAGE_PAINT_PENDING);
   EXPECT_EQ(canvas.pixel(300, 120), 0x123456u);
 
   g_app = std::make_unique<Application>();
   g_app->initialize(appHost(), editorHooks());
-  EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_HANDLED);
+  EXPECT_EQ(send(platform::WM_PAINT, paint), platform::MESSAGE_HANDLED);
   EXPECT_EQ(mainWindow()->title(), "VelvamixFree ver.0.92");
 }
 
@@ -170,7 +170,7 @@ TEST_F(AppFixture, DestroyOutsideASwitchDeletesTheApplicationAndQuitsWithZero) {
 TEST_F(AppFixture, DestroyDuringASwitchKeepsEverything) {
   startEditor();
   g_switchingWindows = 1;
-  EXPECT_EQ(send(WM_DESTROY), MESSAGE_HANDLED);
+  EXPECT_EQ(send(platform::WM_DESTROY), platform::MESSAGE_HANDLED);
   EXPECT_NE(g_app, nullptr);
   EXPECT_FALSE(windows.quitPosted);
 }
@@ -200,7 +200,7 @@ TEST_P(CloseTest, ExitAndCloseAskBeforeEnding) {
   if (c.viaCommand) {
     command(CMD_EXIT);
   } else {
-    send(WM_CLOSE);
+    send(platform::WM_CLOSE);
   }
   EXPECT_EQ(dialogs.boxesShown().size(), c.answer ? 1u : 0u);
   if (c.answer) {
@@ -227,11 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AppFixture, F1ToF9SelectBanksWithTheTwoRepaints) {
   startEditor();
-  for (uint32_t key = VK_F1; key <= VK_F9; ++key) {
+  for (uint32_t key = platform::VK_F1; key <= platform::VK_F9; ++key) {
     SCOPED_TRACE(key);
     mainWindow()->invalidated.clear();
-    EXPECT_EQ(keyDown(key), MESSAGE_HANDLED);
-    EXPECT_EQ(g_app->keymap->currentBank, static_cast<int>(key - VK_F1));
+    EXPECT_EQ(keyDown(key), platform::MESSAGE_HANDLED);
+    EXPECT_EQ(g_app->keymap->currentBank, static_cast<int>(key - platform::VK_F1));
     const auto& rects = mainWindow()->invalidated;
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_TRUE(sameRect(rects[0], 44, 69, 391, 192));
@@ -242,9 +242,10 @@ TEST_F(AppFixture, F1ToF9SelectBanksWithTheTwoRepaints) {
 TEST_F(AppFixture, F10ToF12AndOtherKeysDoNothingInTheEditor) {
   startEditor();
   g_app->keymap->currentBank = 4;
+  using platform::VK_F1, platform::VK_F9, platform::VK_F12;
   for (uint32_t key : {VK_F9 + 1, VK_F9 + 2, VK_F12, VK_F1 - 1, uint32_t{'A'}}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(keyDown(key), MESSAGE_HANDLED);
+    EXPECT_EQ(keyDown(key), platform::MESSAGE_HANDLED);
     EXPECT_EQ(g_app->keymap->currentBank, 4);
     EXPECT_TRUE(mainWindow()->invalidated.empty());
   }
@@ -252,26 +253,26 @@ TEST_F(AppFixture, F10ToF12AndOtherKeysDoNothingInTheEditor) {
 
 TEST_F(AppFixture, MouseReachesThePanelWithUnsigned16BitCoordinates) {
   startEditor();
-  MessageParams params;
-  params.lParam = makeMouseParam(600, 30);
-  send(WM_MOUSEMOVE, params);
+  platform::MessageParams params;
+  params.lParam = platform::makeMouseParam(600, 30);
+  send(platform::WM_MOUSEMOVE, params);
   EXPECT_EQ(g_app->panel->mouseX, 600);
   EXPECT_EQ(g_app->panel->mouseY, 30);
-  params.lParam = makeMouseParam(-1, 5);
-  send(WM_MOUSEMOVE, params);
+  params.lParam = platform::makeMouseParam(-1, 5);
+  send(platform::WM_MOUSEMOVE, params);
   EXPECT_EQ(g_app->panel->mouseX, 65535);
   // A press and release on side button 2 post the save command.
-  params.lParam = makeMouseParam(595, 40);
-  send(WM_LBUTTONDOWN, params);
+  params.lParam = platform::makeMouseParam(595, 40);
+  send(platform::WM_LBUTTONDOWN, params);
   EXPECT_TRUE(g_app->panel->buttonHeld);
-  send(WM_LBUTTONUP, params);
+  send(platform::WM_LBUTTONUP, params);
   EXPECT_EQ(mainWindow()->postedCommands, std::vector<int>{CMD_SAVE_KEYMAP});
 }
 
 TEST_F(AppFixture, SetCursorGivesTheArrow) {
   startEditor();
   mainWindow()->cursor = platform::CursorShape::Delete;
-  EXPECT_EQ(send(WM_SETCURSOR), MESSAGE_HANDLED);
+  EXPECT_EQ(send(platform::WM_SETCURSOR), platform::MESSAGE_HANDLED);
   EXPECT_EQ(mainWindow()->cursor, platform::CursorShape::Arrow);
 }
 
@@ -340,7 +341,7 @@ TEST_F(AppFixture, OpenKeymapRebuildsThumbnailsEvenWhenCancelled) {
 
 TEST_F(AppFixture, AboutRunsTheBoxOwnedByTheWindowThatGotTheCommand) {
   startEditor();
-  EXPECT_EQ(command(CMD_ABOUT), MESSAGE_HANDLED);
+  EXPECT_EQ(command(CMD_ABOUT), platform::MESSAGE_HANDLED);
   EXPECT_EQ(windows.aboutBoxes, 1);
   EXPECT_EQ(windows.aboutOwner, g_mainWindow);
   EXPECT_EQ(windows.aboutProcedure, &AboutDialogProc);
@@ -352,20 +353,20 @@ TEST_F(AppFixture, AboutRunsTheBoxOwnedByTheWindowThatGotTheCommand) {
 
 TEST_F(AppFixture, OtherCommandsGoToTheDefaultProcedure) {
   startEditor();
-  EXPECT_EQ(command(0), MESSAGE_DEFAULT);
-  EXPECT_EQ(command(12345), MESSAGE_DEFAULT);
+  EXPECT_EQ(command(0), platform::MESSAGE_DEFAULT);
+  EXPECT_EQ(command(12345), platform::MESSAGE_DEFAULT);
   // Only the low word names the command.
-  EXPECT_EQ(command(0x10000 | CMD_ABOUT), MESSAGE_HANDLED);
+  EXPECT_EQ(command(0x10000 | CMD_ABOUT), platform::MESSAGE_HANDLED);
   EXPECT_EQ(windows.aboutBoxes, 1);
 }
 
 TEST_F(AppFixture, DroppedFilesGoToTheFileCommands) {
   startEditor();
   const std::vector<std::string> dropped = {"/nonexistent/clip.avi"};
-  MessageParams params;
+  platform::MessageParams params;
   params.droppedFiles = &dropped;
   dialogs.answerBox(platform::MESSAGE_OK);
-  send(WM_DROPFILES, params);
+  send(platform::WM_DROPFILES, params);
   const auto boxes = dialogs.boxesShown();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].box.caption, "オープンエラー");
@@ -375,16 +376,16 @@ TEST_F(AppFixture, DroppedFilesGoToTheFileCommands) {
 // --- About box ------------------------------------------------------------
 
 TEST(AboutDialog, OkAndCancelEndTheDialogWithTheirValue) {
-  const DialogOutcome init = AboutDialogProc(WM_INITDIALOG, 0);
+  const platform::DialogOutcome init = AboutDialogProc(platform::WM_INITDIALOG, 0);
   EXPECT_TRUE(init.handled);
   EXPECT_FALSE(init.endDialog);
-  for (int id : {IDOK, IDCANCEL}) {
-    const DialogOutcome out = AboutDialogProc(WM_DIALOG_COMMAND, static_cast<uint32_t>(id));
+  for (int id : {platform::IDOK, platform::IDCANCEL}) {
+    const platform::DialogOutcome out = AboutDialogProc(platform::WM_DIALOG_COMMAND, static_cast<uint32_t>(id));
     EXPECT_TRUE(out.handled);
     EXPECT_TRUE(out.endDialog);
     EXPECT_EQ(out.endValue, id);
   }
-  const DialogOutcome other = AboutDialogProc(WM_DIALOG_COMMAND, 3);
+  const platform::DialogOutcome other = AboutDialogProc(platform::WM_DIALOG_COMMAND, 3);
   EXPECT_FALSE(other.handled);
   EXPECT_FALSE(other.endDialog);
 }

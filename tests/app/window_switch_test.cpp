@@ -15,7 +15,7 @@ using Log = std::vector<std::string>;
 class SwitchTest : public AppFixture {
  protected:
   void enter() {
-    ASSERT_EQ(command(CMD_MOTION), MESSAGE_HANDLED);
+    ASSERT_EQ(command(CMD_MOTION), platform::MESSAGE_HANDLED);
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(SwitchTest, ClosingTheFullScreenWindowBringsTheEditorBack) {
   startEditor();
   enter();
   windows.log.clear();
-  EXPECT_EQ(send(WM_CLOSE), MESSAGE_HANDLED);
+  EXPECT_EQ(send(platform::WM_CLOSE), platform::MESSAGE_HANDLED);
   EXPECT_EQ(windows.log, (Log{"destroy full screen", "unregister", "register editor", "create editor"}));
   EXPECT_EQ(windows.liveWindows(), 1u);
   ASSERT_NE(mainWindow(), nullptr);
@@ -71,7 +71,7 @@ TEST_F(SwitchTest, ThePerformanceStateCarriesOverBothSwitches) {
   enter();
   EXPECT_EQ(keymap.level, 22);
   EXPECT_EQ(keymap.currentBank, 3);
-  send(WM_CLOSE);
+  send(platform::WM_CLOSE);
   EXPECT_EQ(g_app->keymap.get(), &keymap);
   EXPECT_EQ(keymap.level, 22);
   EXPECT_EQ(keymap.currentBank, 3);
@@ -82,18 +82,18 @@ TEST_F(SwitchTest, InFullScreenKeysMousePaintAndPointerAreTheDisplays) {
   startEditor();
   g_app->keymap->currentBank = 2;
   enter();
-  MessageParams params;
-  params.wParam = VK_F1;
-  EXPECT_EQ(send(WM_KEYDOWN, params), MESSAGE_HANDLED);
+  platform::MessageParams params;
+  params.wParam = platform::VK_F1;
+  EXPECT_EQ(send(platform::WM_KEYDOWN, params), platform::MESSAGE_HANDLED);
   EXPECT_EQ(g_app->keymap->currentBank, 2);
-  params.lParam = makeMouseParam(595, 40);
-  send(WM_LBUTTONDOWN, params);
+  params.lParam = platform::makeMouseParam(595, 40);
+  send(platform::WM_LBUTTONDOWN, params);
   EXPECT_FALSE(g_app->panel->buttonHeld);
   platform::memory::MemoryCanvas canvas(640, 240);
-  MessageParams paint;
+  platform::MessageParams paint;
   paint.paintTarget = &canvas;
-  EXPECT_EQ(send(WM_PAINT, paint), MESSAGE_PAINT_PENDING);
-  send(WM_SETCURSOR);
+  EXPECT_EQ(send(platform::WM_PAINT, paint), platform::MESSAGE_PAINT_PENDING);
+  send(platform::WM_SETCURSOR);
   EXPECT_EQ(mainWindow()->cursor, platform::CursorShape::Hidden);
   EXPECT_TRUE(mainWindow()->invalidated.empty());
 }
@@ -106,7 +106,7 @@ TEST_F(SwitchTest, EveryPerformanceBuildsTheDisplayAfresh) {
     EXPECT_TRUE(g_app->fullScreen);
     EXPECT_EQ(display.displaysCreated(), round);
     g_app->idle();
-    send(WM_CLOSE);
+    send(platform::WM_CLOSE);
     EXPECT_EQ(display.liveDisplays(), 0);
     EXPECT_EQ(mainWindow()->form, platform::WindowForm::Editor);
   }
@@ -134,7 +134,7 @@ TEST_F(SwitchTest, AnEditorThatCannotBeMadeAgainEndsTheProgram) {
   startEditor();
   enter();
   windows.failEditorCreation = true;
-  send(WM_CLOSE);
+  send(platform::WM_CLOSE);
   EXPECT_EQ(g_mainWindow, nullptr);
   EXPECT_EQ(g_app, nullptr);
   EXPECT_TRUE(windows.quitPosted);
@@ -149,7 +149,7 @@ TEST_F(SwitchTest, TheTickRunsOnlyDuringAPerformance) {
   g_app->idle();
   g_app->idle();
   EXPECT_EQ(display.presentCount(), 2);
-  send(WM_CLOSE);
+  send(platform::WM_CLOSE);
   g_app->idle();
   EXPECT_EQ(display.presentCount(), 2);
 }

@@ -8,6 +8,9 @@
 #include "display_fixture.h"
 #include "files/file_commands.h"
 #include "perform/dik_codes.h"
+#include "backends/headless/memory_display.h"
+#include "backends/headless/memory_headless_stage.h"
+#include "platform/surface.h"
 #include "render/performance_renderer.h"
 
 namespace {
@@ -35,13 +38,13 @@ TEST_F(DisplayFixture, ARenderRunsBesideALivePerformance) {
   ASSERT_EQ(display.presentCount(), 1);
   ASSERT_EQ(display.lastFrame()->at(0, 0), RED_565);
 
-  platform::memory::MemoryDisplayBackend renderDisplay;
-  renderDisplay.setKeptFrames(0);
-  platform::ManualClock renderClock;
-  platform::memory::MemoryInputBackend renderKeys;
-  renderKeys.setClock(&renderClock);
+  // The stage a render job performs on, from the maker the program installs.
+  platform::HeadlessStage stage = platform::memory::makeHeadlessStage(platform::GREEN_MASK_565);
+  auto* renderDisplay = dynamic_cast<platform::memory::MemoryDisplayBackend*>(stage.display.get());
+  ASSERT_NE(renderDisplay, nullptr);
+  platform::ManualClock& renderClock = *stage.clock;
   {
-    PerformanceRenderer renderer(renderDisplay, renderKeys, renderClock, 60);
+    PerformanceRenderer renderer(*renderDisplay, *stage.keyboard, renderClock, 60);
     std::string error;
     ASSERT_TRUE(renderer.start(keymapPath, error)) << error;
     const ScriptedKeyEvent pressQ{0, true, DIK_Q, 1};
@@ -64,8 +67,8 @@ TEST_F(DisplayFixture, ARenderRunsBesideALivePerformance) {
   EXPECT_EQ(display.liveDisplays(), 1);
   EXPECT_TRUE(app().fullScreen);
   EXPECT_TRUE(keymap().keyboard);
-  EXPECT_EQ(renderDisplay.liveDisplays(), 0);
-  EXPECT_EQ(renderDisplay.presentCount(), 5);
+  EXPECT_EQ(renderDisplay->liveDisplays(), 0);
+  EXPECT_EQ(renderDisplay->presentCount(), 5);
   app().leaveFullScreen();
   std::filesystem::remove_all(folder);
 }

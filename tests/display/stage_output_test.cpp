@@ -171,7 +171,7 @@ TEST_F(StageOutputTest, TheChoicesAreRememberedAndComeBackAtTheNextStart) {
   EXPECT_EQ(next.outputDisplay, 0);
   EXPECT_EQ(next.pictureFill, PictureFill::WholePixels);
 
-  StageMenu menu;
+  platform::StageMenu menu;
   menu.editorX = 2000;
   menu.editorY = 10;
   app().pictureFill = PictureFill::FillScreen;

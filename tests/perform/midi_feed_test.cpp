@@ -6,6 +6,7 @@
 #include "keymap_fixture.h"
 #include "perform/midi_feed.h"
 #include "perform/midi_map.h"
+#include "perform/key_record_taps.h"
 #include "platform/clock.h"
 #include "support/memory_midi.h"
 #include "support/recording_window.h"
@@ -141,6 +142,24 @@ TEST_F(MidiFeedTest, WithoutTheWindowInFrontMessagesAreLostLikeKeys) {
   tick(33);
   tick(50);
   EXPECT_TRUE(layers().empty());
+}
+
+// The MIDI feed and the take being recorded stamp one tick with one time.
+TEST_F(MidiFeedTest, APollReadsTheClockOnce) {
+  struct CountingClock : platform::Clock {
+    int32_t nowMs() override { return ++reads; }
+    int reads = 0;
+  } counting;
+  struct Listener : KeyRecordListener {
+    void tick(int32_t) override {}
+    void record(bool, uint8_t) override {}
+  } recorder;
+  keymap.recorder = &recorder;
+  keymap.clock = &counting;
+  keymap.poll();
+  keymap.clock = &clock;
+  keymap.recorder = nullptr;
+  EXPECT_EQ(counting.reads, 1);
 }
 
 TEST(MidiQueue, RefusesEverythingButOneChannelMessage) {

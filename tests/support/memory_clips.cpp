@@ -24,7 +24,6 @@ class MemoryDecoder : public FrameDecoder {
       if (made_.size() < sizeof(BitmapInfoHeader)) return nullptr;
       has_ = true;
       last_ = n;
-      ++clip_->decodes;
     }
     if (byteCount) *byteCount = made_.size();
     return made_.data();
@@ -93,11 +92,6 @@ std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {
 int MemoryClips::openCount(const std::string& path) const {
   auto it = clips_.find(path);
   return it == clips_.end() ? 0 : it->second->opens;
-}
-
-int MemoryClips::decodeCount(const std::string& path) const {
-  auto it = clips_.find(path);
-  return it == clips_.end() ? 0 : it->second->decodes;
 }
 
 }  // namespace platform::memory

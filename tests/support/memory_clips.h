@@ -18,7 +18,7 @@ std::vector<uint8_t> packBitmap(int32_t width, int32_t height, uint16_t bitCount
 // Clips held in memory, for tests that need players without media files:
 // each path gets a stream header and either a list of packed frames or a
 // function making frame n (an empty result means "no frame"). Counts opens
-// and decodes per path. Streams and decoders keep their clip alive, so a
+// per path. Streams and decoders keep their clip alive, so a
 // clip may be replaced or removed while players use it.
 class MemoryClips : public ClipBackend {
  public:
@@ -30,14 +30,12 @@ class MemoryClips : public ClipBackend {
   std::unique_ptr<VideoStream> openStream(const std::string& path) override;
 
   int openCount(const std::string& path) const;
-  int decodeCount(const std::string& path) const;  // frames handed out, repeats of the same n excluded
 
   struct Clip {
     StreamInfo info;
     std::vector<std::vector<uint8_t>> frames;
     FrameMaker maker;
     int opens = 0;
-    int decodes = 0;
   };
 
  private:

@@ -137,7 +137,6 @@ class MemoryDisplay : public Display {
 
   bool exclusive() const { return exclusive_; }
   int modeWidth() const { return modeWidth_; }
-  int modeHeight() const { return modeHeight_; }
 
  private:
   MemoryDisplayBackend& backend_;

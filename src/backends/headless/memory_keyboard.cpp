@@ -6,7 +6,7 @@ namespace platform::memory {
 
 class MemoryInputSystem : public InputSystem {
  public:
-  explicit MemoryInputSystem(MemoryInputBackend& backend) : backend_(backend) { ++backend_.systemsCreated_; }
+  explicit MemoryInputSystem(MemoryInputBackend& backend) : backend_(backend) {}
   ~MemoryInputSystem() override { ++backend_.systemsDestroyed_; }
 
   int createKeyboard(std::unique_ptr<KeyboardDevice>& out) override {

@@ -75,7 +75,6 @@ class MemoryInputBackend : public ScriptedInputBackend {
   int calls(InputStep step) const { return calls_[static_cast<int>(step)]; }
   int keyboardsCreated() const { return keyboardsCreated_; }
   int keyboardsDestroyed() const { return keyboardsDestroyed_; }
-  int systemsCreated() const { return systemsCreated_; }
   int systemsDestroyed() const { return systemsDestroyed_; }
   InstanceHandle lastInstance() const { return lastInstance_; }
   uint32_t lastVersion() const { return lastVersion_; }
@@ -99,7 +98,6 @@ class MemoryInputBackend : public ScriptedInputBackend {
   bool focused_ = true;
   int keyboardsCreated_ = 0;
   int keyboardsDestroyed_ = 0;
-  int systemsCreated_ = 0;
   int systemsDestroyed_ = 0;
   InstanceHandle lastInstance_ = nullptr;
   uint32_t lastVersion_ = 0;

@@ -158,7 +158,6 @@ void SdlFullScreenWindow::runPending() {
 
 void SdlFullScreenWindow::requestClose() {
   closePending_ = true;
-  ++closeRequests_;
 }
 
 void SdlFullScreenWindow::setFocus(bool focused) {

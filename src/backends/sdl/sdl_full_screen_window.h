@@ -45,7 +45,6 @@ class SdlFullScreenWindow : public Window {
   void setCommandHandler(std::function<void(int)> handler) { commandHandler_ = std::move(handler); }
   // A close was requested and its handler has not run yet.
   bool closeRequested() const { return closePending_; }
-  int closeRequests() const { return closeRequests_; }
 
   bool hasKeyboardFocus() const { return focused_; }
 
@@ -96,7 +95,6 @@ class SdlFullScreenWindow : public Window {
   bool shown_ = false;
   bool acceptDrops_ = false;
   bool closePending_ = false;
-  int closeRequests_ = 0;
   std::vector<int> commands_;
   std::function<void()> closeHandler_;
   std::function<void(int)> commandHandler_;

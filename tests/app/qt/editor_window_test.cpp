@@ -32,20 +32,20 @@ using platform::qt::EditorWindow;
 
 // What the window procedure was given, in order.
 struct Received {
-  WindowMessage message;
+  platform::WindowMessage message;
   uint32_t wParam;
   uint32_t lParam;
   std::vector<std::string> files;
   bool painted;
 };
 std::vector<Received> g_received;
-int g_paintAnswer = MESSAGE_HANDLED;
+int g_paintAnswer = platform::MESSAGE_HANDLED;
 
 // What WM_INITSTAGEMENU answers.
-StageMenu g_stageMenu;
+platform::StageMenu g_stageMenu;
 
-int recordingProcedure(platform::WindowHandle, WindowMessage message, const MessageParams& params) {
-  if (message == WM_INITSTAGEMENU && params.stageMenu) {
+int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, const platform::MessageParams& params) {
+  if (message == platform::WM_INITSTAGEMENU && params.stageMenu) {
     const int x = params.stageMenu->editorX;
     const int y = params.stageMenu->editorY;
     *params.stageMenu = g_stageMenu;
@@ -55,11 +55,11 @@ int recordingProcedure(platform::WindowHandle, WindowMessage message, const Mess
   Received r{message, params.wParam, params.lParam, {}, params.paintTarget != nullptr};
   if (params.droppedFiles) r.files = *params.droppedFiles;
   g_received.push_back(r);
-  if (message == WM_PAINT) return g_paintAnswer;
-  return MESSAGE_HANDLED;
+  if (message == platform::WM_PAINT) return g_paintAnswer;
+  return platform::MESSAGE_HANDLED;
 }
 
-std::vector<Received> received(WindowMessage message) {
+std::vector<Received> received(platform::WindowMessage message) {
   std::vector<Received> out;
   for (const auto& r : g_received)
     if (r.message == message) out.push_back(r);
@@ -74,7 +74,7 @@ class EditorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_received.clear();
-    g_paintAnswer = MESSAGE_HANDLED;
+    g_paintAnswer = platform::MESSAGE_HANDLED;
     window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
     processEvents();
     g_received.clear();
@@ -119,7 +119,7 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   const MenuTexts& texts = GetParam();
   const ScopedLanguage language(texts.language);
   g_received.clear();
-  g_paintAnswer = MESSAGE_HANDLED;
+  g_paintAnswer = platform::MESSAGE_HANDLED;
   const auto window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
   processEvents();
 
@@ -152,7 +152,7 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
       // Posted: nothing before the loop runs.
       EXPECT_TRUE(g_received.empty());
       processEvents();
-      const auto commands = received(WM_COMMAND);
+      const auto commands = received(platform::WM_COMMAND);
       ASSERT_EQ(commands.size(), 1u);
       EXPECT_EQ(commands[0].wParam, static_cast<uint32_t>(items[i].command));
     }
@@ -162,8 +162,8 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   g_received.clear();
   actions[1]->trigger();
   processEvents();
-  ASSERT_EQ(received(WM_COMMAND).size(), 1u);
-  EXPECT_EQ(received(WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
+  ASSERT_EQ(received(platform::WM_COMMAND).size(), 1u);
+  EXPECT_EQ(received(platform::WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 
 TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDescribesThem) {
-  g_stageMenu = StageMenu{};
+  g_stageMenu = platform::StageMenu{};
   g_stageMenu.screens = {{"DUMMY0", {0, 0, 1024, 768}, 60}, {"DUMMY1", {1024, 0, 2304, 720}, 59}};
   g_stageMenu.editorScreen = 0;
   g_stageMenu.chosen = 2;
@@ -217,7 +217,7 @@ TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDesc
     g_received.clear();
     entries[i]->trigger();
     processEvents();
-    const auto commands = received(WM_COMMAND);
+    const auto commands = received(platform::WM_COMMAND);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].wParam, static_cast<uint32_t>(expected[i].command));
   }
@@ -235,17 +235,17 @@ TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDesc
 TEST_F(EditorWindowTest, FunctionKeysArriveAsVirtualKeys) {
   for (int i = 0; i < 12; ++i) QTest::keyClick(window.get(), static_cast<Qt::Key>(Qt::Key_F1 + i));
   QTest::keyClick(window.get(), Qt::Key_A);
-  const auto keys = received(WM_KEYDOWN);
+  const auto keys = received(platform::WM_KEYDOWN);
   ASSERT_EQ(keys.size(), 12u);
-  for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(keys[i].wParam, VK_F1 + i);
+  for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(keys[i].wParam, platform::VK_F1 + i);
 }
 
 TEST_F(EditorWindowTest, TheCloseBoxAsksTheProcedureInsteadOfClosing) {
   window->close();
   EXPECT_TRUE(window->isVisible());
   processEvents();
-  EXPECT_EQ(received(WM_CLOSE).size(), 1u);
-  EXPECT_TRUE(received(WM_DESTROY).empty());
+  EXPECT_EQ(received(platform::WM_CLOSE).size(), 1u);
+  EXPECT_TRUE(received(platform::WM_DESTROY).empty());
 }
 
 TEST_F(EditorWindowTest, MouseMessagesCarryClientCoordinatesAndSetTheCursorFirst) {
@@ -253,24 +253,24 @@ TEST_F(EditorWindowTest, MouseMessagesCarryClientCoordinatesAndSetTheCursorFirst
   QTest::mouseMove(&panel, QPoint(100, 80));
   QTest::mousePress(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(101, 81));
   QTest::mouseRelease(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(102, 82));
-  std::vector<WindowMessage> kinds;
+  std::vector<platform::WindowMessage> kinds;
   for (const auto& r : g_received)
-    if (r.message != WM_PAINT) kinds.push_back(r.message);
+    if (r.message != platform::WM_PAINT) kinds.push_back(r.message);
   ASSERT_GE(kinds.size(), 4u);
-  EXPECT_EQ(kinds[kinds.size() - 4], WM_SETCURSOR);
-  EXPECT_EQ(kinds[kinds.size() - 3], WM_MOUSEMOVE);
-  EXPECT_EQ(kinds[kinds.size() - 2], WM_LBUTTONDOWN);
-  EXPECT_EQ(kinds[kinds.size() - 1], WM_LBUTTONUP);
-  EXPECT_EQ(received(WM_LBUTTONDOWN).back().lParam, makeMouseParam(101, 81));
-  EXPECT_EQ(received(WM_LBUTTONUP).back().lParam, makeMouseParam(102, 82));
+  EXPECT_EQ(kinds[kinds.size() - 4], platform::WM_SETCURSOR);
+  EXPECT_EQ(kinds[kinds.size() - 3], platform::WM_MOUSEMOVE);
+  EXPECT_EQ(kinds[kinds.size() - 2], platform::WM_LBUTTONDOWN);
+  EXPECT_EQ(kinds[kinds.size() - 1], platform::WM_LBUTTONUP);
+  EXPECT_EQ(received(platform::WM_LBUTTONDOWN).back().lParam, platform::makeMouseParam(101, 81));
+  EXPECT_EQ(received(platform::WM_LBUTTONUP).back().lParam, platform::makeMouseParam(102, 82));
 }
 
 TEST_F(EditorWindowTest, AReleaseOutsideTheClientAreaIsNotSeen) {
   QWidget& panel = window->panelArea();
   QTest::mousePress(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
   QTest::mouseRelease(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(700, 300));
-  EXPECT_EQ(received(WM_LBUTTONDOWN).size(), 1u);
-  EXPECT_TRUE(received(WM_LBUTTONUP).empty());
+  EXPECT_EQ(received(platform::WM_LBUTTONDOWN).size(), 1u);
+  EXPECT_TRUE(received(platform::WM_LBUTTONUP).empty());
 }
 
 TEST_F(EditorWindowTest, DropsArriveAsFullPathsOnlyWhileAccepted) {
@@ -286,7 +286,7 @@ TEST_F(EditorWindowTest, DropsArriveAsFullPathsOnlyWhileAccepted) {
   window->acceptDrops(true);
   EXPECT_TRUE(window->QWidget::acceptDrops());
   drop();
-  const auto drops = received(WM_DROPFILES);
+  const auto drops = received(platform::WM_DROPFILES);
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0].files, (std::vector<std::string>{"/clips/a.avi", "/keymaps/show.kmp"}));
   window->acceptDrops(false);
@@ -297,23 +297,23 @@ TEST_F(EditorWindowTest, ARepaintRequestPaintsBeforeItReturns) {
   window->invalidate({44, 69, 391, 192});
   g_received.clear();
   window->paintNow();
-  const auto paints = received(WM_PAINT);
+  const auto paints = received(platform::WM_PAINT);
   ASSERT_EQ(paints.size(), 1u);
   EXPECT_TRUE(paints[0].painted);
   // Nothing invalid: nothing to paint.
   g_received.clear();
   window->paintNow();
-  EXPECT_TRUE(received(WM_PAINT).empty());
+  EXPECT_TRUE(received(platform::WM_PAINT).empty());
 }
 
 TEST_F(EditorWindowTest, APaintThatCouldNotBeDoneComesAgain) {
-  g_paintAnswer = MESSAGE_PAINT_PENDING;
+  g_paintAnswer = platform::MESSAGE_PAINT_PENDING;
   window->invalidate({0, 0, 640, 260});
   window->paintNow();
-  g_paintAnswer = MESSAGE_HANDLED;
+  g_paintAnswer = platform::MESSAGE_HANDLED;
   g_received.clear();
   QTest::qWait(200);
-  EXPECT_GE(received(WM_PAINT).size(), 1u);
+  EXPECT_GE(received(platform::WM_PAINT).size(), 1u);
 }
 
 TEST_F(EditorWindowTest, TitleAndCursorReachTheWindow) {
@@ -335,7 +335,7 @@ TEST(AboutDialogTest, EnterOkAndEscapeCloseIt) {
   std::vector<int> asked;
   auto procedure = [&](int id) {
     asked.push_back(id);
-    return platform::qt::AboutDialog::Outcome{id == IDOK || id == IDCANCEL, id};
+    return platform::qt::AboutDialog::Outcome{id == platform::IDOK || id == platform::IDCANCEL, id};
   };
   struct Case {
     const char* name;
@@ -343,9 +343,9 @@ TEST(AboutDialogTest, EnterOkAndEscapeCloseIt) {
     int result;
   };
   const Case cases[] = {
-      {"Enter", [](auto& d) { QTest::keyClick(&d, Qt::Key_Return); }, IDOK},
-      {"Escape", [](auto& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
-      {"OK", [](auto& d) { d.template findChild<QPushButton*>("ok")->click(); }, IDOK},
+      {"Enter", [](auto& d) { QTest::keyClick(&d, Qt::Key_Return); }, platform::IDOK},
+      {"Escape", [](auto& d) { QTest::keyClick(&d, Qt::Key_Escape); }, platform::IDCANCEL},
+      {"OK", [](auto& d) { d.template findChild<QPushButton*>("ok")->click(); }, platform::IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,3 @@
-#include <xmmintrin.h>
-
 #include "clips/clip_player.h"
 #include "pixels/frame_geometry.h"
 #include "pixels/pixel_kernels.h"
@@ -29,7 +27,7 @@ int ClipPlayer::convertCurrentFrame(platform::Surface& surface) {
     // processor's own prefetcher does not follow: ask for the next row ahead.
     if (y + 1 < FRAME_HEIGHT)
       for (size_t at = 0; at < CLIP_FRAME_STRIDE; at += 64)
-        _mm_prefetch(reinterpret_cast<const char*>(source - CLIP_FRAME_STRIDE + at), _MM_HINT_T0);
+        __builtin_prefetch(source - CLIP_FRAME_STRIDE + at, 0, 3);  // read, keep in every cache level
     kernels.convertRow(destination, source, FRAME_WIDTH, format);
   }
   surface.unlock();

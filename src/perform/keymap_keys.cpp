@@ -117,7 +117,9 @@ int Keymap::pressKey(uint8_t code) {
     if (code >= DIK_F1 && code <= DIK_F10) {
       if (bankUsed[code - DIK_F1]) switchBank(code - DIK_F1);
     } else if (code == DIK_F11 || code == DIK_F12) {
-      if (bankUsed[code - 77]) switchBank(code - 77);
+      // F11 and F12 are banks 11 and 12, though their codes do not follow F10's.
+      const int bank = code - DIK_F11 + (DIK_F10 - DIK_F1 + 1);
+      if (bankUsed[bank]) switchBank(bank);
     } else if (code == DIK_CAPITAL) {
       latchOn();
     } else if (code == DIK_UP) {

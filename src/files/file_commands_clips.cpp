@@ -93,3 +93,5 @@ int FileCommands::dropFiles(const std::vector<std::string>& dropped) {
   if (Keymap* after = keymap()) after->dirty = true;
   return 1;
 }
+
+int FileCommands::validateClip(const std::string& path) { return testClipAcceptance(path).accepted() ? 1 : 0; }

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "files/file_commands.h"
 #include "files/keymap_file.h"
@@ -28,4 +29,24 @@ int FileCommands::readBankEntries(KeymapSource& file, int count) {
   for (const KeymapEntry& entry : readKeymapBankEntries(file, bank, count))
     map->assignClip(Keymap::keyCodeForIndex(entry.index), entry.path);
   return 1;
+}
+
+std::vector<uint8_t> FileCommands::encodeKeymap() {
+  Keymap* map = keymap();
+  if (!map) return std::vector<uint8_t>(KMP_MAGIC, KMP_MAGIC + KMP_MAGIC_SIZE);
+  return keymapFileImage(*map);
+}
+
+int FileCommands::writeKeymapFile(const std::string& path) {
+  return writeNewKeymapFile(path) == KeymapWrite::WRITTEN ? 1 : 0;
+}
+
+KeymapWrite FileCommands::writeNewKeymapFile(const std::string& path) {
+  Keymap* map = keymap();
+  return map ? saveNewKeymapFile(*map, path) : KeymapWrite::NOT_CREATED;
+}
+
+KeymapWrite FileCommands::replaceKeymapFile(const std::string& path) {
+  Keymap* map = keymap();
+  return map ? saveKeymapFileInPlace(*map, path) : KeymapWrite::NOT_CREATED;
 }

@@ -1,0 +1,11 @@
+# Adds every folder directly under the calling folder that has a
+# CMakeLists.txt of its own: tests, benchmarks and tools come one folder per
+# topic and need no list to keep up to date.
+function(velvamix_add_subdirectories)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
