@@ -13,8 +13,6 @@
 
 #include <SDL.h>
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_full_screen_window.h"
@@ -24,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/surface.h"
 #include "video/mixer.h"
+#include "video/stage.h"
 
 namespace {
 
@@ -46,6 +45,8 @@ struct Performance {
   platform::sdl::SdlInputBackend input;
   std::unique_ptr<platform::sdl::SdlFullScreenWindow> window;
   platform::ManualClock clock;
+  std::unique_ptr<Keymap> keymapHeld;
+  std::unique_ptr<Stage> stage;
   bool ready = false;
   std::string error;
 
@@ -72,16 +73,20 @@ struct Performance {
       error = std::string("no SDL video: ") + SDL_GetError();
       return;
     }
-    g_mainWindow = window.get();
-    g_app = std::make_unique<Application>();
-    g_app->keymap = std::make_unique<Keymap>();
-    Keymap& keymap = *g_app->keymap;
+    StageTarget target;
+    target.display = display.get();
+    target.input = &input;
+    target.instance = window.get();
+    target.window = window.get();
+    stage = std::make_unique<Stage>();
+    keymapHeld = std::make_unique<Keymap>();
+    Keymap& keymap = *keymapHeld;
     keymap.installPresets();
     keymap.assignClip(DIK_Q, clips[0]);
     keymap.assignClip(DIK_W, clips[1]);
     keymap.assignClip(DIK_E, clips[2]);
-    g_app->enterFullScreen();
-    if (!g_app->fullScreen || !g_app->surfacesCreated) {
+    stage->beginPerformance(&keymap, target);
+    if (!stage->fullScreen || !stage->surfacesCreated) {
       error = "the display could not be set up";
       return;
     }
@@ -96,9 +101,9 @@ struct Performance {
   }
 
   ~Performance() {
-    if (g_app) g_app->leaveFullScreen();
-    g_app.reset();
-    g_mainWindow = nullptr;
+    if (stage) stage->endPerformance(keymapHeld.get());
+    stage.reset();
+    keymapHeld.reset();
     window.reset();
     platform::setProgramClock(nullptr);
   }
@@ -131,7 +136,7 @@ void frameTick(benchmark::State& state, bool newFrames) {
   Performance& p = performance();
   for (auto _ : state) {
     p.advance(newFrames);
-    g_app->frameTick();
+    p.stage->frameTick();
   }
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
   label(state);
@@ -144,13 +149,13 @@ void BM_frameTick_threeMjpegLayers_newFrameEveryTick(benchmark::State& state) { 
 void BM_frameTick_withoutPresent_newFrameEveryTick(benchmark::State& state) {
   if (skipUnlessReady(state)) return;
   Performance& p = performance();
-  Application& app = *g_app;
+  Stage& stage = *p.stage;
   for (auto _ : state) {
     p.advance(true);
-    app.mixer->pollInput();
-    app.mixer->mixFrame();
-    uint32_t n = app.mixer->resultCount;
-    app.backBuffer->blt(*app.layerSurfaces[n > 0 ? n - 1 : 0]);
+    stage.mixer->pollInput();
+    stage.mixer->mixFrame();
+    uint32_t n = stage.mixer->resultCount;
+    stage.backBuffer->blt(*stage.layerSurfaces[n > 0 ? n - 1 : 0]);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -159,7 +164,7 @@ void BM_frameTick_withoutPresent_newFrameEveryTick(benchmark::State& state) {
 
 void BM_present(benchmark::State& state) {
   if (skipUnlessReady(state)) return;
-  for (auto _ : state) g_app->primarySurface->flip();
+  for (auto _ : state) performance().stage->primarySurface->flip();
   state.SetItemsProcessed(state.iterations());
   label(state);
 }

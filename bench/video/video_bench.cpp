@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "clips/clip_player.h"
 #include "perform/key_slot.h"
 #include "perform/keymap.h"
@@ -78,21 +76,11 @@ void memcpyBaseline(benchmark::State& state) {
   bytesPerSurface(state);
 }
 
-// A running application whose keymap the cross-fade reads.
-struct AppScope {
-  AppScope() {
-    g_app = std::make_unique<Application>();
-    g_app->keymap = std::make_unique<Keymap>();
-  }
-  ~AppScope() { g_app.reset(); }
-};
-
 enum class BlendOp { SelfKey, Difference, CrossFade, BlueKey, Copy };
 
 // The Blender on whole surfaces (locks included).
 void blenderOp(benchmark::State& state, BlendOp op, PixelFormat format) {
-  AppScope app;
-  Blender blender;
+  Blender blender;  // the cross-fade at the default level
   auto upper = noiseSurface(maskOf(format), 1), lower = noiseSurface(maskOf(format), 2);
   for (auto _ : state) {
     switch (op) {
@@ -209,7 +197,6 @@ void tableConvert(benchmark::State& state, const PixelKernels* table, PixelForma
 // held effects, on the mixer's own surfaces.
 struct Performance {
   Performance(PixelFormat format, int32_t mode, std::vector<int32_t> effects) {
-    Keymap& keymap = *g_app->keymap;
     keymap.blendMode = mode;
     uint8_t code = 2;
     for (int c = 0; c < 3; ++c, ++code) {
@@ -232,6 +219,7 @@ struct Performance {
     mixer.layerSurfaces = &layers;
     mixer.trailSurfaces = &trails;
   }
+  Keymap keymap;
   LayerSurfaces layers;
   TrailSurfaces trails;
   Mixer mixer;
@@ -239,7 +227,6 @@ struct Performance {
 
 void mixFrame(benchmark::State& state, PixelFormat format) {
   ClipScope clips;
-  AppScope app;
   Performance performance(format, BLEND_SELF_KEY, {FX_NEGATIVE, FX_HFLIP, FX_TRAIL});
   // The clock stands still: every frame converts all three layers again, while
   // the in-memory decoder's copying of a new frame stays out of the figure.
@@ -252,7 +239,6 @@ void mixFrame(benchmark::State& state, PixelFormat format) {
 
 void applyTrail(benchmark::State& state, PixelFormat format) {
   ClipScope clips;
-  AppScope app;
   Performance performance(format, BLEND_SELF_KEY, {});
   auto s = noiseSurface(maskOf(format), 6);
   for (auto _ : state) {

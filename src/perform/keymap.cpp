@@ -49,24 +49,6 @@ void Keymap::installPresets() {
   addSystemKey(DIK_CAPITAL);
 }
 
-// Rows 1..0, Q..P, A..; and Z../ sit at codes 2, 16, 30 and 44.
-uint8_t Keymap::keyCodeForIndex(int index) {
-  const unsigned i = static_cast<unsigned>(index);
-  if (i < 10) return static_cast<uint8_t>(i + 2);
-  if (i < 20) return static_cast<uint8_t>(i + 6);
-  if (i < 30) return static_cast<uint8_t>(i + 10);
-  if (i < 40) return static_cast<uint8_t>(i + 14);
-  return 0;
-}
-
-int Keymap::indexForKeyCode(uint8_t code) {
-  if (code >= 2 && code <= 11) return code - 2;
-  if (code >= 16 && code <= 25) return code - 6;
-  if (code >= 30 && code <= 39) return code - 10;
-  if (code >= 44 && code <= 53) return code - 14;
-  return -1;
-}
-
 KeySlot* Keymap::slotAt(uint8_t code) const {
   if (currentBank < 0 || currentBank >= BANK_COUNT) return nullptr;
   return slots[currentBank][code].get();

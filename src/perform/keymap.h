@@ -7,6 +7,7 @@
 #include "perform/blend_mode.h"
 #include "perform/constants.h"
 #include "perform/key_slot.h"
+#include "perform/panel_key_codes.h"
 #include "platform/handles.h"
 #include "platform/keyboard_device.h"
 
@@ -66,9 +67,9 @@ class Keymap {
   void installPresets();
 
   // Panel key index 0..39 to its key code; 0 for any other index.
-  static uint8_t keyCodeForIndex(int index);
+  static uint8_t keyCodeForIndex(int index) { return panelKeyCode(index); }
   // The panel key index of a code, or -1 when the code is not a panel key.
-  static int indexForKeyCode(uint8_t code);
+  static int indexForKeyCode(uint8_t code) { return panelKeyIndex(code); }
 
   // Editing.
   int assignClip(uint8_t code, const std::string& path);

@@ -7,7 +7,7 @@
 #include "perform/constants.h"
 #include "perform/dik_codes.h"
 #include "perform/dik_names.h"
-#include "perform/keymap.h"
+#include "perform/panel_key_codes.h"
 #include "platform/byte_order_mark.h"
 #include "platform/printable_text.h"
 
@@ -131,7 +131,7 @@ MidiMap MidiMap::defaults() {
   MidiMap map;
   for (int i = 0; i < KEYS_PER_BANK; ++i)
     map.mappings.push_back({MidiSource::Note, static_cast<uint8_t>(DEFAULT_FIRST_CLIP_NOTE + i), MIDI_ANY_CHANNEL,
-                            MidiTarget::Key, Keymap::keyCodeForIndex(i)});
+                            MidiTarget::Key, panelKeyCode(i)});
   int note = DEFAULT_FIRST_EFFECT_NOTE;
   for (uint8_t code : PRESET_EFFECT_KEYS)
     map.mappings.push_back({MidiSource::Note, static_cast<uint8_t>(note++), MIDI_ANY_CHANNEL, MidiTarget::Key, code});

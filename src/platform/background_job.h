@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/progress_dialog.h"
+#include "platform/progress_reporter.h"
 
 namespace platform {
 

@@ -6,7 +6,6 @@
 #include "pixels/pixel_kernels.h"
 #include "platform/surface.h"
 #include "video/frame_surface.h"
-#include "video/mixer.h"
 
 using platform::Surface;
 using platform::SurfaceLock;
@@ -47,7 +46,7 @@ unsigned crossFadeLevel(const Keymap* keymap) {
   return level > MAX_LEVEL ? DEFAULT_LEVEL : level;
 }
 
-Blender::Blender(const Mixer* owner) : mixer(owner) {}
+Blender::Blender(const Keymap* const* source) : keymap(source) {}
 Blender::~Blender() = default;
 
 int Blender::selfKey(Surface& upper, Surface& lower) {
@@ -63,7 +62,7 @@ int Blender::difference(Surface& upper, Surface& lower) {
 }
 
 int Blender::crossFade(Surface& upper, Surface& lower) {
-  const unsigned level = crossFadeLevel(mixer ? mixer->keymap : nullptr);
+  const unsigned level = crossFadeLevel(keymap ? *keymap : nullptr);
   return blendWith(upper, lower, [level](uint16_t* u, const uint16_t* l, platform::PixelFormat f) {
     activeKernels().crossFade(u, l, FRAME_PIXELS, f, level);
   });

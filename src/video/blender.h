@@ -4,7 +4,6 @@ namespace platform {
 class Surface;
 }
 class Keymap;
-class Mixer;
 
 // The per-pixel operators that combine two layer surfaces. Each blend writes
 // its result over the upper (first) surface and only reads the lower; the
@@ -14,8 +13,9 @@ class Mixer;
 // other than 320x240 with rows 640 bytes apart are refused (0).
 class Blender {
  public:
-  // The cross-fade takes its level from the mixer's keymap.
-  explicit Blender(const Mixer* mixer = nullptr);
+  // The cross-fade takes its level from the keymap that *keymap points to
+  // at the time of the call (the mixer's, which comes and goes).
+  explicit Blender(const Keymap* const* keymap = nullptr);
   virtual ~Blender();
   Blender(const Blender&) = delete;
   Blender& operator=(const Blender&) = delete;
@@ -24,15 +24,15 @@ class Blender {
   int selfKey(platform::Surface& upper, platform::Surface& lower);
   // Per-channel absolute difference.
   int difference(platform::Surface& upper, platform::Surface& lower);
-  // Mix by the cross-fade level of the mixer's keymap (read at every call;
-  // above 31 counts as 15; the default level without a mixer or keymap).
+  // Mix by the cross-fade level of the keymap (read at every call; above 31
+  // counts as 15; the default level without a keymap).
   int crossFade(platform::Surface& upper, platform::Surface& lower);
   // The lower shows through where the upper is blue.
   int blueKey(platform::Surface& upper, platform::Surface& lower);
   // All 16 bits of every pixel of source into destination.
   int copy(platform::Surface& destination, platform::Surface& source);
 
-  const Mixer* mixer;  // not owned
+  const Keymap* const* keymap;  // not owned
 };
 
 // The level the cross-fade mixes by: the keymap's level, 15 when it is above

@@ -14,7 +14,7 @@
 #include "video/effect_rack.h"
 #include "video/frame_surface.h"
 
-Mixer::Mixer() : blender(std::make_unique<Blender>(this)), effectRack(std::make_unique<EffectRack>()) {}
+Mixer::Mixer() : blender(std::make_unique<Blender>(&keymap)), effectRack(std::make_unique<EffectRack>()) {}
 
 Mixer::~Mixer() {
   blender.reset();

@@ -84,13 +84,13 @@ TEST_F(ClipCommandsTest, DroppedKeymapFirstIsReadAndTheRestIgnored) {
   keymap().assignClip(2, "/in-file.avi");
   keymap().assignClip(30, "/in-file-too.avi");
   ASSERT_EQ(files().writeKeymapFile(path("drop.kmp")), 1);
-  g_app->keymap = std::make_unique<Keymap>();
+  host.map = std::make_unique<Keymap>();
   keymap().hooks = &hooks;
   // An edited keymap: no prompt, the file's keys replace, the others stay.
   keymap().assignClip(2, "/mine.avi");
   keymap().assignClip(3, "/mine-too.avi");
   keymap().dirty = true;
-  g_currentFileName = "before.kmp";
+  host.fileName = "before.kmp";
   const std::string clip = addClip("clip.avi");
 
   EXPECT_EQ(files().dropFiles({path("drop.kmp"), clip}), 1);
@@ -98,7 +98,7 @@ TEST_F(ClipCommandsTest, DroppedKeymapFirstIsReadAndTheRestIgnored) {
   EXPECT_EQ(clipAt(0, 30), "/in-file-too.avi");
   EXPECT_EQ(clipAt(0, 3), "/mine-too.avi");
   EXPECT_EQ(clipCount(), 3);
-  EXPECT_EQ(g_currentFileName, "drop.kmp");
+  EXPECT_EQ(host.fileName, "drop.kmp");
   EXPECT_TRUE(keymap().dirty);
   EXPECT_EQ(clips.openCount(clip), 0);
   EXPECT_TRUE(dialogs.shown.empty());
@@ -112,10 +112,10 @@ TEST_F(ClipCommandsTest, DroppedKeymapFirstIsReadAndTheRestIgnored) {
 
 TEST_F(ClipCommandsTest, DroppedKeymapThatCannotBeReadChangesNothing) {
   keymap().assignClip(2, "/mine.avi");
-  g_currentFileName = "before.kmp";
+  host.fileName = "before.kmp";
   EXPECT_EQ(files().dropFiles({path("gone.kmp"), addClip("clip.avi")}), 0);
   EXPECT_EQ(clipCount(), 1);
-  EXPECT_EQ(g_currentFileName, "before.kmp");
+  EXPECT_EQ(host.fileName, "before.kmp");
   EXPECT_FALSE(keymap().dirty);
 }
 
@@ -123,7 +123,7 @@ TEST_F(ClipCommandsTest, KeymapNotFirstOrInCapitalsIsTakenForAClip) {
   keymap().assignClip(30, "/in-file.avi");
   ASSERT_EQ(files().writeKeymapFile(path("drop.kmp")), 1);
   ASSERT_EQ(files().writeKeymapFile(path("DROP.KMP")), 1);
-  g_app->keymap = std::make_unique<Keymap>();
+  host.map = std::make_unique<Keymap>();
   const std::string clip = addClip("clip.avi");
 
   dialogs.answerBox(platform::MESSAGE_OK);
@@ -135,7 +135,7 @@ TEST_F(ClipCommandsTest, KeymapNotFirstOrInCapitalsIsTakenForAClip) {
   dialogs.answerBox(platform::MESSAGE_OK);
   EXPECT_EQ(files().dropFiles({path("DROP.KMP")}), 1);
   expectClipErrors({path("drop.kmp"), path("DROP.KMP")});
-  EXPECT_EQ(g_currentFileName, "");
+  EXPECT_EQ(host.fileName, "");
 }
 
 // A pipe or a device dropped (or a pipe named like a keymap) is refused at

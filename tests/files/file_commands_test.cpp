@@ -19,7 +19,7 @@ class FileCommandsTest : public FilesTest {
  protected:
   // Three clips on bank 0 and one on bank 3, edited, named "old.kmp".
   void editSome() {
-    g_app->keymap = std::make_unique<Keymap>();
+    host.map = std::make_unique<Keymap>();
     keymap().installPresets();
     keymap().hooks = &hooks;
     keymap().assignClip(2, "/a.avi");
@@ -28,7 +28,7 @@ class FileCommandsTest : public FilesTest {
     keymap().currentBank = 3;
     keymap().assignClip(16, "/d.avi");
     keymap().dirty = true;
-    g_currentFileName = "old.kmp";
+    host.fileName = "old.kmp";
   }
   void expectBox(size_t i, const std::string& text, const std::string& caption, platform::MessageButtons buttons,
                  int defaultButton) {
@@ -39,18 +39,18 @@ class FileCommandsTest : public FilesTest {
     EXPECT_EQ(boxes[i].box.buttons, buttons);
     EXPECT_EQ(boxes[i].box.icon, platform::MessageIcon::Warning);
     EXPECT_EQ(boxes[i].box.defaultButton, defaultButton);
-    EXPECT_EQ(boxes[i].box.owner, g_mainWindow);
+    EXPECT_EQ(boxes[i].box.owner, host.mainWindow);
   }
   void expectCleared() {
     EXPECT_EQ(clipCount(), 0);
-    EXPECT_EQ(g_currentFileName, "");
+    EXPECT_EQ(host.fileName, "");
     EXPECT_EQ(keymap().currentBank, 0);
     EXPECT_FALSE(keymap().dirty);
     for (bool used : keymap().bankUsed) EXPECT_FALSE(used);
   }
   void expectUntouched() {
     EXPECT_EQ(clipCount(), 4);
-    EXPECT_EQ(g_currentFileName, "old.kmp");
+    EXPECT_EQ(host.fileName, "old.kmp");
     EXPECT_EQ(keymap().currentBank, 3);
     EXPECT_TRUE(keymap().dirty);
   }
@@ -91,7 +91,7 @@ TEST_F(FileCommandsTest, DialogSetUpsFillTheWholeRecord) {
     EXPECT_EQ(d.maxFile, c.maxFile);
     EXPECT_EQ(d.maxFileTitle, c.maxFileTitle);
     EXPECT_EQ(d.flags, c.flags);
-    EXPECT_EQ(d.owner, g_mainWindow);
+    EXPECT_EQ(d.owner, host.mainWindow);
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(FileCommandsTest, OpenCancelledOnAnUneditedKeymapChangesNothing) {
   dialogs.cancelDialog();
   EXPECT_EQ(files().openKeymap(), 0);
   EXPECT_EQ(clipCount(), 4);
-  EXPECT_EQ(g_currentFileName, "old.kmp");
+  EXPECT_EQ(host.fileName, "old.kmp");
   ASSERT_EQ(dialogs.dialogsShown().size(), 1u);
   EXPECT_EQ(dialogs.dialogsShown()[0].kind, platform::memory::ScriptedDialogs::Kind::OPEN_DIALOG);
   EXPECT_EQ(dialogs.dialogsShown()[0].dialog.title, "キーマップを開く...");
@@ -170,7 +170,7 @@ TEST_F(FileCommandsTest, OpenReplacesTheKeymapWithTheFile) {
   EXPECT_EQ(files().openKeymap(), 1);
   EXPECT_EQ(clipAt(0, 20), "/from-file.avi");
   EXPECT_EQ(clipCount(), 1);
-  EXPECT_EQ(g_currentFileName, "set.kmp");
+  EXPECT_EQ(host.fileName, "set.kmp");
   EXPECT_FALSE(keymap().dirty);
   EXPECT_EQ(keymap().currentBank, 0);
   EXPECT_EQ(dialogs.shown.size(), 2u);
@@ -199,7 +199,7 @@ TEST_F(FileCommandsTest, OpenOfAnUnreadableOrForeignFile) {
   dialogs.chooseFile(path("notes.kmp"));
   EXPECT_EQ(files().openKeymap(), 1);
   EXPECT_EQ(clipCount(), 0);
-  EXPECT_EQ(g_currentFileName, "notes.kmp");
+  EXPECT_EQ(host.fileName, "notes.kmp");
 }
 
 TEST_F(FileCommandsTest, SaveToANewName) {
@@ -207,7 +207,7 @@ TEST_F(FileCommandsTest, SaveToANewName) {
   hooks.fullRepaints = 0;
   dialogs.chooseFile(path("new.kmp"));
   EXPECT_EQ(files().saveKeymap(), 1);
-  EXPECT_EQ(g_currentFileName, "new.kmp");
+  EXPECT_EQ(host.fileName, "new.kmp");
   EXPECT_FALSE(keymap().dirty);
   EXPECT_EQ(keymap().currentBank, 0);
   EXPECT_GE(hooks.fullRepaints, 1);
@@ -244,7 +244,7 @@ TEST_F(FileCommandsTest, SaveOntoAnExistingNameFollowsTheOverwriteAnswer) {
   dialogs.chooseFile(path("other.kmp"));
   EXPECT_EQ(files().saveKeymap(), 1);
   EXPECT_EQ(readBytes(path("old.kmp")), old);
-  EXPECT_EQ(g_currentFileName, "other.kmp");
+  EXPECT_EQ(host.fileName, "other.kmp");
   EXPECT_FALSE(keymap().dirty);
   const auto shownDialogs = dialogs.dialogsShown();
   ASSERT_EQ(shownDialogs.size(), 3u);
@@ -270,9 +270,9 @@ TEST_F(FileCommandsTest, SaveOntoAnExistingNameFollowsTheOverwriteAnswer) {
   dialogs.chooseFile(path("old.kmp"));
   dialogs.answerBox(MESSAGE_YES);
   EXPECT_EQ(files().saveKeymap(), 1);
-  EXPECT_EQ(g_currentFileName, "old.kmp");
+  EXPECT_EQ(host.fileName, "old.kmp");
   EXPECT_FALSE(keymap().dirty);
-  g_app->keymap = std::make_unique<Keymap>();
+  host.map = std::make_unique<Keymap>();
   ASSERT_EQ(files().readKeymapFile(path("old.kmp")), 1);
   EXPECT_EQ(clipCount(), 4);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // old.kmp, other.kmp

@@ -10,15 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_host.h"
-#include "app/application.h"
-#include "app/globals.h"
 #include "files/file_commands.h"
 #include "perform/keymap.h"
 #include "perform/keymap_hooks.h"
 #include "platform/video_stream.h"
 #include "support/memory_clips.h"
 #include "support/scripted_dialogs.h"
+#include "support/test_editor_host.h"
 
 // Counts the keymap's requests; builds no thumbnails.
 class CountingHooks : public KeymapHooks {
@@ -36,17 +34,15 @@ class CountingHooks : public KeymapHooks {
   int thumbnailBuilds = 0;
 };
 
-// An application with a keymap and its presets, file commands, in-memory clips,
-// scripted dialogs and a fresh folder for files.
+// An editor host with a keymap and its presets, file commands, in-memory
+// clips, scripted dialogs and a fresh folder for files.
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_app = std::make_unique<Application>();
-    g_app->keymap = std::make_unique<Keymap>();
-    g_app->keymap->installPresets();
-    g_app->keymap->hooks = &hooks;
-    g_app->fileCommands = std::make_unique<FileCommands>(appHost());
-    g_currentFileName.clear();
+    host.map = std::make_unique<Keymap>();
+    host.map->installPresets();
+    host.map->hooks = &hooks;
+    fileCommands = std::make_unique<FileCommands>(host);
     dialogs.install();
     platform::setClipBackend(&clips);
     std::string pattern = (std::filesystem::temp_directory_path() / "velvamix-files-XXXXXX").string();
@@ -57,14 +53,13 @@ class FilesTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     EXPECT_TRUE(dialogs.scriptUsedUp());
-    g_app.reset();
-    g_currentFileName.clear();
+    fileCommands.reset();
     platform::setClipBackend(nullptr);
     std::filesystem::remove_all(dir);
   }
 
-  Keymap& keymap() { return *g_app->keymap; }
-  FileCommands& files() { return *g_app->fileCommands; }
+  Keymap& keymap() { return *host.map; }
+  FileCommands& files() { return *fileCommands; }
   std::string path(const std::string& name) const { return dir + "/" + name; }
 
   // A clip the acceptance test takes (24 bits, 320x240, bottom row first),
@@ -89,18 +84,20 @@ class FilesTest : public ::testing::Test {
 
   // The clip path on a key of a bank, or "" for none.
   std::string clipAt(int bank, uint8_t code) const {
-    const KeySlot* slot = g_app->keymap->slots[bank][code].get();
+    const KeySlot* slot = host.map->slots[bank][code].get();
     return slot ? slot->clipPath : std::string();
   }
   int clipCount() const {
     int count = 0;
     for (int bank = 0; bank < BANK_COUNT; ++bank)
       for (int index = 0; index < KEYS_PER_BANK; ++index)
-        if (g_app->keymap->slots[bank][Keymap::keyCodeForIndex(index)]) ++count;
+        if (host.map->slots[bank][Keymap::keyCodeForIndex(index)]) ++count;
     return count;
   }
 
   CountingHooks hooks;
+  TestEditorHost host;
+  std::unique_ptr<FileCommands> fileCommands;
   platform::memory::ScriptedDialogs dialogs;
   platform::memory::MemoryClips clips;
   std::string dir;

@@ -47,7 +47,7 @@ TEST_F(KeymapFormatTest, OneClipOnQOfBank2IsThe52ByteFile) {
   EXPECT_EQ(keymap().currentBank, 0);
   EXPECT_FALSE(keymap().dirty);
 
-  g_app->keymap = std::make_unique<Keymap>();
+  host.map = std::make_unique<Keymap>();
   EXPECT_EQ(files().readKeymapFile(path("one.kmp")), 1);
   EXPECT_EQ(clipAt(2, 16), "C:\\a.avi");
   EXPECT_EQ(clipCount(), 1);
@@ -106,7 +106,7 @@ TEST_F(KeymapFormatTest, ReaderTakesWhatTheWriterNeverWrites) {
   // The next write leaves out what no panel key holds.
   keymap().dirty = true;
   ASSERT_EQ(files().writeKeymapFile(path("again.kmp")), 1);
-  g_app->keymap = std::make_unique<Keymap>();
+  host.map = std::make_unique<Keymap>();
   ASSERT_EQ(files().readKeymapFile(path("again.kmp")), 1);
   EXPECT_EQ(clipAt(0, 0), "");
   EXPECT_EQ(clipAt(3, 0), "");
@@ -178,7 +178,7 @@ TEST_F(KeymapFormatTest, DamagedEntryEndsTheReadingAndKeepsWhatCameBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_app->keymap = std::make_unique<Keymap>();
+    host.map = std::make_unique<Keymap>();
     keymap().currentBank = 5;
     keymap().assignClip(30, "/bank5-before.avi");
     KmpBytes file;
@@ -206,7 +206,7 @@ TEST_F(KeymapFormatTest, EveryCutOfAFileReadsSafelyAndLoadsAPrefix) {
   const std::vector<std::string> inOrder = {"/a.avi", "/b.avi", "/c.avi"};
   for (size_t size = 0; size <= file.bytes.size(); ++size) {
     SCOPED_TRACE(size);
-    g_app->keymap = std::make_unique<Keymap>();
+    host.map = std::make_unique<Keymap>();
     KeymapSource source(file.bytes.data(), size);
     EXPECT_EQ(files().readKeymapData(source), 1);
     const std::vector<std::string> loaded = {clipAt(0, 2), clipAt(0, 3), clipAt(1, 7)};
@@ -243,7 +243,7 @@ TEST_F(KeymapFormatTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
   keymap().dirty = true;
   EXPECT_EQ(files().replaceKeymapFile(path("old.kmp")), KeymapWrite::WRITTEN);
   EXPECT_FALSE(keymap().dirty);
-  g_app->keymap = std::make_unique<Keymap>();
+  host.map = std::make_unique<Keymap>();
   ASSERT_EQ(files().readKeymapFile(path("old.kmp")), 1);
   EXPECT_EQ(clipAt(0, 2), "/a.avi");
   EXPECT_EQ(std::filesystem::status(path("old.kmp")).permissions(), std::filesystem::perms(0640));

@@ -25,7 +25,7 @@ class KeymapWriteFailureTest : public FilesTest {
     for (int i = 0; i < 40; ++i) keymap().assignClip(Keymap::keyCodeForIndex(i), "/clips/" + std::string(30, 'a' + i % 26) + ".avi");
     keymap().currentBank = 5;
     keymap().dirty = true;
-    g_currentFileName = "before.kmp";
+    host.fileName = "before.kmp";
   }
 
   // Runs body in a child whose files cannot grow past FILE_LIMIT; the child's
@@ -51,7 +51,7 @@ class KeymapWriteFailureTest : public FilesTest {
 
   bool keymapKept() {
     return report(keymap().dirty, "dirty cleared") && report(clipCount() == 40, "clips lost") &&
-           report(g_currentFileName == "before.kmp", "name changed");
+           report(host.fileName == "before.kmp", "name changed");
   }
   bool onlyBoxWasWriteError(const std::string& file) {
     const auto boxes = dialogs.boxesShown();

@@ -5,15 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "app/app_host.h"
-#include "app/application.h"
-#include "app/globals.h"
 #include "clips/thumbnail.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
 #include "resources/resources.h"
 #include "support/memory_canvas.h"
 #include "support/recording_window.h"
+#include "support/test_editor_host.h"
 
 // Grey value (0x00RRGGBB) of a skin at a panel position, read straight from
 // the resource: skin 0 is SKIN_NORMAL, 1 is SKIN_LIT.
@@ -34,35 +32,27 @@ inline uint32_t thumbColour(int tag, int column, int storedRow) {
 
 constexpr uint32_t SENTINEL = 0xFF00FF;
 
-// An application with an empty keymap, a panel with its skins and a
+// An editor host with an empty keymap, a panel with its skins and a
 // recording main window whose repaints paint the panel into a canvas,
 // clipped to what was invalidated.
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_app = std::make_unique<Application>();
-    g_app->keymap = std::make_unique<Keymap>();
-    g_app->panel = std::make_unique<Panel>(appHost());
+    host.map = std::make_unique<Keymap>();
+    panel_ = std::make_unique<Panel>(host);
+    host.repaint = [this] { panel().repaintAll(); };
     panel().loadSkin();
-    g_windowTitle = "VelvamixFree ver.0.92";
-    g_currentFileName.clear();
+    host.title = "VelvamixFree ver.0.92";
     window.onPaint = [this](const std::vector<platform::Rect>& invalid) {
       canvas.setClip(invalid);
       panel().paint(canvas);
       canvas.clearClip();
     };
-    g_mainWindow = &window;
+    host.mainWindow = &window;
   }
 
-  void TearDown() override {
-    g_mainWindow = nullptr;
-    g_app.reset();
-    g_windowTitle.clear();
-    g_currentFileName.clear();
-  }
-
-  Panel& panel() { return *g_app->panel; }
-  Keymap& keymap() { return *g_app->keymap; }
+  Panel& panel() { return *panel_; }
+  Keymap& keymap() { return *host.map; }
 
   // Puts a clip with a tagged thumbnail on key index of a bank.
   KeySlot& placeClip(int bank, int index, int tag) {
@@ -106,4 +96,6 @@ class PanelTest : public ::testing::Test {
 
   platform::memory::RecordingWindow window;
   platform::memory::MemoryCanvas canvas{640, 260, SENTINEL};
+  TestEditorHost host;
+  std::unique_ptr<Panel> panel_;
 };

@@ -327,7 +327,7 @@ TEST_F(PanelTest, OnePressCanStartADragAndHoldAButton) {
 }
 
 TEST_F(PanelTest, WithoutAMainWindowRepaintsDoNothing) {
-  g_mainWindow = nullptr;
+  host.mainWindow = nullptr;
   placeClip(0, 0, 5);
   EXPECT_EQ(panel().repaintAll(), 1);
   panel().onButtonDown(50, 75);

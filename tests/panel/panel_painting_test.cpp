@@ -1,7 +1,6 @@
 #include <set>
 #include <string>
 
-#include "app/app_host.h"
 #include "panel_fixture.h"
 
 namespace {
@@ -38,7 +37,7 @@ TEST_F(PanelTest, SkinsAreLoadedFromTheResources) {
 }
 
 TEST_F(PanelTest, APanelWithoutSkinsPaintsOnlyThumbnailsAndTheTitle) {
-  Panel bare(appHost());
+  Panel bare(host);
   placeClip(0, 0, 7);
   canvas.fill(SENTINEL);
   EXPECT_EQ(bare.paint(canvas), 1);
@@ -237,7 +236,7 @@ struct TitleCase {
 class PanelTitleTest : public PanelTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(PanelTitleTest, EveryPaintSetsTheTitle) {
-  g_currentFileName = GetParam().fileName;
+  host.fileName = GetParam().fileName;
   keymap().dirty = GetParam().dirty;
   paintAll();
   EXPECT_EQ(window.title(), GetParam().title);

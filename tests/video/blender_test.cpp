@@ -77,8 +77,8 @@ const Example EXAMPLES[] = {
 };
 
 TEST(Blender, WorkedExamplesAndEdgeCases) {
-  RunningApp app;
-  Blender blender(&app.mixer);
+  MixerOnKeymap app;
+  Blender blender(&app.mixer.keymap);
   for (const Example& e : EXAMPLES) {
     app.keymap().level = e.level;
     auto upper = frameSurface(e.greenMask, e.upper);
@@ -119,8 +119,8 @@ TEST(Blender, FormatOfUpperSurfaceDecides) {
 }
 
 TEST(Blender, CrossFadeReadsLevelAtEveryCall) {
-  RunningApp app;
-  Blender blender(&app.mixer);
+  MixerOnKeymap app;
+  Blender blender(&app.mixer.keymap);
   auto lower = frameSurface(GREEN_MASK_555, 0x03FF);
   auto upper = frameSurface(GREEN_MASK_555, 0x7E00);
   app.keymap().level = 31;
@@ -134,8 +134,8 @@ TEST(Blender, CrossFadeReadsLevelAtEveryCall) {
 
 // Every level 0..255 on whole surfaces gives the result of its effective level.
 TEST(Blender, CrossFadeAtEveryLevel) {
-  RunningApp app;
-  Blender blender(&app.mixer);
+  MixerOnKeymap app;
+  Blender blender(&app.mixer.keymap);
   for (uint32_t mask : {GREEN_MASK_555, GREEN_MASK_565}) {
     const auto upperPixels = patternPixels(1), lowerPixels = patternPixels(2);
     auto lower = frameSurface(mask);
@@ -156,25 +156,23 @@ TEST(Blender, CrossFadeAtEveryLevel) {
 }
 
 TEST(Blender, CrossFadeWithoutRunningKeymapUsesDefaultLevel) {
-  g_app.reset();
   Mixer mixer;  // no keymap
-  Blender blender(&mixer);
+  Blender blender(&mixer.keymap);
   auto lower = frameSurface(GREEN_MASK_555, 0x03FF);
   auto upper = frameSurface(GREEN_MASK_555, 0x7E00);
   EXPECT_EQ(blender.crossFade(*upper, *lower), 1);
   EXPECT_EQ(upper->pixel(0, 0), 0x3AEF);
-  g_app = std::make_unique<Application>();  // no keymap
+  Blender alone;  // nothing to read a keymap through
   upper->colorFill(0x7E00);
-  EXPECT_EQ(blender.crossFade(*upper, *lower), 1);
+  EXPECT_EQ(alone.crossFade(*upper, *lower), 1);
   EXPECT_EQ(upper->pixel(0, 0), 0x3AEF);
-  g_app.reset();
 }
 
 // A failed lock changes nothing and leaves no surface locked, whichever lock
 // fails.
 TEST(Blender, LockFailureLeavesBothSurfacesAlone) {
-  RunningApp app;
-  Blender blender(&app.mixer);
+  MixerOnKeymap app;
+  Blender blender(&app.mixer.keymap);
   for (Op op : {Op::SelfKey, Op::Difference, Op::CrossFade, Op::BlueKey, Op::Copy}) {
     for (int failing : {0, 1}) {
       auto first = frameSurface(GREEN_MASK_565, 0x1234);

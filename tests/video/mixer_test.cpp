@@ -120,7 +120,7 @@ class MixerTest : public testing::Test {
   platform::memory::MemoryClips clips_;
   platform::ManualClock clock_;
   platform::StreamInfo info_{1, 30, 1};
-  RunningApp app_;
+  MixerOnKeymap app_;
   LayerSurfaces layers_;
   TrailSurfaces trails_;
   Mixer mixer_;

@@ -3,8 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "perform/keymap.h"
 #include "pixels/frame_geometry.h"
 #include "platform/surface.h"
@@ -44,18 +42,15 @@ inline std::vector<uint16_t> patternPixels(uint32_t seed) {
   return p;
 }
 
-// A running application with a keymap, as the pipeline expects; gone again
-// when the fixture ends.
-class RunningApp {
+// A keymap and a mixer on it, as the pipeline expects.
+class MixerOnKeymap {
  public:
-  RunningApp() {
-    g_app = std::make_unique<Application>();
-    g_app->keymap = std::make_unique<Keymap>();
-    mixer.keymap = g_app->keymap.get();
-  }
-  ~RunningApp() { g_app.reset(); }
-  Keymap& keymap() { return *g_app->keymap; }
-  Mixer mixer;  // on the application's keymap
+  MixerOnKeymap() { mixer.keymap = &keymap_; }
+  Keymap& keymap() { return keymap_; }
+  Mixer mixer;  // on the keymap
+
+ private:
+  Keymap keymap_;
 };
 
 }  // namespace video_test

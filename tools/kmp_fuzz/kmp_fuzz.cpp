@@ -12,10 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "app/app_host.h"
-#include "app/application.h"
-#include "app/globals.h"
-#include "files/file_commands.h"
+#include "files/keymap_file.h"
 #include "files/keymap_source.h"
 #include "perform/keymap.h"
 
@@ -23,8 +20,6 @@ namespace {
 
 struct Fixture {
   Fixture() {
-    g_app = std::make_unique<Application>();
-    g_app->fileCommands = std::make_unique<FileCommands>(appHost());
     fd = memfd_create("kmp", 0);
     if (fd < 0) std::abort();
     path = "/proc/self/fd/" + std::to_string(fd);
@@ -46,12 +41,12 @@ void check(bool condition, const char* what) {
 }
 
 std::unique_ptr<Keymap> readFrom(const uint8_t* data, size_t size) {
-  g_app->keymap = std::make_unique<Keymap>();
-  g_app->keymap->currentBank = 3;
+  auto keymap = std::make_unique<Keymap>();
+  keymap->currentBank = 3;
   KeymapSource source(data, size);
-  check(g_app->fileCommands->readKeymapData(source) == 1, "reading bytes did not return 1");
-  check(g_app->keymap->currentBank == 0, "bank 0 not current after reading");
-  return std::move(g_app->keymap);
+  check(loadKeymapSource(*keymap, source) != KeymapRead::NOT_OPENED, "reading bytes did not open them");
+  check(keymap->currentBank == 0, "bank 0 not current after reading");
+  return keymap;
 }
 
 bool isPanelCode(int code) {
@@ -87,14 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The same bytes through a file.
   check(ftruncate(f.fd, 0) == 0 && pwrite(f.fd, data, size, 0) == static_cast<ssize_t>(size), "memfd write");
-  g_app->keymap = std::make_unique<Keymap>();
-  check(g_app->fileCommands->readKeymapFile(f.path) == 1, "reading the file did not return 1");
-  check(sameSlots(*fromMemory, *g_app->keymap, false), "file and memory readings differ");
+  Keymap fromFile;
+  check(loadKeymapFile(fromFile, f.path) != KeymapRead::NOT_OPENED, "reading the file did not open it");
+  check(sameSlots(*fromMemory, fromFile, false), "file and memory readings differ");
 
   // What was loaded, written and read again.
-  g_app->keymap = std::move(fromMemory);
-  const std::vector<uint8_t> image = g_app->fileCommands->encodeKeymap();
-  const std::unique_ptr<Keymap> loaded = std::move(g_app->keymap);
+  const std::unique_ptr<Keymap> loaded = std::move(fromMemory);
+  const std::vector<uint8_t> image = keymapFileImage(*loaded);
   const std::unique_ptr<Keymap> again = readFrom(image.data(), image.size());
   check(sameSlots(*loaded, *again, true), "write and read back differ");
   return 0;

@@ -12,8 +12,6 @@
 
 #include <SDL.h>
 
-#include "app/application.h"
-#include "app/globals.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
@@ -27,6 +25,8 @@
 #include "platform/surface.h"
 #include "platform/video_stream.h"
 #include "support/memory_clips.h"
+#include "video/stage.h"
+#include "video/tick_stats.h"
 #include "x11_window_id.h"
 
 namespace {
@@ -162,51 +162,56 @@ int main(int argc, char** argv) {
   }
   bool running = true;
   window->setCloseHandler([&running] { running = false; });
-  g_mainWindow = window.get();
-  g_instance = window.get();
+  // The stage on the window, as the program's performance has it, without the
+  // editor's MIDI and takes.
+  StageTarget target;
+  target.display = &display;
+  target.input = &input;
+  target.instance = window.get();
+  target.window = window.get();
 
-  g_app = std::make_unique<Application>();
-  g_app->keymap = std::make_unique<Keymap>();
-  Keymap& keymap = *g_app->keymap;
+  auto stage = std::make_unique<Stage>();
+  Keymap keymap;
   keymap.installPresets();
   keymap.assignClip(DIK_Q, "pattern:0");
   keymap.assignClip(DIK_W, "pattern:1");
   keymap.assignClip(DIK_E, "pattern:2");
   for (auto& [code, path] : clipFiles) keymap.assignClip(code, path);
 
-  g_app->pictureFill = fill;
-  g_app->enterFullScreen();
-  if (!g_app->fullScreen || !g_app->surfacesCreated) {
+  stage->pictureFill = fill;
+  stage->beginPerformance(&keymap, target);
+  if (!stage->fullScreen || !stage->surfacesCreated) {
     std::fprintf(stderr, "perform_demo: the display could not be set up\n");
   } else {
     platform::Rect screen = window->screenBounds();
     unsigned long xWindow = demo::x11WindowId(window->sdlWindow());
     std::fprintf(log, "ready renderer %s screen %dx%d mode %dx%d window 0x%lx paced %d\n",
                  platform::sdl::rendererName(*window).c_str(), screen.right - screen.left,
-                 screen.bottom - screen.top, g_app->backBuffer->width(), g_app->backBuffer->height(), xWindow,
-                 g_app->paced() ? 1000000 / static_cast<int>(g_app->refreshIntervalUs()) : 0);
+                 screen.bottom - screen.top, stage->backBuffer->width(), stage->backBuffer->height(), xWindow,
+                 stage->paced() ? 1000000 / static_cast<int>(stage->refreshIntervalUs()) : 0);
     std::fflush(log);
   }
 
   std::string last = describe(keymap);
   for (long frame = 0; running && (frameLimit <= 0 || frame < frameLimit); ++frame) {
-    if (pacing) g_app->waitForNextTick();
+    if (pacing) stage->waitForNextTick();
     platform::sdl::pumpEvents();
     if (!running) break;
-    g_app->idle();
+    stage->idle();
     std::string now = describe(keymap);
     if (now != last) {
       std::fprintf(log, "frame %ld %s\n", frame, now.c_str());
       std::fflush(log);
       last = now;
     }
-    if (!g_app->fullScreen) SDL_Delay(10);  // nothing is drawn: do not spin
+    if (!stage->fullScreen) SDL_Delay(10);  // nothing is drawn: do not spin
   }
 
-  g_app->leaveFullScreen();
-  g_mainWindow = nullptr;
+  // Only a performance that showed frames has anything to tell.
+  if (stage->fullScreen && stage->surfacesCreated) std::fprintf(stderr, "%s\n", tickSummary(stage->tickStats()).c_str());
+  stage->endPerformance(&keymap);
   window.reset();
-  g_app.reset();
+  stage.reset();
   std::fprintf(log, "closed\n");
   if (log != stdout) std::fclose(log);
   platform::setInputBackend(nullptr);

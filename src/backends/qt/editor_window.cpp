@@ -146,7 +146,14 @@ void EditorWindow::buildMenu() {
   command(file, localizedString(VELVAMIX_TEXT("Menu", "終了(&X)")), CMD_EXIT);
   QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
-  addStageMenu(*menuBar(), *this);
+  addStageMenu(
+      *menuBar(), *this,
+      [this](StageMenu& state) {
+        MessageParams params;
+        params.stageMenu = &state;
+        send(WM_INITSTAGEMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   addMidiMenu(*menuBar(), [this](int id) { postCommand(id); });
   QMenu* help = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "Help(&H)")));
   command(help, localizedString(VELVAMIX_TEXT("Menu", "バージョン情報(&A) ...")), CMD_ABOUT);

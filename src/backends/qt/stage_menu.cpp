@@ -4,31 +4,30 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 
-#include "backends/qt/editor_window.h"
 #include "backends/qt/qt_texts.h"
 #include "resources/commands.h"
 
 namespace platform::qt {
 namespace {
 
-void rebuild(QMenu& menu, EditorWindow& window) {
+void rebuild(QMenu& menu, QWidget& window, const std::function<void(StageMenu&)>& ask,
+             const std::function<void(int)>& post) {
   for (QActionGroup* group : menu.findChildren<QActionGroup*>()) delete group;
   menu.clear();
   StageMenu state;
   const QPoint centre = window.frameGeometry().center();
   state.editorX = centre.x();
   state.editorY = centre.y();
-  MessageParams params;
-  params.stageMenu = &state;
-  window.send(WM_INITSTAGEMENU, params);
+  ask(state);
 
   auto item = [&](QActionGroup* group, const QString& text, int command, bool checked) {
     QAction* action = menu.addAction(text);
     action->setCheckable(true);
     action->setChecked(checked);
     group->addAction(action);
-    QObject::connect(action, &QAction::triggered, &window, [&window, command] { window.postCommand(command); });
+    QObject::connect(action, &QAction::triggered, &window, [post, command] { post(command); });
   };
 
   auto* screens = new QActionGroup(&menu);
@@ -53,10 +52,13 @@ void rebuild(QMenu& menu, EditorWindow& window) {
 
 }  // namespace
 
-void addStageMenu(QMenuBar& bar, EditorWindow& window) {
+void addStageMenu(QMenuBar& bar, QWidget& window, std::function<void(StageMenu&)> ask,
+                  std::function<void(int)> post) {
   QMenu* menu = bar.addMenu(texts::outputMenu());
   // Filled only when opened: listing the displays starts SDL's video.
-  QObject::connect(menu, &QMenu::aboutToShow, &window, [menu, &window] { rebuild(*menu, window); });
+  QObject::connect(menu, &QMenu::aboutToShow, &window, [menu, &window, ask = std::move(ask), post = std::move(post)] {
+    rebuild(*menu, window, ask, post);
+  });
 }
 
 }  // namespace platform::qt

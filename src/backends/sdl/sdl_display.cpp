@@ -236,7 +236,7 @@ std::vector<ScreenInfo> SdlDisplayBackend::screens() {
 }
 
 int readPresentedPixels(SdlFullScreenWindow& window, std::vector<uint32_t>& pixels, int& width, int& height) {
-  SdlScreen* screen = window.screen();
+  auto* screen = dynamic_cast<SdlScreen*>(window.screen());
   if (!screen || !screen->renderer) return 0;
   if (SDL_GetRendererOutputSize(screen->renderer, &width, &height) != 0 || width <= 0 || height <= 0) return 0;
   pixels.assign(static_cast<size_t>(width) * height, 0);
@@ -245,7 +245,7 @@ int readPresentedPixels(SdlFullScreenWindow& window, std::vector<uint32_t>& pixe
 }
 
 std::string rendererName(SdlFullScreenWindow& window) {
-  SdlScreen* screen = window.screen();
+  auto* screen = dynamic_cast<SdlScreen*>(window.screen());
   return screen ? screen->rendererName : std::string();
 }
 

@@ -6,12 +6,11 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/sdl_full_screen_window.h"
 #include "platform/display.h"
 #include "platform/surface.h"
 
 namespace platform::sdl {
-
-class SdlFullScreenWindow;
 
 struct SdlDisplayOptions {
   // The software renderer even where an accelerated one exists.
@@ -26,17 +25,17 @@ struct SdlDisplayOptions {
 // full-screen window. Shared by the display object and its flip chain, so
 // either may go first; the window takes the renderer down with it if it goes
 // before both.
-class SdlScreen {
+class SdlScreen final : public SdlWindowScreen {
  public:
   SdlScreen(const SdlDisplayOptions& options) : options(options) {}
-  ~SdlScreen();
+  ~SdlScreen() override;
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   // Makes the renderer on the window (once per window). 1 when there is one.
   int useWindow(SdlFullScreenWindow& window);
-  // The window is about to be destroyed.
-  void windowGone();
+  // SdlWindowScreen
+  void windowGone() override;
   void releaseRenderer();
 
   // The rectangle the mode's picture covers in the renderer's output, as

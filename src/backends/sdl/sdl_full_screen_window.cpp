@@ -1,8 +1,5 @@
 #include "backends/sdl/sdl_full_screen_window.h"
 
-#include "backends/sdl/sdl_display.h"
-#include "backends/sdl/sdl_keyboard.h"
-
 namespace platform::sdl {
 namespace {
 SdlFullScreenWindow* g_current = nullptr;
@@ -163,24 +160,24 @@ void SdlFullScreenWindow::requestClose() {
 void SdlFullScreenWindow::setFocus(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
-  if (keyboard_) keyboard_->focusChanged(focused);
+  if (keyboard_) keyboard_->windowFocusChanged(focused);
 }
 
-void SdlFullScreenWindow::attachKeyboard(SdlKeyboard* keyboard) {
+void SdlFullScreenWindow::attachKeyboard(SdlWindowKeyboard* keyboard) {
   if (keyboard_ && keyboard_ != keyboard) keyboard_->windowGone();
   keyboard_ = keyboard;
 }
 
-void SdlFullScreenWindow::detachKeyboard(SdlKeyboard* keyboard) {
+void SdlFullScreenWindow::detachKeyboard(SdlWindowKeyboard* keyboard) {
   if (keyboard_ == keyboard) keyboard_ = nullptr;
 }
 
-void SdlFullScreenWindow::attachScreen(SdlScreen* screen) {
+void SdlFullScreenWindow::attachScreen(SdlWindowScreen* screen) {
   if (screen_ && screen_ != screen) screen_->windowGone();
   screen_ = screen;
 }
 
-void SdlFullScreenWindow::detachScreen(SdlScreen* screen) {
+void SdlFullScreenWindow::detachScreen(SdlWindowScreen* screen) {
   if (screen_ == screen) screen_ = nullptr;
 }
 

@@ -11,8 +11,26 @@
 
 namespace platform::sdl {
 
-class SdlKeyboard;
-class SdlScreen;
+// What attaches itself to the full-screen window: the keyboard device reading
+// its keys and the screen drawing on it. The window tells them what happens
+// to it through these alone, so it knows neither's class.
+class SdlWindowKeyboard {
+ public:
+  virtual ~SdlWindowKeyboard() = default;
+  // A key of the window went down or up.
+  virtual void keyEvent(SDL_Scancode scancode, bool down, uint32_t timeStampMs) = 0;
+  // The window gained or lost the keyboard focus.
+  virtual void windowFocusChanged(bool focused) = 0;
+  // The window is about to be destroyed.
+  virtual void windowGone() = 0;
+};
+
+class SdlWindowScreen {
+ public:
+  virtual ~SdlWindowScreen() = default;
+  // The window is about to be destroyed.
+  virtual void windowGone() = 0;
+};
 
 // The full-screen window of a performance. It is made hidden and tiny; the
 // display's exclusive mode makes it cover the whole screen it is on, shows
@@ -77,11 +95,11 @@ class SdlFullScreenWindow : public Window {
 
   // The keyboard device reading this window's keys and the screen drawing on
   // it attach themselves here so that they let go before the window goes.
-  void attachKeyboard(SdlKeyboard* keyboard);
-  void detachKeyboard(SdlKeyboard* keyboard);
-  void attachScreen(SdlScreen* screen);
-  void detachScreen(SdlScreen* screen);
-  SdlScreen* screen() const { return screen_; }
+  void attachKeyboard(SdlWindowKeyboard* keyboard);
+  void detachKeyboard(SdlWindowKeyboard* keyboard);
+  void attachScreen(SdlWindowScreen* screen);
+  void detachScreen(SdlWindowScreen* screen);
+  SdlWindowScreen* screen() const { return screen_; }
 
  private:
   void requestClose();
@@ -98,8 +116,8 @@ class SdlFullScreenWindow : public Window {
   std::vector<int> commands_;
   std::function<void()> closeHandler_;
   std::function<void(int)> commandHandler_;
-  SdlKeyboard* keyboard_ = nullptr;
-  SdlScreen* screen_ = nullptr;
+  SdlWindowKeyboard* keyboard_ = nullptr;
+  SdlWindowScreen* screen_ = nullptr;
 };
 
 }  // namespace platform::sdl

@@ -5,16 +5,15 @@
 #include <SDL.h>
 
 #include "backends/common/buffered_keyboard.h"
+#include "backends/sdl/sdl_full_screen_window.h"
 #include "platform/keyboard_device.h"
 
 namespace platform::sdl {
 
-class SdlFullScreenWindow;
-
 // The system keyboard read through SDL's key events on the full-screen
 // window: one record per physical key change (repeats are dropped), the key
 // named by its DIK code.
-class SdlKeyboard : public BufferedKeyboard {
+class SdlKeyboard : public BufferedKeyboard, public SdlWindowKeyboard {
  public:
   SdlKeyboard() = default;
   ~SdlKeyboard() override;
@@ -23,9 +22,10 @@ class SdlKeyboard : public BufferedKeyboard {
 
   int setCooperativeLevel(WindowHandle window, uint32_t flags) override;
 
-  // From the window.
-  void keyEvent(SDL_Scancode scancode, bool down, uint32_t timeStampMs);
-  void windowGone();
+  // SdlWindowKeyboard
+  void keyEvent(SDL_Scancode scancode, bool down, uint32_t timeStampMs) override;
+  void windowFocusChanged(bool focused) override { focusChanged(focused); }
+  void windowGone() override;
 
  protected:
   bool windowHasFocus() const override;
