@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/qt/qt_translation.h"
+#include "platform/services.h"
 #include "platform/translation.h"
 
 #include <QApplication>
@@ -12,9 +13,7 @@ int main(int argc, char** argv) {
   // As the program runs in a Japanese locale; a test wanting English puts
   // its own translation over this one.
   platform::qt::QtTranslation japanese(platform::UiLanguage::Japanese);
-  platform::setTranslationService(&japanese);
+  platform::ScopedServices installed({.translation = &japanese});
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  platform::setTranslationService(nullptr);
-  return result;
+  return RUN_ALL_TESTS();
 }

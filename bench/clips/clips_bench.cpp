@@ -18,6 +18,7 @@ extern "C" {
 #include "clips/clip_player.h"
 #include "fixtures/avi_fixtures.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ Clips& clips() {
   return made;
 }
 
-void useFfmpeg() { platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend()); }
-
 void BM_OpenAndFrame0(benchmark::State& state, const char* kind) {
-  useFfmpeg();
+  platform::ScopedServices installed({.clips = platform::ffmpeg::ffmpegClipBackend()});
   const std::string& path = clips().paths.at(kind);
   for (auto _ : state) {
     ClipPlayer player;
@@ -59,9 +58,8 @@ BENCHMARK_CAPTURE(BM_OpenAndFrame0, mpeg4, "mpeg4")->Unit(benchmark::kMicrosecon
 // The clock advances by state.range(0) microseconds a query: 40000 is one
 // frame period (every query decodes a new frame), 16667 a 60 Hz display.
 void BM_PlaybackCurrentFrame(benchmark::State& state) {
-  useFfmpeg();
   platform::ManualClock clock;
-  platform::setProgramClock(&clock);
+  platform::ScopedServices installed({.clips = platform::ffmpeg::ffmpegClipBackend(), .programClock = &clock});
   ClipPlayer player;
   clock.ms = 0;
   if (!player.openAndStart(clips().paths.at("mjpeg"))) state.SkipWithError("cannot open");
@@ -73,7 +71,6 @@ void BM_PlaybackCurrentFrame(benchmark::State& state) {
     if (!player.currentFrame(frame)) state.SkipWithError("no frame");
     benchmark::DoNotOptimize(frame.pixels);
   }
-  platform::setProgramClock(nullptr);
 }
 BENCHMARK(BM_PlaybackCurrentFrame)->Arg(40000)->Arg(16667)->Unit(benchmark::kMicrosecond);
 
@@ -125,9 +122,8 @@ void BM_PlainSequentialDecode(benchmark::State& state) {
 BENCHMARK(BM_PlainSequentialDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_RepeatedQuerySameFrame(benchmark::State& state) {
-  useFfmpeg();
   platform::ManualClock clock;
-  platform::setProgramClock(&clock);
+  platform::ScopedServices installed({.clips = platform::ffmpeg::ffmpegClipBackend(), .programClock = &clock});
   ClipPlayer player;
   clock.ms = 0;
   if (!player.openAndStart(clips().paths.at("mjpeg"))) state.SkipWithError("cannot open");
@@ -138,7 +134,6 @@ void BM_RepeatedQuerySameFrame(benchmark::State& state) {
     if (!player.currentFrame(frame)) state.SkipWithError("no frame");
     benchmark::DoNotOptimize(frame.pixels);
   }
-  platform::setProgramClock(nullptr);
 }
 BENCHMARK(BM_RepeatedQuerySameFrame);
 

@@ -20,6 +20,7 @@
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "video/mixer.h"
 #include "video/stage.h"
@@ -45,6 +46,7 @@ struct Performance {
   platform::sdl::SdlInputBackend input;
   std::unique_ptr<platform::sdl::SdlFullScreenWindow> window;
   platform::ManualClock clock;
+  std::unique_ptr<platform::ScopedServices> services;  // goes before what it names
   std::unique_ptr<Keymap> keymapHeld;
   std::unique_ptr<Stage> stage;
   bool ready = false;
@@ -64,10 +66,10 @@ struct Performance {
     options.software = true;
     options.vsync = false;
     display = std::make_unique<platform::sdl::SdlDisplayBackend>(options);
-    platform::setDisplayBackend(display.get());
-    platform::setInputBackend(&input);
-    platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
-    platform::setProgramClock(&clock);
+    services = std::make_unique<platform::ScopedServices>(platform::Services{.clips = platform::ffmpeg::ffmpegClipBackend(),
+                                                                             .display = display.get(),
+                                                                             .input = &input,
+                                                                             .programClock = &clock});
     window = std::make_unique<platform::sdl::SdlFullScreenWindow>();
     if (!window->valid()) {
       error = std::string("no SDL video: ") + SDL_GetError();
@@ -105,7 +107,6 @@ struct Performance {
     stage.reset();
     keymapHeld.reset();
     window.reset();
-    platform::setProgramClock(nullptr);
   }
 
   // Real-time playback at 60 frames a second shows a new clip frame about

@@ -15,6 +15,7 @@
 #include "pixels/frame_geometry.h"
 #include "pixels/pixel_kernels.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "support/memory_clips.h"
 #include "video/blender.h"
@@ -152,8 +153,6 @@ void tableEffect(benchmark::State& state, const PixelKernels* table, EffectOp op
 // Clips held in memory, three of them, each with a few frames of noise.
 struct ClipScope {
   ClipScope() {
-    platform::setClipBackend(&clips);
-    platform::setProgramClock(&clock);
     for (int c = 0; c < 3; ++c) {
       std::vector<std::vector<uint8_t>> frames;
       for (int f = 0; f < 4; ++f)
@@ -161,12 +160,9 @@ struct ClipScope {
       clips.addClip("clip" + std::to_string(c), platform::StreamInfo{1, 30, 4}, std::move(frames));
     }
   }
-  ~ClipScope() {
-    platform::setClipBackend(nullptr);
-    platform::setProgramClock(nullptr);
-  }
   platform::memory::MemoryClips clips;
   platform::ManualClock clock;
+  platform::ScopedServices installed{{.clips = &clips, .programClock = &clock}};
 };
 
 void convertCurrentFrame(benchmark::State& state, PixelFormat format) {

@@ -12,6 +12,7 @@
 #include "perform/midi_learn.h"
 #include "platform/display.h"
 #include "platform/message_box.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "platform/translation.h"
 #include "platform/window.h"
@@ -54,7 +55,7 @@ int Application::initialize(EditorHost& host, KeymapHooks& hooks) {
   // The list is read, and takes written, on the archive's thread; the panel
   // shows what changed once the event loop runs again.
   takes = std::make_unique<TakeArchive>(takesFolder.empty() ? defaultTakesFolder() : takesFolder, [] {
-    if (auto* system = platform::windowSystem())
+    if (auto* system = platform::services().windows)
       system->postTask([] {
         if (g_app && g_app->panel && !g_app->fullScreen) g_app->panel->repaintTransport();
       });

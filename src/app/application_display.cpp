@@ -10,6 +10,7 @@
 #include "platform/keyboard_device.h"
 #include "platform/midi_input.h"
 #include "perform/midi_learn.h"
+#include "platform/services.h"
 #include "platform/window_system.h"
 #include "video/tick_stats.h"
 #include "takes/take_archive.h"
@@ -20,14 +21,14 @@ namespace {
 
 StageTarget liveTarget() {
   StageTarget target;
-  target.display = platform::displayBackend();
-  target.input = platform::inputBackend();
+  target.display = platform::services().display;
+  target.input = platform::services().input;
   target.instance = g_instance;
   target.window = g_mainWindow;
-  target.midi = platform::midiInput();
+  target.midi = platform::services().midi;
   if (g_app) target.midiMap = &g_app->midiMap;
   target.makeMonitor = [](const platform::Rect& screen) -> std::unique_ptr<platform::MonitorWindow> {
-    auto* system = platform::windowSystem();
+    auto* system = platform::services().windows;
     return system ? system->createMonitorWindow(screen) : nullptr;
   };
   return target;
@@ -99,6 +100,6 @@ int Application::leaveFullScreen() {
   return result;
 }
 
-int Application::createDirectDraw() { return createDisplay(platform::displayBackend(), g_mainWindow); }
+int Application::createDirectDraw() { return createDisplay(platform::services().display, g_mainWindow); }
 
 int Application::setFullScreenMode() { return takeScreen(g_mainWindow, true); }

@@ -10,6 +10,7 @@
 #include "perform/midi_learn.h"
 #include "platform/message_box.h"
 #include "platform/midi_input.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
 
@@ -36,14 +37,14 @@ void Application::loadMidiMap() {
 }
 
 void Application::connectMidiPorts() {
-  platform::MidiInput* input = platform::midiInput();
+  platform::MidiInput* input = platform::services().midi;
   if (!input) return;
-  platform::Settings* settings = platform::settings();
+  platform::Settings* settings = platform::services().settings;
   input->connectPorts(settings ? settings->value(INPUT_SETTING) : std::string());
 }
 
 void Application::midiArrived() {
-  platform::MidiInput* input = platform::midiInput();
+  platform::MidiInput* input = platform::services().midi;
   // During a performance the frame tick reads the messages itself.
   if (!input || fullScreen) return;
   std::array<platform::MidiMessage, 32> messages;
@@ -83,8 +84,8 @@ bool Application::runMidiCommand(int command) {
     return true;
   }
   if (command == CMD_MIDI_ALL_INPUTS || (command >= CMD_MIDI_INPUT_FIRST && command <= CMD_MIDI_INPUT_LAST)) {
-    platform::Settings* settings = platform::settings();
-    platform::MidiInput* input = platform::midiInput();
+    platform::Settings* settings = platform::services().settings;
+    platform::MidiInput* input = platform::services().midi;
     std::string only;
     if (command != CMD_MIDI_ALL_INPUTS && input) {
       const auto names = input->portNames();

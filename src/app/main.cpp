@@ -27,6 +27,7 @@
 #include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/clip_preparer.h"
+#include "platform/services.h"
 #include "platform/termination_signals.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
@@ -176,7 +177,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
 int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& options) {
   // The window title stays as it is; every other text follows the locale.
   platform::qt::QtTranslation translation(platform::uiLanguageFromEnvironment());
-  platform::setTranslationService(&translation);
+  platform::ScopedServices translated({.translation = &translation});
 
   platform::qt::QtEventLoop loop;
   FullScreenWindows fullScreen;  // outlives the window system that uses it
@@ -206,21 +207,25 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
         Qt::QueuedConnection);
   });
 
-  platform::setWindowSystem(&windows);
-  platform::setMessageBoxService(&messageBoxes);
-  platform::setFileDialogService(&fileDialogs);
   platform::qt::QtListDialogs listDialogs(ownerWidget);
-  platform::setListDialogService(&listDialogs);
-  platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
-  platform::setQuestionBoxService(&questionBoxes);
-  platform::setProgressDialogService(&progressDialogs);
-  platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
-  platform::setVideoEncoderBackend(platform::ffmpeg::ffmpegVideoEncoderBackend());
-  platform::setClipPreparer(platform::ffmpeg::ffmpegClipPreparer());
-  platform::setDisplayBackend(&display);
-  platform::setInputBackend(&input);
-  platform::setSettings(&settings);
-  platform::setMidiInput(&midi);
+  // Over the translation; both go when this returns, after the editor's start
+  // has deleted the application.
+  platform::ScopedServices installed(platform::servicesWith({
+      .clips = platform::ffmpeg::ffmpegClipBackend(),
+      .clipPreparer = platform::ffmpeg::ffmpegClipPreparer(),
+      .videoEncoders = platform::ffmpeg::ffmpegVideoEncoderBackend(),
+      .headlessStages = &platform::memory::makeHeadlessStage,
+      .display = &display,
+      .input = &input,
+      .midi = &midi,
+      .settings = &settings,
+      .windows = &windows,
+      .messageBoxes = &messageBoxes,
+      .questionBoxes = &questionBoxes,
+      .fileDialogs = &fileDialogs,
+      .listDialogs = &listDialogs,
+      .progressDialogs = &progressDialogs,
+  }));
 
   // One pass of a performance per round of events; the full-screen window's
   // own events are taken within it.
@@ -232,23 +237,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
     }
   };
 
-  const int exitCode = startEditor(qtApplication, loop, options);
-
-  platform::setMidiInput(nullptr);
-  platform::setSettings(nullptr);
-  platform::setInputBackend(nullptr);
-  platform::setDisplayBackend(nullptr);
-  platform::setClipPreparer(nullptr);
-  platform::setClipBackend(nullptr);
-  platform::setProgressDialogService(nullptr);
-  platform::setQuestionBoxService(nullptr);
-  platform::setHeadlessStageMaker(nullptr);
-  platform::setListDialogService(nullptr);
-  platform::setFileDialogService(nullptr);
-  platform::setMessageBoxService(nullptr);
-  platform::setWindowSystem(nullptr);
-  platform::setTranslationService(nullptr);
-  return exitCode;
+  return startEditor(qtApplication, loop, options);
 }
 
 }  // namespace

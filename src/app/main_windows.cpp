@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/globals.h"
 #include "panel/panel.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 
@@ -11,7 +12,7 @@ namespace {
 platform::WindowProcedure mainWindowProc = nullptr;
 
 void unregisterClass() {
-  if (auto* system = platform::windowSystem()) system->unregisterClass();
+  if (auto* system = platform::services().windows) system->unregisterClass();
 }
 
 }  // namespace
@@ -19,16 +20,17 @@ void unregisterClass() {
 void useMainWindowProc(platform::WindowProcedure procedure) { mainWindowProc = procedure; }
 
 void registerEditorClass(platform::InstanceHandle) {
-  if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::Editor, mainWindowProc);
+  if (auto* system = platform::services().windows) system->registerClass(platform::WindowForm::Editor, mainWindowProc);
 }
 
 void registerFullScreenClass(platform::InstanceHandle) {
-  if (auto* system = platform::windowSystem()) system->registerClass(platform::WindowForm::FullScreen, mainWindowProc);
+  if (auto* system = platform::services().windows)
+    system->registerClass(platform::WindowForm::FullScreen, mainWindowProc);
 }
 
 int createEditorWindow(platform::InstanceHandle instance, int showCommand) {
   g_instance = instance;
-  auto* system = platform::windowSystem();
+  auto* system = platform::services().windows;
   if (!system) return 0;
   platform::WindowHandle window = system->createEditorWindow(showCommand);
   if (!window) return 0;
@@ -37,7 +39,7 @@ int createEditorWindow(platform::InstanceHandle instance, int showCommand) {
 }
 
 int createFullScreenWindow(platform::InstanceHandle) {
-  auto* system = platform::windowSystem();
+  auto* system = platform::services().windows;
   if (!system) return 0;
   platform::WindowHandle window = system->createFullScreenWindow();
   if (!window) return 0;
@@ -51,7 +53,7 @@ void destroyWindow(platform::WindowHandle window) {
   // which ends the program unless g_switchingWindows says a switch is under
   // way and another window follows.
   if (mainWindowProc) mainWindowProc(window, platform::WM_DESTROY, {});
-  if (auto* system = platform::windowSystem()) system->destroyWindow(window);
+  if (auto* system = platform::services().windows) system->destroyWindow(window);
   // Nothing may reach a window that is gone.
   if (g_mainWindow == window) g_mainWindow = nullptr;
 }
@@ -88,6 +90,6 @@ void leaveFullScreenSequence() {
   if (!created) {
     // No window is left to edit in or to quit from: end the program.
     g_app.reset();
-    if (auto* system = platform::windowSystem()) system->postQuit(1);
+    if (auto* system = platform::services().windows) system->postQuit(1);
   }
 }

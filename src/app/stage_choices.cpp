@@ -1,6 +1,7 @@
 #include "app/stage_choices.h"
 
 #include "platform/display.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
 #include "video/output_choice.h"
@@ -39,7 +40,7 @@ bool runStageCommand(Stage& stage, int command) {
 }
 
 void describeStageMenu(const Stage& stage, platform::StageMenu& menu) {
-  if (auto* backend = platform::displayBackend()) menu.screens = backend->screens();
+  if (auto* backend = platform::services().display) menu.screens = backend->screens();
   menu.editorScreen = screenAt(menu.screens, menu.editorX, menu.editorY);
   menu.chosen = stage.outputDisplay;
   menu.fill = stage.pictureFill;

@@ -8,6 +8,7 @@
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
+#include "platform/services.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
 #include "resources/commands.h"
@@ -29,7 +30,7 @@ void closeEditor(platform::WindowHandle window) {
 int runCommand(platform::WindowHandle window, int command) {
   switch (command) {
     case CMD_ABOUT:
-      if (auto* system = platform::windowSystem()) system->runAboutBox(window, AboutDialogProc);
+      if (auto* system = platform::services().windows) system->runAboutBox(window, AboutDialogProc);
       return platform::MESSAGE_HANDLED;
     case CMD_EXIT:
       closeEditor(window);
@@ -109,7 +110,7 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       // during a switch another window follows and the program carries on.
       if (g_switchingWindows) return platform::MESSAGE_HANDLED;
       g_app.reset();
-      if (auto* system = platform::windowSystem()) system->postQuit(0);
+      if (auto* system = platform::services().windows) system->postQuit(0);
       return platform::MESSAGE_HANDLED;
 
     case platform::WM_PAINT:

@@ -1,6 +1,7 @@
 #include "clips/clip_player.h"
 
 #include "platform/clock.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ ClipPlayer::~ClipPlayer() {
 }
 
 int ClipPlayer::open(const std::string& path) {
-  platform::ClipBackend* backend = platform::clipBackend();
+  platform::ClipBackend* backend = platform::services().clips;
   if (!backend) return 0;
   stream = backend->openStream(path);
   if (!stream) return 0;

@@ -13,6 +13,7 @@
 #include "files/stale_temporary_files.h"
 #include "platform/printable_text.h"
 #include "platform/file_kind.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::string preparedClipPath(const std::string& folder, const std::string& sourc
 
 ClipPreparation prepareClipCopy(const std::string& source, const std::string& folder,
                                 const platform::PrepareSettings& settings, const platform::PrepareProgress& progress) {
-  platform::ClipPreparer* preparer = platform::clipPreparer();
+  platform::ClipPreparer* preparer = platform::services().clipPreparer;
   if (!preparer) return failed(platform::PrepareStatus::NOT_A_VIDEO, "videos cannot be prepared here");
   if (const platform::FileKind kind = platform::fileKindOf(source); platform::isNonRegularFile(kind))
     return failed(platform::PrepareStatus::NOT_A_VIDEO, platform::notRegularFileReason(kind));

@@ -10,6 +10,7 @@
 #include "perform/keymap.h"
 #include "platform/clip_preparer.h"
 #include "platform/file_kind.h"
+#include "platform/services.h"
 
 #include <filesystem>
 
@@ -41,7 +42,7 @@ void FileCommands::addClips(const std::vector<std::string>& paths) {
       map->autoPlaceClip(path);
     } else if (acceptance.verdict == ClipVerdict::NOT_REGULAR_FILE) {
       showNotRegularFileError(host_.window(), path, acceptance.fileKind);
-    } else if (platform::clipPreparer() && mayPrepare(path, acceptance.verdict)) {
+    } else if (platform::services().clipPreparer && mayPrepare(path, acceptance.verdict)) {
       toPrepare.push_back(path);
     } else {
       showClipError(host_.window(), path);

@@ -3,6 +3,7 @@
 
 #include "platform/handles.h"
 #include "platform/keyboard_device.h"
+#include "platform/services.h"
 
 // The keyboard during a performance: buffered key changes, read once per
 // frame tick. Exists only while full screen is active (owned by the keymap).
@@ -21,7 +22,7 @@ class KeyboardInput {
   // 1 when the keyboard is acquired, 0 on the first step that fails. What was
   // created before a failure stays in place.
   int init(platform::InstanceHandle instance, platform::WindowHandle window,
-           platform::InputBackend* backend = platform::inputBackend());
+           platform::InputBackend* backend = platform::services().input);
   // Number of records delivered (0..capacity). A failed read tries to acquire
   // the device again and delivers nothing.
   int readEvents(platform::KeyEventRecord* buffer, int capacity);

@@ -10,6 +10,7 @@
 #include "perform/panel_key_codes.h"
 #include "platform/handles.h"
 #include "platform/keyboard_device.h"
+#include "platform/services.h"
 
 class ClipPlayer;
 class KeyboardInput;
@@ -86,7 +87,7 @@ class Keymap {
   // The keyboard during a performance (perform/keymap_keyboard.cpp), bound
   // to the window of the performance; its device comes from backend.
   int openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
-                   platform::InputBackend* backend = platform::inputBackend());
+                   platform::InputBackend* backend = platform::services().input);
   // Ends the performance's keyboard; the keys it still holds let go first
   // (releaseHeldKeys).
   int closeKeyboard();

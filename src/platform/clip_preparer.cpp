@@ -1,12 +1,8 @@
 #include "platform/clip_preparer.h"
 
-namespace platform {
-namespace {
-ClipPreparer* g_clipPreparer = nullptr;
-}
+#include "platform/services.h"
 
-ClipPreparer* clipPreparer() { return g_clipPreparer; }
-void setClipPreparer(ClipPreparer* preparer) { g_clipPreparer = preparer; }
+namespace platform {
 
 const char* clipFitName(ClipFit fit) {
   switch (fit) {

@@ -61,8 +61,4 @@ class ClipPreparer {
                                 const PrepareSettings& settings, const PrepareProgress& progress) = 0;
 };
 
-// The preparer in force, or nullptr (nothing can be prepared).
-ClipPreparer* clipPreparer();
-void setClipPreparer(ClipPreparer* preparer);  // not owned
-
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/services.h"
+
 namespace platform {
 namespace {
 
@@ -21,15 +23,11 @@ SteadyClock& steadyClock() {
   return clock;
 }
 
-Clock* g_clock = nullptr;
-
 }  // namespace
 
-Clock& programClock() { return g_clock ? *g_clock : steadyClock(); }
-
-void setProgramClock(Clock* clock) {
-  steadyClock();
-  g_clock = clock;
+Clock& programClock() {
+  Clock* installed = services().programClock;
+  return installed ? *installed : steadyClock();
 }
 
 }  // namespace platform

@@ -12,10 +12,9 @@ class Clock {
   virtual int32_t nowMs() = 0;
 };
 
-// The clock in force (never null).
+// The clock in force (never null): services().programClock, or a steady
+// clock when none is installed.
 Clock& programClock();
-// Installs a clock (not owned); nullptr restores the steady clock.
-void setProgramClock(Clock* clock);
 
 // A clock that only moves when told to.
 class ManualClock : public Clock {

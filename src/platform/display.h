@@ -103,9 +103,4 @@ class DisplayBackend {
   virtual std::vector<ScreenInfo> screens() { return {}; }
 };
 
-// The backend in force, or nullptr (creating a display then fails).
-DisplayBackend* displayBackend();
-// Installs a backend (not owned).
-void setDisplayBackend(DisplayBackend* backend);
-
 }  // namespace platform

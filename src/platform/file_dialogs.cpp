@@ -1,23 +1,21 @@
 #include "platform/file_dialogs.h"
 
-namespace platform {
-namespace {
-FileDialogService* g_fileDialogs = nullptr;
-}
+#include "platform/services.h"
 
-FileDialogService* fileDialogService() { return g_fileDialogs; }
-void setFileDialogService(FileDialogService* service) { g_fileDialogs = service; }
+namespace platform {
 
 int showOpenDialog(const FileDialogRecord& record, FileSelection& selection) {
   selection.fileTitle.clear();
   selection.names.clear();
-  return g_fileDialogs ? g_fileDialogs->showOpen(record, selection) : 0;
+  FileDialogService* dialogs = services().fileDialogs;
+  return dialogs ? dialogs->showOpen(record, selection) : 0;
 }
 
 int showSaveDialog(const FileDialogRecord& record, FileSelection& selection) {
   selection.fileTitle.clear();
   selection.names.clear();
-  return g_fileDialogs ? g_fileDialogs->showSave(record, selection) : 0;
+  FileDialogService* dialogs = services().fileDialogs;
+  return dialogs ? dialogs->showSave(record, selection) : 0;
 }
 
 }  // namespace platform

@@ -57,10 +57,6 @@ class FileDialogService {
   virtual int showSave(const FileDialogRecord& record, FileSelection& selection) = 0;
 };
 
-// The service in force, or nullptr (every dialog is then cancelled).
-FileDialogService* fileDialogService();
-void setFileDialogService(FileDialogService* service);  // not owned
-
 int showOpenDialog(const FileDialogRecord& record, FileSelection& selection);
 int showSaveDialog(const FileDialogRecord& record, FileSelection& selection);
 

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
+#include "platform/services.h"  // HeadlessStageMaker, and where the maker is installed
 
 namespace platform {
 
@@ -16,13 +17,5 @@ struct HeadlessStage {
   std::unique_ptr<ScriptedInputBackend> keyboard;
   std::unique_ptr<ManualClock> clock;  // what the keyboard stamps its records with
 };
-
-// Makes a stage whose display is in the pixel format of greenMask; callable
-// from any thread.
-using HeadlessStageMaker = HeadlessStage (*)(uint32_t greenMask);
-
-// The maker in force, or nullptr (renders then cannot start).
-HeadlessStageMaker headlessStageMaker();
-void setHeadlessStageMaker(HeadlessStageMaker maker);
 
 }  // namespace platform

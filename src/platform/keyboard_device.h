@@ -98,9 +98,4 @@ class ScriptedInputBackend : public InputBackend {
   virtual void keyUp(uint8_t dik) = 0;
 };
 
-// The backend in force, or nullptr (creating an input system then fails).
-InputBackend* inputBackend();
-// Installs a backend (not owned).
-void setInputBackend(InputBackend* backend);
-
 }  // namespace platform

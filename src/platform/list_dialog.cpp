@@ -1,16 +1,13 @@
 #include "platform/list_dialog.h"
 
-namespace platform {
-namespace {
-ListDialogService* g_listDialogs = nullptr;
-}
+#include "platform/services.h"
 
-ListDialogService* listDialogService() { return g_listDialogs; }
-void setListDialogService(ListDialogService* service) { g_listDialogs = service; }
+namespace platform {
 
 int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
                const std::vector<std::string>& items, int initial) {
-  return g_listDialogs ? g_listDialogs->chooseItem(owner, title, prompt, items, initial) : -1;
+  ListDialogService* dialogs = services().listDialogs;
+  return dialogs ? dialogs->chooseItem(owner, title, prompt, items, initial) : -1;
 }
 
 }  // namespace platform

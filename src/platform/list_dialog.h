@@ -15,10 +15,6 @@ class ListDialogService {
                          const std::vector<std::string>& items, int initial) = 0;
 };
 
-// The service in force, or nullptr: a choice is then cancelled.
-ListDialogService* listDialogService();
-void setListDialogService(ListDialogService* service);  // not owned
-
 int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
                const std::vector<std::string>& items, int initial);
 

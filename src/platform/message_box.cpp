@@ -1,15 +1,11 @@
 #include "platform/message_box.h"
 
-namespace platform {
-namespace {
-MessageBoxService* g_messageBoxes = nullptr;
-}
+#include "platform/services.h"
 
-MessageBoxService* messageBoxService() { return g_messageBoxes; }
-void setMessageBoxService(MessageBoxService* service) { g_messageBoxes = service; }
+namespace platform {
 
 int showMessageBox(const MessageBoxRequest& request) {
-  if (g_messageBoxes) return g_messageBoxes->show(request);
+  if (MessageBoxService* boxes = services().messageBoxes) return boxes->show(request);
   if (request.buttons == MessageButtons::Ok) return MESSAGE_OK;
   return request.defaultButton == 1 ? MESSAGE_NO : MESSAGE_YES;
 }

@@ -26,11 +26,6 @@ class MessageBoxService {
   virtual int show(const MessageBoxRequest& request) = 0;
 };
 
-// The service in force, or nullptr (a box then answers as if its default
-// button was pressed without showing anything).
-MessageBoxService* messageBoxService();
-void setMessageBoxService(MessageBoxService* service);  // not owned
-
 // Shows a box through the service in force.
 int showMessageBox(const MessageBoxRequest& request);
 

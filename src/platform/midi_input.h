@@ -44,9 +44,4 @@ class MidiInput {
   virtual uint64_t droppedMessages() const = 0;
 };
 
-// The MIDI input in force, or nullptr (no MIDI).
-MidiInput* midiInput();
-// Installs an input (not owned).
-void setMidiInput(MidiInput* input);
-
 }  // namespace platform

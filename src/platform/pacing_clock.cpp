@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/services.h"
+
 namespace platform {
 namespace {
 
@@ -19,11 +21,12 @@ class SteadyPacingClock : public PacingClock {
 };
 
 SteadyPacingClock g_steady;
-PacingClock* g_clock = nullptr;
 
 }  // namespace
 
-PacingClock& pacingClock() { return g_clock ? *g_clock : g_steady; }
-void setPacingClock(PacingClock* clock) { g_clock = clock; }
+PacingClock& pacingClock() {
+  PacingClock* installed = services().pacingClock;
+  return installed ? *installed : g_steady;
+}
 
 }  // namespace platform

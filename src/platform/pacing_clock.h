@@ -16,10 +16,9 @@ class PacingClock {
   virtual void yield() = 0;
 };
 
-// The clock in force (never null).
+// The clock in force (never null): services().pacingClock, or a steady
+// clock when none is installed.
 PacingClock& pacingClock();
-// Installs a clock (not owned); nullptr restores the steady clock.
-void setPacingClock(PacingClock* clock);
 
 // A clock that moves only when told, or when slept on: a sleep moves it by the
 // time asked plus oversleepUs, a yield by yieldUs.

@@ -1,18 +1,13 @@
 #include "platform/progress_dialog.h"
 
 #include "platform/background_job.h"
+#include "platform/services.h"
 
 namespace platform {
-namespace {
-ProgressDialogService* g_progressDialogs = nullptr;
-}
-
-ProgressDialogService* progressDialogService() { return g_progressDialogs; }
-void setProgressDialogService(ProgressDialogService* service) { g_progressDialogs = service; }
 
 void runWithProgress(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) {
-  if (g_progressDialogs) {
-    g_progressDialogs->run(request, work);
+  if (ProgressDialogService* dialogs = services().progressDialogs) {
+    dialogs->run(request, work);
     return;
   }
   BackgroundJob job;

@@ -23,11 +23,6 @@ class ProgressDialogService {
   virtual void run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) = 0;
 };
 
-// The service in force, or nullptr: work then still runs on a worker thread,
-// with nothing shown and no way to cancel.
-ProgressDialogService* progressDialogService();
-void setProgressDialogService(ProgressDialogService* service);  // not owned
-
 void runWithProgress(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work);
 
 }  // namespace platform

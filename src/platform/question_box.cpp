@@ -1,15 +1,11 @@
 #include "platform/question_box.h"
 
-namespace platform {
-namespace {
-QuestionBoxService* g_questionBoxes = nullptr;
-}
+#include "platform/services.h"
 
-QuestionBoxService* questionBoxService() { return g_questionBoxes; }
-void setQuestionBoxService(QuestionBoxService* service) { g_questionBoxes = service; }
+namespace platform {
 
 QuestionAnswer askQuestion(const QuestionRequest& request) {
-  if (g_questionBoxes) return g_questionBoxes->ask(request);
+  if (QuestionBoxService* boxes = services().questionBoxes) return boxes->ask(request);
   QuestionAnswer answer;
   answer.button = request.buttons.empty() ? -1 : 0;
   answer.choice = request.choice;

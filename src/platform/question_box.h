@@ -29,11 +29,6 @@ class QuestionBoxService {
   virtual QuestionAnswer ask(const QuestionRequest& request) = 0;
 };
 
-// The service in force, or nullptr (the question is then answered with its
-// first button and the choice given, without showing anything).
-QuestionBoxService* questionBoxService();
-void setQuestionBoxService(QuestionBoxService* service);  // not owned
-
 QuestionAnswer askQuestion(const QuestionRequest& request);
 
 }  // namespace platform

@@ -4,34 +4,31 @@
 #include <cstdlib>
 
 #include "platform/home_folder.h"
+#include "platform/services.h"
 
 namespace platform {
-namespace {
-Settings* g_settings = nullptr;
-}
-
-Settings* settings() { return g_settings; }
-void setSettings(Settings* settings) { g_settings = settings; }
 
 int readSetting(const std::string& key, int fallback) {
-  if (!g_settings) return fallback;
-  const std::string text = g_settings->value(key);
+  Settings* settings = services().settings;
+  if (!settings) return fallback;
+  const std::string text = settings->value(key);
   int value = 0;
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
   return text.empty() || status != std::errc() || end != text.data() + text.size() ? fallback : value;
 }
 
 void writeSetting(const std::string& key, int value) {
-  if (g_settings) g_settings->setValue(key, std::to_string(value));
+  if (Settings* settings = services().settings) settings->setValue(key, std::to_string(value));
 }
 
 std::string readSetting(const std::string& key, const std::string& fallback) {
-  const std::string text = g_settings ? g_settings->value(key) : std::string();
+  Settings* settings = services().settings;
+  const std::string text = settings ? settings->value(key) : std::string();
   return text.empty() ? fallback : text;
 }
 
 void writeSetting(const std::string& key, const std::string& value) {
-  if (g_settings) g_settings->setValue(key, value);
+  if (Settings* settings = services().settings) settings->setValue(key, value);
 }
 
 std::string configFolder() {

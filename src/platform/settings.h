@@ -12,11 +12,6 @@ class Settings {
   virtual void setValue(const std::string& key, const std::string& value) = 0;
 };
 
-// The settings in force, or nullptr (nothing is remembered).
-Settings* settings();
-// Installs settings (not owned).
-void setSettings(Settings* settings);
-
 // A whole number under key: fallback when nothing is remembered, the value
 // cannot be read or there are no settings. Writing without settings forgets.
 int readSetting(const std::string& key, int fallback);

@@ -1,13 +1,12 @@
 #include "platform/translation.h"
 
+#include "platform/services.h"
+
 namespace platform {
-namespace {
-TranslationService* g_translation = nullptr;
+
+std::string localized(const Text& text) {
+  TranslationService* translation = services().translation;
+  return translation ? translation->translate(text) : text.source;
 }
-
-TranslationService* translationService() { return g_translation; }
-void setTranslationService(TranslationService* service) { g_translation = service; }
-
-std::string localized(const Text& text) { return g_translation ? g_translation->translate(text) : text.source; }
 
 }  // namespace platform

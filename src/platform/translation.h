@@ -26,10 +26,6 @@ class TranslationService {
   virtual std::string translate(const Text& text) const = 0;
 };
 
-// The service in force, or nullptr (texts then show in their source form).
-TranslationService* translationService();
-void setTranslationService(TranslationService* service);  // not owned
-
 // The text in the user's language, through the service in force.
 std::string localized(const Text& text);
 

@@ -43,9 +43,4 @@ class VideoEncoderBackend {
   virtual std::unique_ptr<VideoEncoder> createEncoder() = 0;
 };
 
-// The backend in force, or nullptr (no video can then be written).
-VideoEncoderBackend* videoEncoderBackend();
-// Installs a backend (not owned).
-void setVideoEncoderBackend(VideoEncoderBackend* backend);
-
 }  // namespace platform

@@ -54,9 +54,4 @@ class ClipBackend {
   virtual std::unique_ptr<VideoStream> openStream(const std::string& path) = 0;
 };
 
-// The backend in force, or nullptr (every open then fails).
-ClipBackend* clipBackend();
-// Installs a backend (not owned).
-void setClipBackend(ClipBackend* backend);
-
 }  // namespace platform

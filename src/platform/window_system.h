@@ -53,8 +53,4 @@ class WindowSystem {
   virtual void runAboutBox(WindowHandle owner, DialogProcedure procedure) = 0;
 };
 
-// The service in force, or nullptr (no window can then be made).
-WindowSystem* windowSystem();
-void setWindowSystem(WindowSystem* system);  // not owned
-
 }  // namespace platform

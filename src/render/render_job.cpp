@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/headless_stage.h"
+#include "platform/services.h"
 #include "platform/video_stream.h"
 #include "render/performance_renderer.h"
 #include "render/raw_picture_writer.h"
@@ -22,7 +23,7 @@ uint32_t takeFrameCount(const Take& take, int fps) {
 
 std::vector<std::string> unopenableClips(const Take& take) {
   std::vector<std::string> missing;
-  platform::ClipBackend* backend = platform::clipBackend();
+  platform::ClipBackend* backend = platform::services().clips;
   for (const TakeClip& clip : take.clips) {
     if (std::find(missing.begin(), missing.end(), clip.path) != missing.end()) continue;
     if (!backend || !backend->openStream(clip.path)) missing.push_back(clip.path);
@@ -35,7 +36,7 @@ RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progre
     error = render_texts::asString(render_texts::TAKE_TOO_LONG);
     return RenderOutcome::FAILED;
   }
-  platform::HeadlessStageMaker maker = platform::headlessStageMaker();
+  platform::HeadlessStageMaker maker = platform::services().headlessStages;
   if (!maker) {
     error = render_texts::asString(render_texts::NO_HEADLESS_STAGE);
     return RenderOutcome::FAILED;

@@ -2,6 +2,7 @@
 
 #include "pixels/frame_geometry.h"
 #include "platform/pixel_widening.h"
+#include "platform/services.h"
 #include "platform/video_encoder.h"
 
 VideoPictureWriter::VideoPictureWriter() = default;
@@ -9,7 +10,7 @@ VideoPictureWriter::~VideoPictureWriter() = default;
 
 bool VideoPictureWriter::open(const std::string& path, int fps, std::string& error) {
   if (!file_.createOrStandardOutput(path, error)) return false;
-  platform::VideoEncoderBackend* backend = platform::videoEncoderBackend();
+  platform::VideoEncoderBackend* backend = platform::services().videoEncoders;
   if (backend) encoder_ = backend->createEncoder();
   if (!encoder_) {
     error = path + ": no video encoder";

@@ -18,6 +18,7 @@
 #include "perform/keymap.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
+#include "platform/services.h"
 #include "platform/window_system.h"
 #include "support/memory_window_system.h"
 #include "support/scripted_dialogs.h"
@@ -31,9 +32,6 @@ class AppFixture : public ::testing::Test {
     takesHome = (std::filesystem::temp_directory_path() / "velvamix-app-XXXXXX").string();
     ASSERT_NE(mkdtemp(takesHome.data()), nullptr);
     setenv("XDG_DATA_HOME", takesHome.c_str(), 1);
-    platform::setWindowSystem(&windows);
-    platform::setDisplayBackend(&display);
-    platform::setInputBackend(&input);
     dialogs.install();
     g_className = "velvamix free";
     g_windowTitle = "VelvamixFree ver.0.92";
@@ -50,9 +48,6 @@ class AppFixture : public ::testing::Test {
     g_switchingWindows = 0;
     g_currentFileName.clear();
     setProcessorTest(nullptr);
-    platform::setWindowSystem(nullptr);
-    platform::setDisplayBackend(nullptr);
-    platform::setInputBackend(nullptr);
     unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(takesHome);
   }
@@ -87,5 +82,7 @@ class AppFixture : public ::testing::Test {
   platform::memory::MemoryDisplayBackend display;
   platform::memory::MemoryInputBackend input;
   platform::memory::ScriptedDialogs dialogs;
+  platform::ScopedServices installed{
+      platform::servicesWith({.display = &display, .input = &input, .windows = &windows})};
   std::string takesHome;
 };

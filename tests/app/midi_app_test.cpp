@@ -14,6 +14,7 @@
 #include "pipe_watchdog.h"
 #include "platform/clock.h"
 #include "platform/midi_input.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
 #include "support/memory_canvas.h"
@@ -36,13 +37,9 @@ class MidiAppTest : public AppFixture {
     if (old) savedConfig = old;
     hadConfig = old != nullptr;
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    platform::setMidiInput(&midi);
-    platform::setSettings(&settings);
   }
   void TearDown() override {
     AppFixture::TearDown();
-    platform::setMidiInput(nullptr);
-    platform::setSettings(nullptr);
     if (hadConfig) {
       ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     } else {
@@ -83,6 +80,7 @@ class MidiAppTest : public AppFixture {
   bool hadConfig = false;
   platform::memory::MemoryMidiInput midi;
   platform::memory::MemorySettings settings;
+  platform::ScopedServices midiServices{platform::servicesWith({.midi = &midi, .settings = &settings})};
 };
 
 TEST_F(MidiAppTest, LearnPicksAClickedKeyAndMapsTheNextNoteToItInTheFile) {

@@ -14,6 +14,7 @@
 #include "support/memory_canvas.h"
 #include "support/memory_clips.h"
 #include "backends/headless/memory_headless_stage.h"
+#include "platform/services.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 #include "takes/take_archive.h"
@@ -34,9 +35,6 @@ class TakeCommandsTest : public AppFixture {
  protected:
   void SetUp() override {
     AppFixture::SetUp();
-    platform::setClipBackend(&clips);
-    platform::setProgramClock(&clock);
-    platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
     display.setKeptFrames(1);
     startEditor();
     std::vector<uint8_t> red(static_cast<size_t>(320) * 3 * 240);
@@ -50,10 +48,6 @@ class TakeCommandsTest : public AppFixture {
   }
   void TearDown() override {
     g_app.reset();
-    platform::setHeadlessStageMaker(nullptr);
-    platform::setProgramClock(nullptr);
-    platform::setClipBackend(nullptr);
-    platform::setVideoEncoderBackend(nullptr);
     AppFixture::TearDown();
   }
 
@@ -84,6 +78,8 @@ class TakeCommandsTest : public AppFixture {
 
   platform::memory::MemoryClips clips;
   platform::ManualClock clock;
+  platform::ScopedServices takeServices{platform::servicesWith(
+      {.clips = &clips, .headlessStages = &platform::memory::makeHeadlessStage, .programClock = &clock})};
 };
 
 TEST_F(TakeCommandsTest, APerformanceIsKeptAndNamedInTheAutopilotBox) {
@@ -272,7 +268,8 @@ TEST_F(TakeCommandsTest, RenderRefusesATakeOfMoreThanADay) {
 
 #ifdef VELVAMIX_TEST_FFMPEG
 TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
-  platform::setVideoEncoderBackend(platform::ffmpeg::ffmpegVideoEncoderBackend());
+  platform::ScopedServices encoders(
+      platform::servicesWith({.videoEncoders = platform::ffmpeg::ffmpegVideoEncoderBackend()}));
   perform({{true, DIK_Q}}, 3);
   const std::string video = takesHome + "/set.mkv";
   dialogs.chooseItemAt(4);

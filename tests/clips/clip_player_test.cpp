@@ -6,6 +6,7 @@
 
 #include "clips/clip_player.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "support/memory_clips.h"
 
 namespace {
@@ -25,14 +26,6 @@ uint32_t frameNumber(const ClipFrame& frame) {
 
 class ClipPlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::setProgramClock(&clock);
-    platform::setClipBackend(&clips);
-  }
-  void TearDown() override {
-    platform::setClipBackend(nullptr);
-    platform::setProgramClock(nullptr);
-  }
   void addClip(const std::string& path, uint32_t rate, uint32_t scale, uint32_t length) {
     clips.addClip(path, platform::StreamInfo{scale, rate, length}, numberedFrame);
   }
@@ -46,6 +39,7 @@ class ClipPlayerTest : public ::testing::Test {
 
   platform::ManualClock clock;
   platform::memory::MemoryClips clips;
+  platform::ScopedServices installed{platform::servicesWith({.clips = &clips, .programClock = &clock})};
 };
 
 TEST_F(ClipPlayerTest, WorkedExamplesLoopByWallClockTime) {
@@ -131,7 +125,7 @@ TEST_F(ClipPlayerTest, MissingClipStartsButYieldsNoFrame) {
 }
 
 TEST_F(ClipPlayerTest, NoBackendFailsTheOpen) {
-  platform::setClipBackend(nullptr);
+  platform::ScopedServices withoutClips({.programClock = &clock});
   ClipPlayer player;
   EXPECT_EQ(player.open("a.avi"), 0);
 }

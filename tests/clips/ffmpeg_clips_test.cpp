@@ -18,6 +18,7 @@
 #include "pipe_watchdog.h"
 #include "perform/key_slot.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 
 namespace {
@@ -86,11 +87,7 @@ class FfmpegClipsTest : public ::testing::Test {
     dir = nullptr;
     clips.clear();
   }
-  void SetUp() override { platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend()); }
-  void TearDown() override {
-    platform::setClipBackend(nullptr);
-    platform::setProgramClock(nullptr);
-  }
+  platform::ScopedServices installed{platform::servicesWith({.clips = platform::ffmpeg::ffmpegClipBackend()})};
 
   static const std::string& path(const std::string& name) { return clips.at(name); }
 
@@ -379,7 +376,7 @@ TEST_F(FfmpegClipsTest, DamagedAndTruncatedFilesNeverCrash) {
 
 TEST_F(FfmpegClipsTest, PlaysByTheClock) {
   platform::ManualClock clock;
-  platform::setProgramClock(&clock);
+  platform::ScopedServices clocked(platform::servicesWith({.programClock = &clock}));
   ClipPlayer player;
   clock.ms = 1000;
   ASSERT_EQ(player.openAndStart(path("mjpeg.avi")), 1);

@@ -7,6 +7,7 @@
 #include "clips/thumbnail.h"
 #include "perform/key_slot.h"
 #include "support/memory_clips.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -111,14 +112,11 @@ TEST(ThumbnailFromFrame, RefusesFramesItCannotReadSafely) {
 class KeySlotThumbnailTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::setClipBackend(&clips);
     clips.addClip("grey.avi", {1, 15, 2}, {frame24(320, 240, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = 90; })});
     clips.addClip("red.avi", {1, 15, 2}, {frame24(320, 240, [](int, int, uint8_t* p) { p[2] = 250; })});
     clips.addClip("topdown.avi", {1, 15, 2}, {frame24(320, -240, [](int, int, uint8_t* p) { p[0] = 1; })});
     clips.addClip("noframes.avi", {1, 15, 2}, std::vector<std::vector<uint8_t>>{});
   }
-  void TearDown() override { platform::setClipBackend(nullptr); }
-
   static uint8_t redOf(const KeySlot& slot) {
     const platform::BitmapInfoHeader* info = nullptr;
     const uint8_t* pixels = nullptr;
@@ -128,6 +126,7 @@ class KeySlotThumbnailTest : public ::testing::Test {
   }
 
   platform::memory::MemoryClips clips;
+  platform::ScopedServices installed{platform::servicesWith({.clips = &clips})};
 };
 
 TEST_F(KeySlotThumbnailTest, SlotWithoutClipBuildsNothing) {

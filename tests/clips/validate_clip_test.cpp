@@ -4,6 +4,7 @@
 #include "clips/clip_acceptance.h"
 #include "files/file_commands.h"
 #include "support/memory_clips.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 // first test that fails, and validateClip answers 1 exactly for ACCEPTED.
 TEST(ValidateClip, NamesTheFirstFailedTestAndAgreesWithValidateClip) {
   platform::memory::MemoryClips clips;
-  platform::setClipBackend(&clips);
+  platform::ScopedServices installed(platform::servicesWith({.clips = &clips}));
   struct Case {
     const char* path;
     int32_t width, height;
@@ -51,7 +52,6 @@ TEST(ValidateClip, NamesTheFirstFailedTestAndAgreesWithValidateClip) {
     EXPECT_EQ(acceptance.height, 0);
     EXPECT_EQ(commands.validateClip(path), 0);
   }
-  platform::setClipBackend(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "video/mixer.h"
 
@@ -188,7 +189,9 @@ TEST_F(DisplayFixture, ReleasingWhenNothingExistsIsHarmless) {
 }
 
 TEST_F(DisplayFixture, WithoutADisplayBackendNothingIsDrawnAndNothingBreaks) {
-  platform::setDisplayBackend(nullptr);
+  platform::Services withoutDisplay = platform::services();
+  withoutDisplay.display = nullptr;
+  platform::ScopedServices installed(withoutDisplay);
   EXPECT_EQ(app().enterFullScreen(), 1);
   EXPECT_FALSE(app().fullScreen);
   EXPECT_FALSE(app().surfacesCreated);

@@ -14,6 +14,7 @@
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
+#include "platform/services.h"
 #include "platform/video_stream.h"
 #include "support/memory_clips.h"
 #include "support/recording_window.h"
@@ -33,11 +34,6 @@ class RecordingMessageBoxes : public platform::MessageBoxService {
 class DisplayFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::setDisplayBackend(&display);
-    platform::setInputBackend(&input);
-    platform::setClipBackend(&clips);
-    platform::setMessageBoxService(&boxes);
-    platform::setProgramClock(&clock);
     g_mainWindow = &window;
     g_instance = &instanceTag;
     g_app = std::make_unique<Application>();
@@ -49,11 +45,6 @@ class DisplayFixture : public ::testing::Test {
     g_app.reset();
     g_mainWindow = nullptr;
     g_instance = nullptr;
-    platform::setDisplayBackend(nullptr);
-    platform::setInputBackend(nullptr);
-    platform::setClipBackend(nullptr);
-    platform::setMessageBoxService(nullptr);
-    platform::setProgramClock(nullptr);
   }
 
   Application& app() { return *g_app; }
@@ -83,4 +74,6 @@ class DisplayFixture : public ::testing::Test {
   platform::ManualClock clock;
   platform::memory::RecordingWindow window;
   int instanceTag = 0;
+  platform::ScopedServices installed{platform::servicesWith(
+      {.clips = &clips, .display = &display, .input = &input, .programClock = &clock, .messageBoxes = &boxes})};
 };

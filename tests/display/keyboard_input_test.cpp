@@ -6,6 +6,7 @@
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
+#include "platform/services.h"
 
 using platform::memory::InputStep;
 using platform::KeyEventRecord;
@@ -88,7 +89,9 @@ TEST_F(KeyboardFixture, InitAsksForABufferedForegroundKeyboard) {
 }
 
 TEST_F(KeyboardFixture, WithoutABackendInitFailsAndReadsDeliverNothing) {
-  platform::setInputBackend(nullptr);
+  platform::Services withoutInput = platform::services();
+  withoutInput.input = nullptr;
+  platform::ScopedServices installed(withoutInput);
   KeyboardInput keyboard;
   EXPECT_EQ(keyboard.init(&instanceTag, &window), 0);
   EXPECT_TRUE(read(keyboard).empty());

@@ -15,6 +15,7 @@
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
+#include "platform/services.h"
 
 using platform::sdl::dikForScancode;
 
@@ -93,8 +94,9 @@ class SdlDisplayTest : public DisplayFixture {
 
   void start() {
     sdlDisplay = std::make_unique<platform::sdl::SdlDisplayBackend>(options);
-    platform::setDisplayBackend(sdlDisplay.get());
-    platform::setInputBackend(&sdlInput);
+    sdlServices.reset();
+    sdlServices = std::make_unique<platform::ScopedServices>(
+        platform::servicesWith({.display = sdlDisplay.get(), .input = &sdlInput}));
     sdlWindow = std::make_unique<platform::sdl::SdlFullScreenWindow>();
     ASSERT_TRUE(sdlWindow->valid()) << SDL_GetError();
     g_mainWindow = sdlWindow.get();
@@ -137,6 +139,7 @@ class SdlDisplayTest : public DisplayFixture {
   std::unique_ptr<platform::sdl::SdlDisplayBackend> sdlDisplay;
   platform::sdl::SdlInputBackend sdlInput;
   std::unique_ptr<platform::sdl::SdlFullScreenWindow> sdlWindow;
+  std::unique_ptr<platform::ScopedServices> sdlServices;
   int closes = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "perform/dik_codes.h"
 #include "platform/pacing_clock.h"
 #include "platform/picture_fill.h"
+#include "platform/services.h"
 #include "resources/commands.h"
 #include "support/memory_settings.h"
 #include "support/recording_monitor.h"
@@ -77,8 +78,6 @@ class StageOutputTest : public DisplayFixture {
  protected:
   void SetUp() override {
     DisplayFixture::SetUp();
-    platform::setPacingClock(&pacing);
-    platform::setSettings(&settings);
     display.screenList = {{"DUMMY0", {0, 0, 1024, 768}, 60}, {"DUMMY1", {1024, 0, 2304, 720}, 75}};
     display.windowScreenIndex = 0;
     target.display = &display;
@@ -93,8 +92,6 @@ class StageOutputTest : public DisplayFixture {
   }
   void TearDown() override {
     g_app.reset();
-    platform::setPacingClock(nullptr);
-    platform::setSettings(nullptr);
     DisplayFixture::TearDown();
   }
   void enter() { app().beginPerformance(&keymap(), target); }
@@ -105,6 +102,7 @@ class StageOutputTest : public DisplayFixture {
   platform::memory::RecordingMonitor* monitor = nullptr;
   int monitorsMade = 0;
   int64_t presentUs = 0;
+  platform::ScopedServices stageServices{platform::servicesWith({.pacingClock = &pacing, .settings = &settings})};
 };
 
 TEST_F(StageOutputTest, AnotherDisplayGetsThePerformanceAndTheEditorsAMonitorOfTheSamePicture) {

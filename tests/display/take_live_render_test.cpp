@@ -10,6 +10,7 @@
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "platform/headless_stage.h"
+#include "platform/services.h"
 #include "render/performance_renderer.h"
 #include "render/render_job.h"
 
@@ -35,7 +36,6 @@ class TakeLiveRenderTest : public DisplayFixture {
  protected:
   void SetUp() override {
     DisplayFixture::SetUp();
-    platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
     display.setKeptFrames(0);
     display.onPresent = [this](const platform::memory::PresentedFrame& frame) { live.push_back(frame.pixels); };
     // Ten frames at 25 per second, each its own pattern, so a clip a frame
@@ -47,7 +47,6 @@ class TakeLiveRenderTest : public DisplayFixture {
   }
   void TearDown() override {
     display.onPresent = nullptr;
-    platform::setHeadlessStageMaker(nullptr);
     DisplayFixture::TearDown();
   }
 
@@ -145,6 +144,7 @@ class TakeLiveRenderTest : public DisplayFixture {
   }
 
   std::vector<Picture> live;
+  platform::ScopedServices headless{platform::servicesWith({.headlessStages = &platform::memory::makeHeadlessStage})};
 };
 
 // Every layer count, blend mode and effect, a bank switch and the level.

@@ -13,6 +13,7 @@
 #include "files/file_commands.h"
 #include "perform/keymap.h"
 #include "perform/keymap_hooks.h"
+#include "platform/services.h"
 #include "platform/video_stream.h"
 #include "support/memory_clips.h"
 #include "support/scripted_dialogs.h"
@@ -44,7 +45,6 @@ class FilesTest : public ::testing::Test {
     host.map->hooks = &hooks;
     fileCommands = std::make_unique<FileCommands>(host);
     dialogs.install();
-    platform::setClipBackend(&clips);
     std::string pattern = (std::filesystem::temp_directory_path() / "velvamix-files-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -54,7 +54,6 @@ class FilesTest : public ::testing::Test {
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
     EXPECT_TRUE(dialogs.scriptUsedUp());
     fileCommands.reset();
-    platform::setClipBackend(nullptr);
     std::filesystem::remove_all(dir);
   }
 
@@ -100,5 +99,6 @@ class FilesTest : public ::testing::Test {
   std::unique_ptr<FileCommands> fileCommands;
   platform::memory::ScriptedDialogs dialogs;
   platform::memory::MemoryClips clips;
+  platform::ScopedServices installed{platform::servicesWith({.clips = &clips})};
   std::string dir;
 };

@@ -7,6 +7,7 @@
 #include "files_fixture.h"
 #include "platform/clip_preparer.h"
 #include "platform/message_box.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "support/memory_clip_preparer.h"
 #include "support/memory_settings.h"
@@ -20,14 +21,7 @@ class PrepareCommandsTest : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    platform::setClipPreparer(&preparer);
-    platform::setSettings(&settings);
     files().preparedClipsFolder = path("prepared");
-  }
-  void TearDown() override {
-    platform::setSettings(nullptr);
-    platform::setClipPreparer(nullptr);
-    FilesTest::TearDown();
   }
   // A clip of another size, with a file on disk for the copy's name.
   std::string addVideo(const std::string& name) {
@@ -46,6 +40,7 @@ class PrepareCommandsTest : public FilesTest {
 
   platform::memory::MemoryClipPreparer preparer;
   platform::memory::MemorySettings settings;
+  platform::ScopedServices prepareServices{platform::servicesWith({.clipPreparer = &preparer, .settings = &settings})};
 };
 
 TEST_F(PrepareCommandsTest, OneQuestionAfterTheWholeSelectionAndSkipPreparesNothing) {

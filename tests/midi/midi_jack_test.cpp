@@ -14,6 +14,7 @@
 #include "perform/keymap.h"
 #include "perform/midi_feed.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "platform/video_stream.h"
 #include "support/recording_window.h"
 
@@ -34,7 +35,6 @@ class MidiJackTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(platform::rtmidi::findMidiSystem(), platform::rtmidi::MidiSystem::Jack)
         << "run under with_jack_dummy.sh";
-    platform::setClipBackend(&clips);
     controller = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "pads");
     controller->openVirtualPort("out");
     input.connectPorts("");
@@ -51,7 +51,6 @@ class MidiJackTest : public ::testing::Test {
   void TearDown() override {
     keymap.closeMidi();
     keymap.closeKeyboard();
-    platform::setClipBackend(nullptr);
   }
 
   void send(std::vector<unsigned char> bytes) {
@@ -77,6 +76,7 @@ class MidiJackTest : public ::testing::Test {
   platform::memory::RecordingWindow window;
   int instance = 0;
   int32_t sentMs = 0;
+  platform::ScopedServices installed{platform::servicesWith({.clips = &clips})};
 };
 
 TEST_F(MidiJackTest, NotesControllerAndProgramChangeReachTheKeymapThroughJack) {

@@ -8,6 +8,7 @@
 #include "clips/clip_player.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
+#include "platform/services.h"
 #include "platform/video_stream.h"
 
 // Records every clip the players try to open; every open fails, so a player
@@ -24,11 +25,7 @@ class RecordingClipBackend : public platform::ClipBackend {
 // A keymap with its presets installed, as the application creates it.
 class KeymapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::setClipBackend(&backend);
-    keymap.installPresets();
-  }
-  void TearDown() override { platform::setClipBackend(nullptr); }
+  void SetUp() override { keymap.installPresets(); }
 
   KeySlot* slot(uint8_t code) { return keymap.slotAt(code); }
   KeySlot* slotIn(int bank, uint8_t code) { return keymap.slots[bank][code].get(); }
@@ -93,4 +90,5 @@ class KeymapTest : public ::testing::Test {
 
   RecordingClipBackend backend;
   Keymap keymap;
+  platform::ScopedServices installed{platform::servicesWith({.clips = &backend})};
 };

@@ -8,6 +8,7 @@
 #include "perform/midi_map.h"
 #include "perform/key_record_taps.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "support/memory_midi.h"
 #include "support/recording_window.h"
 
@@ -19,7 +20,6 @@ class MidiFeedTest : public KeymapTest {
  protected:
   void SetUp() override {
     KeymapTest::SetUp();
-    platform::setProgramClock(&clock);
     keymap.clock = &clock;
     clipOn(0, DIK_1, "/clips/one.avi");
     clipOn(0, DIK_Q, "/clips/q.avi");
@@ -30,7 +30,6 @@ class MidiFeedTest : public KeymapTest {
   void TearDown() override {
     keymap.closeMidi();
     keymap.closeKeyboard();
-    platform::setProgramClock(nullptr);
     KeymapTest::TearDown();
   }
   void tick(int32_t atMs) {
@@ -43,6 +42,7 @@ class MidiFeedTest : public KeymapTest {
   platform::memory::MemoryMidiInput midi;
   platform::memory::RecordingWindow window;
   int instance = 0;
+  platform::ScopedServices clocked{platform::servicesWith({.programClock = &clock})};
 };
 
 TEST_F(MidiFeedTest, NoteOnPlaysTheKeyAndNoteOffOrVelocityZeroStopsIt) {

@@ -25,6 +25,7 @@
 #include "files/clip_preparation.h"
 #include "pipe_watchdog.h"
 #include "platform/clip_preparer.h"
+#include "platform/services.h"
 #include "platform/video_stream.h"
 
 namespace fs = std::filesystem;
@@ -192,15 +193,11 @@ class ClipPreparationTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(g_sources); }
   void SetUp() override {
-    platform::setClipBackend(platform::ffmpeg::ffmpegClipBackend());
-    platform::setClipPreparer(platform::ffmpeg::ffmpegClipPreparer());
     folder = (g_sources / ("out-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                  .string();
   }
   void TearDown() override {
     fs::remove_all(folder);
-    platform::setClipPreparer(nullptr);
-    platform::setClipBackend(nullptr);
   }
 
   // Prepares and checks what every copy must be.
@@ -221,6 +218,8 @@ class ClipPreparationTest : public ::testing::Test {
   }
 
   std::string folder;
+  platform::ScopedServices installed{platform::servicesWith(
+      {.clips = platform::ffmpeg::ffmpegClipBackend(), .clipPreparer = platform::ffmpeg::ffmpegClipPreparer()})};
 };
 
 TEST_F(ClipPreparationTest, EachFitPutsTheMarkerWhereItsGeometrySays) {

@@ -6,22 +6,15 @@ namespace platform::memory {
 
 ScriptedDialogs::ScriptedDialogs() = default;
 
-ScriptedDialogs::~ScriptedDialogs() {
-  if (!installed_) return;
-  if (fileDialogService() == this) setFileDialogService(nullptr);
-  if (messageBoxService() == this) setMessageBoxService(nullptr);
-  if (questionBoxService() == this) setQuestionBoxService(nullptr);
-  if (progressDialogService() == this) setProgressDialogService(nullptr);
-  if (listDialogService() == this) setListDialogService(nullptr);
-}
+ScriptedDialogs::~ScriptedDialogs() = default;
 
 void ScriptedDialogs::install() {
-  setFileDialogService(this);
-  setMessageBoxService(this);
-  setQuestionBoxService(this);
-  setProgressDialogService(this);
-  setListDialogService(this);
-  installed_ = true;
+  installed_.reset();
+  installed_ = std::make_unique<ScopedServices>(servicesWith({.messageBoxes = this,
+                                                             .questionBoxes = this,
+                                                             .fileDialogs = this,
+                                                             .listDialogs = this,
+                                                             .progressDialogs = this}));
 }
 
 void ScriptedDialogs::chooseFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/progress_dialog.h"
 #include "platform/question_box.h"
+#include "platform/services.h"
 
 namespace platform::memory {
 
@@ -44,7 +46,8 @@ class ScriptedDialogs : public FileDialogService,
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-  // Installs this object as every service it is; the destructor takes it out again.
+  // Installs this object as every service it is, over the services in force;
+  // the destructor takes it out again.
   void install();
 
   // The next file dialog (open or save) confirms one file.
@@ -102,7 +105,7 @@ class ScriptedDialogs : public FileDialogService,
   mutable std::mutex stepsMutex_;
   std::vector<std::string> progressSteps_;
   int progressPercent_ = 0;
-  bool installed_ = false;
+  std::unique_ptr<ScopedServices> installed_;
 };
 
 }  // namespace platform::memory

@@ -5,6 +5,7 @@
 
 #include "clips/clip_player.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "support/memory_clips.h"
 #include "video_test_support.h"
@@ -38,15 +39,6 @@ std::vector<uint8_t> sourceRows(Bgr (*pixelAt)(int x, int rowFromBottom)) {
 
 class ConvertCurrentFrame : public testing::Test {
  protected:
-  void SetUp() override {
-    platform::setClipBackend(&clips_);
-    platform::setProgramClock(&clock_);
-  }
-  void TearDown() override {
-    platform::setClipBackend(nullptr);
-    platform::setProgramClock(nullptr);
-  }
-
   // A one-frame clip holding the given packed bitmap, opened and started.
   std::unique_ptr<ClipPlayer> playerOf(std::vector<uint8_t> packed) {
     const std::string path = "clip" + std::to_string(next_++) + ".avi";
@@ -59,6 +51,7 @@ class ConvertCurrentFrame : public testing::Test {
   platform::memory::MemoryClips clips_;
   platform::ManualClock clock_;
   int next_ = 0;
+  platform::ScopedServices installed_{platform::servicesWith({.clips = &clips_, .programClock = &clock_})};
 };
 
 // Each channel holds a value that tells where it came from.

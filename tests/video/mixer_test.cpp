@@ -8,6 +8,7 @@
 #include "clips/clip_player.h"
 #include "perform/key_slot.h"
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "support/memory_clips.h"
 #include "video/effect_rack.h"
 #include "video/mixer.h"
@@ -59,8 +60,6 @@ std::vector<uint8_t> halvesFrame(Bgr a, Bgr b) {
 class MixerTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::setClipBackend(&clips_);
-    platform::setProgramClock(&clock_);
     clips_.addClip("upper", info_, {solidFrame(UPPER)});
     clips_.addClip("lower", info_, {solidFrame(LOWER)});
     clips_.addClip("blueish", info_, {solidFrame(BLUEISH)});
@@ -72,11 +71,6 @@ class MixerTest : public testing::Test {
     mixer_.layerSurfaces = &layers_;
     mixer_.trailSurfaces = &trails_;
   }
-  void TearDown() override {
-    platform::setClipBackend(nullptr);
-    platform::setProgramClock(nullptr);
-  }
-
   void makeSurfaces(uint32_t mask) {
     for (uint32_t i = 0; i < MAX_LAYERS; ++i) layers_[i] = frameSurface(mask, static_cast<uint16_t>(0x1110 + i));
     for (auto& t : trails_) t = frameSurface(mask);
@@ -125,6 +119,7 @@ class MixerTest : public testing::Test {
   TrailSurfaces trails_;
   Mixer mixer_;
   uint8_t nextCode_ = 2;
+  platform::ScopedServices installed_{platform::servicesWith({.clips = &clips_, .programClock = &clock_})};
 };
 
 TEST_F(MixerTest, NoLayerChangesNothing) {

@@ -22,6 +22,7 @@
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
 #include "platform/display.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "platform/video_stream.h"
 #include "support/memory_clips.h"
@@ -151,9 +152,7 @@ int main(int argc, char** argv) {
   platform::sdl::SdlDisplayBackend display(options);
   platform::sdl::SdlInputBackend sdlInput;
   demo::LoggingInputBackend input(sdlInput, log);
-  platform::setClipBackend(&clips);
-  platform::setDisplayBackend(&display);
-  platform::setInputBackend(&input);
+  platform::ScopedServices installed({.clips = &clips, .display = &display, .input = &input});
 
   auto window = std::make_unique<platform::sdl::SdlFullScreenWindow>(atX, atY);
   if (!window->valid()) {
@@ -214,8 +213,5 @@ int main(int argc, char** argv) {
   stage.reset();
   std::fprintf(log, "closed\n");
   if (log != stdout) std::fclose(log);
-  platform::setInputBackend(nullptr);
-  platform::setDisplayBackend(nullptr);
-  platform::setClipBackend(nullptr);
   return 0;
 }

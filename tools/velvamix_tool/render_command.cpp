@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/headless_stage.h"
 #include "platform/printable_text.h"
+#include "platform/services.h"
 #include "platform/surface.h"
 #include "platform/termination_signals.h"
 #include "platform/video_encoder.h"
@@ -178,7 +179,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
 
   // The clips, the screen-less display and keyboard, and the encoders.
   ToolEnvironment environment(&toolClipBackend());
-  platform::setHeadlessStageMaker(&platform::memory::makeHeadlessStage);
+  platform::ScopedServices headless(platform::servicesWith({.headlessStages = &platform::memory::makeHeadlessStage}));
   RenderOrder order;
   if (!request.take.empty()) {
     order.take = &take;
@@ -201,7 +202,6 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   std::string error;
   const RenderOutcome outcome = renderPerformance(order, progress, error);
   progress.finish();
-  platform::setHeadlessStageMaker(nullptr);
   switch (outcome) {
     case RenderOutcome::DONE:
       return 0;

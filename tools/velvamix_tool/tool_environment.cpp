@@ -6,16 +6,12 @@
 #include "platform/video_stream.h"
 
 ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
-    : keymap_(std::make_unique<Keymap>()) {
-  platform::setClipBackend(clips);
-  platform::setVideoEncoderBackend(&toolVideoEncoderBackend());
-  platform::setClipPreparer(&toolClipPreparer());
+    : services_(platform::servicesWith(
+          {.clips = clips, .clipPreparer = &toolClipPreparer(), .videoEncoders = &toolVideoEncoderBackend()})),
+      keymap_(std::make_unique<Keymap>()) {
   keymap_->installPresets();
 }
 
 ToolEnvironment::~ToolEnvironment() {
   keymap_.reset();
-  platform::setClipPreparer(nullptr);
-  platform::setVideoEncoderBackend(nullptr);
-  platform::setClipBackend(nullptr);
 }

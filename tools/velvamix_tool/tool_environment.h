@@ -1,11 +1,8 @@
 #pragma once
 #include <memory>
 
-namespace platform {
-class ClipBackend;
-class ClipPreparer;
-class VideoEncoderBackend;
-}  // namespace platform
+#include "platform/services.h"
+
 class Keymap;
 
 // What the tool's commands work with, set up as at start-up but without
@@ -23,6 +20,7 @@ class ToolEnvironment {
   Keymap& keymap() { return *keymap_; }
 
  private:
+  platform::ScopedServices services_;
   std::unique_ptr<Keymap> keymap_;
 };
 

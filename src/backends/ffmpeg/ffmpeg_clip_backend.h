@@ -8,7 +8,7 @@ namespace platform::ffmpeg {
 // video stream of any container and codec these libraries decode (text art,
 // still images and other non-clip demuxers are refused), with FFmpeg's own
 // log silenced: failures are only reported by the results.
-// Install with setClipBackend(ffmpegClipBackend()); the object lives for the
+// Install as Services::clips = ffmpegClipBackend(); the object lives for the
 // whole program.
 ClipBackend* ffmpegClipBackend();
 

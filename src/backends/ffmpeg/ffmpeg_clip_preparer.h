@@ -8,7 +8,7 @@ namespace platform::ffmpeg {
 // decoding of the first video stream, then one filter chain (frame rate,
 // scale, turn by the display matrix, crop or pad, pixel format) and the MJPEG
 // encoder into an AVI file. FFmpeg's own log is silenced.
-// Install with setClipPreparer(ffmpegClipPreparer()); the object lives for
+// Install as Services::clipPreparer = ffmpegClipPreparer(); the object lives for
 // the whole program.
 ClipPreparer* ffmpegClipPreparer();
 

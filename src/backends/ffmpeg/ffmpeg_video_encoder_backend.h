@@ -5,7 +5,7 @@
 namespace platform::ffmpeg {
 
 // Video encoders on libavformat, libavcodec and libswscale (FfmpegVideoWriter).
-// Install with setVideoEncoderBackend(ffmpegVideoEncoderBackend()); the
+// Install as Services::videoEncoders = ffmpegVideoEncoderBackend(); the
 // object lives for the whole program.
 VideoEncoderBackend* ffmpegVideoEncoderBackend();
 

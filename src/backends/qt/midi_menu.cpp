@@ -10,6 +10,7 @@
 
 #include "backends/qt/qt_translation.h"
 #include "platform/midi_input.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
 
@@ -25,7 +26,7 @@ const Text NO_PORTS = VELVAMIX_TEXT("MidiMenu", "(MIDI入力ポートが見つ�
 
 void fillInputs(QMenu& menu, const std::function<void(int)>& post) {
   menu.clear();
-  Settings* settings = platform::settings();
+  Settings* settings = platform::services().settings;
   const std::string chosen = settings ? settings->value("midi/input") : std::string();
   auto* group = new QActionGroup(&menu);
   auto add = [&](const QString& text, int id, bool checked) {
@@ -37,7 +38,7 @@ void fillInputs(QMenu& menu, const std::function<void(int)>& post) {
   };
   add(localizedString(ALL_INPUTS), CMD_MIDI_ALL_INPUTS, chosen.empty());
   menu.addSeparator();
-  MidiInput* input = platform::midiInput();
+  MidiInput* input = platform::services().midi;
   const auto names = input ? input->portNames() : std::vector<std::string>{};
   if (names.empty()) menu.addAction(localizedString(NO_PORTS))->setEnabled(false);
   const int most = CMD_MIDI_INPUT_LAST - CMD_MIDI_INPUT_FIRST + 1;

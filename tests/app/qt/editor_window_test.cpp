@@ -22,6 +22,7 @@
 #include "support/memory_midi.h"
 #include "support/memory_settings.h"
 #include "platform/midi_input.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "resources/commands.h"
 #include "platform/translation.h"
@@ -95,14 +96,11 @@ TEST_F(EditorWindowTest, TheWholePanelShowsUnderTheMenuAndTheSizeIsFixed) {
 class ScopedLanguage {
  public:
   explicit ScopedLanguage(platform::UiLanguage language)
-      : translation_(language), previous_(platform::translationService()) {
-    platform::setTranslationService(&translation_);
-  }
-  ~ScopedLanguage() { platform::setTranslationService(previous_); }
+      : translation_(language), installed_(platform::servicesWith({.translation = &translation_})) {}
 
  private:
   platform::qt::QtTranslation translation_;
-  platform::TranslationService* previous_;
+  platform::ScopedServices installed_;
 };
 
 struct MenuTexts {

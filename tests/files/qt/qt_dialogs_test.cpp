@@ -26,6 +26,7 @@
 #include "files/file_commands.h"
 #include "files/file_messages.h"
 #include "platform/message_box.h"
+#include "platform/services.h"
 #include "platform/translation.h"
 
 namespace {
@@ -165,20 +166,9 @@ TEST_F(QtDialogsTest, CancelledDialogKeepsThePath) {
 // English over the Japanese translation in force, with the Qt boxes shown.
 class EnglishDialogsTest : public QtDialogsTest {
  protected:
-  void SetUp() override {
-    QtDialogsTest::SetUp();
-    previous = platform::translationService();
-    platform::setTranslationService(&english);
-    platform::setMessageBoxService(&boxes);
-  }
-  void TearDown() override {
-    platform::setMessageBoxService(nullptr);
-    platform::setTranslationService(previous);
-    QtDialogsTest::TearDown();
-  }
   platform::qt::QtTranslation english{platform::UiLanguage::English};
-  platform::TranslationService* previous = nullptr;
   platform::qt::QtMessageBoxes boxes;
+  platform::ScopedServices installed{platform::servicesWith({.translation = &english, .messageBoxes = &boxes})};
 };
 
 TEST_F(EnglishDialogsTest, FileDialogsSpeakEnglish) {
@@ -223,7 +213,7 @@ TEST_F(EnglishDialogsTest, MessageBoxesSpeakEnglishButtonsIncluded) {
 
 TEST(QtJapaneseMessageBoxes, QtsOwnButtonsSpeakJapanese) {
   platform::qt::QtMessageBoxes boxes;
-  platform::setMessageBoxService(&boxes);
+  platform::ScopedServices installed(platform::servicesWith({.messageBoxes = &boxes}));
   whenShown<QMessageBox>([](QMessageBox* box) {
     EXPECT_EQ(box->text(), QString::fromUtf8("現在のキーマップは編集されています.\n 保存しますか? "));
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("終了..."));
@@ -231,7 +221,6 @@ TEST(QtJapaneseMessageBoxes, QtsOwnButtonsSpeakJapanese) {
     box->button(QMessageBox::Cancel)->click();
   });
   EXPECT_EQ(askSaveEdited(nullptr, EXIT_CAPTION), platform::MESSAGE_CANCEL);
-  platform::setMessageBoxService(nullptr);
 }
 
 TEST(QtFileDialogsFilter, PatternsInQtForm) {

@@ -15,6 +15,7 @@
 
 #include "backends/qt/qt_translation.h"
 #include "platform/file_kind.h"
+#include "platform/services.h"
 #include "platform/translation.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(TranslationFiles, HoldExactlyTheTextsOfTheCode) {
 TEST_F(TranslationFiles, TheProgramShowsEachTextInTheLanguageChosen) {
   {
     platform::qt::QtTranslation translation(platform::UiLanguage::English);
-    platform::setTranslationService(&translation);
+    platform::ScopedServices installed(platform::servicesWith({.translation = &translation}));
     for (const auto& [key, entry] : english) {
       const QByteArray context = key.first.toUtf8(), source = key.second.toUtf8();
       EXPECT_EQ(QString::fromStdString(platform::localized({context.constData(), source.constData()})),
@@ -137,7 +138,6 @@ TEST_F(TranslationFiles, TheProgramShowsEachTextInTheLanguageChosen) {
           << describe(key).toStdString();
     }
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
-    platform::setTranslationService(nullptr);
   }
   platform::qt::QtTranslation translation(platform::UiLanguage::Japanese);
   for (const auto& [key, entry] : japanese) {
@@ -160,7 +160,7 @@ TEST(Translation, EachFileKindReadsInEnglishAsTheToolNamesIt) {
 }
 
 TEST(Translation, WithoutAServiceTextsShowInTheirSourceForm) {
-  ASSERT_EQ(platform::translationService(), nullptr);
+  ASSERT_EQ(platform::services().translation, nullptr);
   EXPECT_EQ(platform::localized(VELVAMIX_TEXT("Stage", "フルスクリーンにできません")), "フルスクリーンにできません");
 }
 
