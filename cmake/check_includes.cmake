@@ -150,7 +150,9 @@ set(globals_allowed
     tests/e2e/
     # The application's own performance: its display, keyboard and output
     # choice, run through Application.
-    tests/display/)
+    tests/perform/keyboard_input_test.cpp
+    tests/video/stage_output_test.cpp
+    tests/backends/sdl/sdl_display_test.cpp)
 foreach(tree ${source_folder} tests tools bench)
   file(GLOB_RECURSE files RELATIVE ${PROJECT_DIR} ${PROJECT_DIR}/${tree}/*.h ${PROJECT_DIR}/${tree}/*.cpp)
   foreach(file ${files})

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include "pipe_watchdog.h"
-#include "reference_mixer.h"
-#include "test_clips.h"
+#include "../render/reference_mixer.h"
+#include "../render/test_clips.h"
 #include "tool_runner.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "../device_node.h"
 #include "../pipe_reader.h"
-#include "reference_mixer.h"
-#include "test_clips.h"
+#include "../render/reference_mixer.h"
+#include "../render/test_clips.h"
 #include "tool_runner.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "perform/dik_names.h"
 #include "render/event_script.h"
 #include "platform/pixel_widening.h"
-#include "reference_mixer.h"
+#include "../render/reference_mixer.h"
 
 namespace {
 

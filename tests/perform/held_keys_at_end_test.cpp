@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display_fixture.h"
+#include "../app/display_fixture.h"
 #include "perform/dik_codes.h"
 #include "takes/take.h"
 #include "takes/take_file.h"

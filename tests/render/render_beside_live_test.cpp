@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app_host.h"
-#include "display_fixture.h"
+#include "../app/display_fixture.h"
 #include "files/file_commands.h"
 #include "perform/dik_codes.h"
 #include "backends/headless/memory_display.h"

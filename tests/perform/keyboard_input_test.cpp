@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "display_fixture.h"
+#include "../app/display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
 #include "platform/services.h"

@@ -8,7 +8,7 @@
 #include "platform/services.h"
 #include "platform/surface.h"
 #include "support/memory_clips.h"
-#include "video_test_support.h"
+#include "../video/video_test_support.h"
 
 using platform::GREEN_MASK_555;
 using platform::GREEN_MASK_565;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/stage_choices.h"
-#include "display_fixture.h"
+#include "../app/display_fixture.h"
 #include "perform/dik_codes.h"
 #include "platform/pacing_clock.h"
 #include "platform/picture_fill.h"

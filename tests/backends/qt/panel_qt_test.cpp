@@ -7,7 +7,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "../panel_fixture.h"
+#include "../../panel/panel_fixture.h"
 #include "backends/qt/qt_drawing.h"
 
 namespace {

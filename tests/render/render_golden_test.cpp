@@ -7,7 +7,7 @@
 
 #include "reference_mixer.h"
 #include "test_clips.h"
-#include "tool_runner.h"
+#include "../tool/tool_runner.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backends/headless/memory_headless_stage.h"
-#include "display_fixture.h"
+#include "../app/display_fixture.h"
 #include "perform/dik_codes.h"
 #include "platform/headless_stage.h"
 #include "platform/services.h"

@@ -12,7 +12,7 @@
 #include "backends/sdl/sdl_full_screen_window.h"
 #include "backends/sdl/sdl_keyboard.h"
 #include "backends/sdl/sdl_scancodes.h"
-#include "display_fixture.h"
+#include "../../app/display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
 #include "platform/services.h"
