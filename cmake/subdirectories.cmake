@@ -2,7 +2,7 @@
 # CMakeLists.txt of its own: tests, benchmarks and tools come one folder per
 # topic and need no list to keep up to date.
 function(velvamix_add_subdirectories)
-  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(entry ${entries})
     if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
       add_subdirectory(${entry})
