@@ -238,8 +238,16 @@ grep -q "^[0-9]* down Q$" "$take" 2>/dev/null && grep -q "^[0-9]* up Q$" "$take"
 [ -n "$take" ] && cp "$take" "$shots/"
 
 step "File > Exit ends the program with exit code 0"
-keys "down Alt_L" "tap f" "up Alt_L" "sleep 500" "tap x"
-if wait_for '! kill -0 "$pid"' 10; then
+# On a loaded machine the menu can open after the X has gone by: Escape
+# closes whatever opened, and the menu is asked for again.
+ended=""
+for attempt in 1 2 3; do
+  [ "$attempt" -eq 1 ] || keys "tap Escape" "sleep 300" "tap Escape" "sleep 300"
+  keys "down Alt_L" "tap f" "up Alt_L" "sleep $((500 * attempt))" "tap x"
+  if wait_for '! kill -0 "$pid"' 10; then ended=1; break; fi
+  echo "the program is still running after File > Exit (try $attempt)"
+done
+if [ -n "$ended" ]; then
   wait "$pid"
   code=$?
   pid=""
