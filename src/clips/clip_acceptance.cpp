@@ -18,6 +18,7 @@ ClipAcceptance testClipAcceptance(const std::string& path) {
     result.verdict = ClipVerdict::CANNOT_OPEN;
     return result;
   }
+  result.interFrame = player->streamInfo.interFrame;
   ClipFrame frame;
   if (!player->frameAt(0, frame) || !frame.header) {
     result.verdict = ClipVerdict::NO_FRAME;

@@ -17,6 +17,9 @@ struct ClipAcceptance {
   uint16_t bitCount = 0;
   int32_t width = 0;
   int32_t height = 0;
+  // The stream codes pictures from others (platform::StreamInfo::interFrame):
+  // a prepared copy of an accepted clip gives a faster key.
+  bool interFrame = false;
 
   bool accepted() const { return verdict == ClipVerdict::ACCEPTED; }
 };

@@ -10,6 +10,7 @@
 class EditorHost;
 class Keymap;
 class KeymapSource;
+struct PlacedClip;
 
 // Dropped files handled at once: one per panel key of all banks.
 constexpr size_t MAX_DROPPED_FILES = 480;
@@ -88,9 +89,11 @@ class FileCommands {
   // Each path through the acceptance test: accepted clips go on the first
   // free key, files that do not open or have no frame 0 get the clip-error
   // box, and the videos of another size or depth are offered for preparing
-  // once all are examined.
+  // once all are examined, together with the accepted inter-frame clips,
+  // whose copies give faster keys.
   void addClips(const std::vector<std::string>& paths);
-  // The question, then the copies made off the UI thread and placed in order
+  // The question, then the copies made off the UI thread: those of sources
+  // placed in order, those of the placed clips each on its clip's key
   // (files/file_commands_prepare.cpp).
-  void prepareVideos(const std::vector<std::string>& sources);
+  void prepareVideos(const std::vector<std::string>& sources, const std::vector<PlacedClip>& placed);
 };

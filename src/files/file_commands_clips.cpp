@@ -5,6 +5,7 @@
 #include "files/file_commands.h"
 #include "files/file_messages.h"
 #include "files/path_names.h"
+#include "files/placed_clip.h"
 #include "files/video_files.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
@@ -13,6 +14,7 @@
 #include "platform/services.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -33,13 +35,16 @@ bool mayPrepare(const std::string& path, ClipVerdict verdict) {
 
 void FileCommands::addClips(const std::vector<std::string>& paths) {
   std::vector<std::string> toPrepare;
+  std::vector<PlacedClip> toSpeedUp;
   for (const std::string& path : paths) {
     Keymap* map = keymap();
     if (!map) return;
     const ClipAcceptance acceptance = testClipAcceptance(path);
     // With all 480 keys taken the clip is not placed, and nobody is told.
     if (acceptance.accepted()) {
-      map->autoPlaceClip(path);
+      // An inter-frame clip plays as it is; its copy would open and seek faster.
+      std::optional<PlacedClip> placed = placeClip(*map, path);
+      if (placed && acceptance.interFrame && platform::services().clipPreparer) toSpeedUp.push_back(std::move(*placed));
     } else if (acceptance.verdict == ClipVerdict::NOT_REGULAR_FILE) {
       showNotRegularFileError(host_.window(), path, acceptance.fileKind);
     } else if (platform::services().clipPreparer && mayPrepare(path, acceptance.verdict)) {
@@ -48,7 +53,7 @@ void FileCommands::addClips(const std::vector<std::string>& paths) {
       showClipError(host_.window(), path);
     }
   }
-  if (!toPrepare.empty()) prepareVideos(toPrepare);
+  if (!toPrepare.empty() || !toSpeedUp.empty()) prepareVideos(toPrepare, toSpeedUp);
 }
 
 int FileCommands::openClips() {

@@ -27,6 +27,10 @@ constexpr platform::Text PREPARE_ONE =
     VELVAMIX_TEXT("PrepareVideos", "1本のビデオが320×240のクリップではないため、変換が必要です:");
 constexpr platform::Text PREPARE_MANY =
     VELVAMIX_TEXT("PrepareVideos", "%1本のビデオが320×240のクリップではないため、変換が必要です:");
+constexpr platform::Text FASTER_ONE =
+    VELVAMIX_TEXT("PrepareVideos", "1本のクリップは、変換するとキーの反応が速くなります:");
+constexpr platform::Text FASTER_MANY =
+    VELVAMIX_TEXT("PrepareVideos", "%1本のクリップは、変換するとキーの反応が速くなります:");
 constexpr platform::Text PREPARE_MORE = VELVAMIX_TEXT("PrepareVideos", "…ほか%1本");
 constexpr platform::Text PREPARE_WHERE = VELVAMIX_TEXT("PrepareVideos", "変換したコピーの保存先: ");
 constexpr platform::Text PREPARE_YES = VELVAMIX_TEXT("PrepareVideos", "変換");
@@ -51,6 +55,14 @@ std::string filled(const platform::Text& text, const std::vector<std::string>& v
     if (const size_t at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), values[i]);
   }
   return out;
+}
+
+// One group of the prepare question: its count line, then the first names.
+std::string nameGroup(const platform::Text& one, const platform::Text& many, const std::vector<std::string>& names) {
+  std::string text = names.size() == 1 ? platform::localized(one) : filled(many, {std::to_string(names.size())});
+  for (size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) text += "\n    " + printablePath(fileNamePart(names[i]));
+  if (names.size() > NAMES_SHOWN) text += "\n    " + filled(PREPARE_MORE, {std::to_string(names.size() - NAMES_SHOWN)});
+  return text;
 }
 
 int show(platform::WindowHandle owner, const std::string& text, const platform::Text& caption,
@@ -78,15 +90,14 @@ void showWriteError(platform::WindowHandle owner, const std::string& path) {
 }
 
 platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
-                                          const std::string& folder, int fit) {
+                                          const std::vector<std::string>& fasterNames, const std::string& folder,
+                                          int fit) {
   platform::QuestionRequest request;
   request.owner = owner;
   request.caption = platform::localized(PREPARE_CAPTION);
-  request.text = names.size() == 1 ? platform::localized(PREPARE_ONE)
-                                   : filled(PREPARE_MANY, {std::to_string(names.size())});
-  for (size_t i = 0; i < names.size() && i < NAMES_SHOWN; ++i) request.text += "\n    " + printablePath(fileNamePart(names[i]));
-  if (names.size() > NAMES_SHOWN)
-    request.text += "\n    " + filled(PREPARE_MORE, {std::to_string(names.size() - NAMES_SHOWN)});
+  if (!names.empty()) request.text = nameGroup(PREPARE_ONE, PREPARE_MANY, names);
+  if (!fasterNames.empty())
+    request.text += (request.text.empty() ? "" : "\n\n") + nameGroup(FASTER_ONE, FASTER_MANY, fasterNames);
   request.text += "\n\n" + platform::localized(PREPARE_WHERE) + printablePath(folder);
   request.buttons = {platform::localized(PREPARE_YES), platform::localized(PREPARE_SKIP)};
   request.choiceLabel = platform::localized(PREPARE_FIT_LABEL);

@@ -24,11 +24,13 @@ void showWriteError(platform::WindowHandle owner, const std::string& path);
 inline constexpr platform::Text SAVE_CONFIRM_CAPTION = VELVAMIX_TEXT("FileCommands", "保存確認");
 inline constexpr platform::Text EXIT_CAPTION = VELVAMIX_TEXT("FileCommands", "終了...");
 
-// Preparing videos that are no clips.
-// The question before preparing: the count, the first names, where copies go;
-// buttons Prepare and Skip, with the fit choices in ClipFit order.
+// Preparing videos that are no clips, and clips whose copies give faster keys.
+// The question before preparing: for each group that has any, the count and
+// the first names (the videos, then the clips); where copies go; buttons
+// Prepare and Skip, with the fit choices in ClipFit order.
 platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
-                                          const std::string& folder, int fit);
+                                          const std::vector<std::string>& fasterNames, const std::string& folder,
+                                          int fit);
 constexpr int PREPARE_BUTTON = 0;
 // The progress dialog's caption and its line for file index (0-based) of count.
 std::string prepareProgressCaption();

@@ -22,6 +22,10 @@ struct StreamInfo {
   uint32_t dwScale = 0;
   uint32_t dwRate = 0;   // frames per second = dwRate / dwScale
   uint32_t dwLength = 0; // number of frames
+  // Pictures coded from others (H.264, HEVC, VP9, MPEG-4 and the like): an
+  // open and a seek cost more than with pictures coded alone (MJPEG,
+  // uncompressed), so a prepared copy gives a faster key.
+  bool interFrame = false;
 };
 
 class FrameDecoder {

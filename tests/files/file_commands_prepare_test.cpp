@@ -29,6 +29,18 @@ class PrepareCommandsTest : public FilesTest {
     writeBytes(video, {1, 2, 3});
     return video;
   }
+  // A 320x240 clip the acceptance test takes, its pictures coded from others
+  // (H.264 and the like) or each alone (MJPEG), with a file on disk.
+  std::string addCodedClip(const std::string& name, bool interFrame) {
+    platform::StreamInfo info;
+    info.dwScale = 1;
+    info.dwRate = 25;
+    info.dwLength = 1;
+    info.interFrame = interFrame;
+    clips.addClip(path(name), info, std::vector<std::vector<uint8_t>>{platform::memory::packBitmap(320, 240, 24)});
+    writeBytes(path(name), {4, 5, 6});
+    return path(name);
+  }
   std::vector<std::string> copies() const {
     std::vector<std::string> names;
     std::error_code error;
@@ -146,6 +158,60 @@ TEST_F(PrepareCommandsTest, ADroppedFolderStandsForTheVideosDirectlyInIt) {
   EXPECT_EQ(clipAt(0, 4), path("prepared/" + copies()[0]));
   EXPECT_EQ(clipAt(0, 5), path("prepared/" + copies()[1]));
   EXPECT_EQ(clipCount(), 4);
+}
+
+// An accepted inter-frame clip goes on its key at once and is named in the
+// same question as the videos; Prepare puts its copy on that very key, and a
+// copy that fails leaves the clip where it is. MJPEG is not named.
+TEST_F(PrepareCommandsTest, AnInterFrameClipIsOfferedForFasterKeysAndItsCopyTakesItsKey) {
+  const std::string phone = addCodedClip("phone.mp4", true);
+  const std::string mjpeg = addCodedClip("mjpeg.avi", false);
+  const std::string video = addVideo("big.mov");
+  const std::string broken = addCodedClip("broken.mkv", true);
+  preparer.failWith(broken, platform::PrepareStatus::DAMAGED, "damaged: no picture decodes");
+  dialogs.chooseFiles(dir, {"phone.mp4", "mjpeg.avi", "big.mov", "broken.mkv"});
+  dialogs.answerQuestion(PREPARE, 0);
+  dialogs.answerBox(platform::MESSAGE_OK);  // the failure
+
+  EXPECT_EQ(files().openClips(), 1);
+  const std::vector<platform::memory::ScriptedDialogs::Shown> questions = dialogs.questionsShown();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].question.text,
+            "1本のビデオが320×240のクリップではないため、変換が必要です:\n    big.mov\n\n"
+            "2本のクリップは、変換するとキーの反応が速くなります:\n    phone.mp4\n    broken.mkv\n\n"
+            "変換したコピーの保存先: " + path("prepared"));
+  EXPECT_EQ(preparer.prepared(), (std::vector<std::string>{video, phone, broken}));
+  const std::vector<std::string> made = copies();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].rfind("big-", 0), 0u);
+  EXPECT_EQ(made[1].rfind("phone-", 0), 0u);
+  EXPECT_EQ(clipAt(0, 2), path("prepared/" + made[1]));  // in place of phone.mp4
+  EXPECT_EQ(clipAt(0, 3), mjpeg);
+  EXPECT_EQ(clipAt(0, 4), broken);
+  EXPECT_EQ(clipAt(0, 5), path("prepared/" + made[0]));
+  EXPECT_EQ(clipCount(), 4);
+  EXPECT_EQ(dialogs.boxesShown().back().box.text, "次のビデオは変換できませんでした:\nbroken.mkv: damaged: no picture decodes");
+}
+
+TEST_F(PrepareCommandsTest, SkipLeavesTheInterFrameClipsAndClipsCodedAloneAskNothing) {
+  const std::string mjpeg = addCodedClip("mjpeg.avi", false);
+  dialogs.chooseFile(mjpeg);
+  EXPECT_EQ(files().openClips(), 1);
+  EXPECT_TRUE(dialogs.questionsShown().empty());
+  EXPECT_EQ(clipAt(0, 2), mjpeg);
+
+  const std::string a = addCodedClip("a.mp4", true), b = addCodedClip("b.webm", true);
+  dialogs.chooseFiles(dir, {"a.mp4", "b.webm"});
+  dialogs.answerQuestion(SKIP, 0);
+  EXPECT_EQ(files().openClips(), 1);
+  ASSERT_EQ(dialogs.questionsShown().size(), 1u);
+  EXPECT_EQ(dialogs.questionsShown()[0].question.text,
+            "2本のクリップは、変換するとキーの反応が速くなります:\n    a.mp4\n    b.webm\n\n"
+            "変換したコピーの保存先: " + path("prepared"));
+  EXPECT_EQ(clipAt(0, 3), a);
+  EXPECT_EQ(clipAt(0, 4), b);
+  EXPECT_TRUE(preparer.prepared().empty());
+  EXPECT_TRUE(copies().empty());
 }
 
 // The clip layer opens nothing over 4096 pixels (an 8K video) nor a stream

@@ -457,6 +457,36 @@ TEST_F(ToolCommandTest, PrepareReportsEachVideoAndKeymapMakePlacesTheCopies) {
   // Without --prepare the video is refused as before.
   EXPECT_EQ(runVelvamixTool({"keymap", "make", folder.path("plain.kmp"), video}).status, 1);
 }
+
+// prepare --all also prepares clips whose pictures are coded from others, for
+// faster keys; MJPEG and uncompressed clips are kept even so, and without
+// --all every clip is kept. The copy itself is kept by --all.
+TEST_F(ToolCommandTest, PrepareAllAlsoPreparesInterFrameClips) {
+  const std::string h264 = folder.path("keys.mp4"), mjpeg = folder.path("mjpeg.avi");
+  const std::string source = std::string(VELVAMIX_FFMPEG_PATH) +
+                             " -nostdin -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=10:duration=0.5 ";
+  ASSERT_EQ(std::system((source + "-c:v libx264 -pix_fmt yuv420p '" + h264 + "'").c_str()), 0);
+  ASSERT_EQ(std::system((source + "-c:v mjpeg -pix_fmt yuvj420p '" + mjpeg + "'").c_str()), 0);
+  const std::string out = folder.path("copies");
+  struct Case {
+    bool all;
+    std::string clip;
+    std::string outcome;
+  };
+  for (const Case& c : {Case{true, h264, "prepared"}, Case{true, mjpeg, "kept"}, Case{true, good, "kept"},
+                        Case{false, h264, "kept"}, Case{false, mjpeg, "kept"}}) {
+    SCOPED_TRACE(c.clip + (c.all ? " --all" : ""));
+    std::vector<std::string> args{"prepare", "--out", out, c.clip};
+    if (c.all) args.insert(args.begin() + 1, "--all");
+    ToolRun run = runVelvamixTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(c.outcome + " " + c.clip + (c.outcome == "kept" ? "\n" : " -> "), 0), 0u) << run.out;
+  }
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1);
+  const std::string copy = std::filesystem::directory_iterator(out)->path().string();
+  EXPECT_EQ(runVelvamixTool({"check", copy}).status, 0);
+  EXPECT_EQ(runVelvamixTool({"prepare", "--all", "--out", out, copy}).out, "kept " + copy + "\n");
+}
 #endif
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "usage.h"
 
 int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CommandLine line = parseCommandLine("prepare", args, {"fit", "quality", "out"});
+  CommandLine line = parseCommandLine("prepare", args, {"fit", "quality", "out"}, {"all"});
   if (line.help) {
     out << usageText("prepare");
     return 0;
@@ -21,10 +21,16 @@ int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, s
   if (outGiven && folder.empty()) throw UsageError("prepare", "--out wants a folder");
   options.folder = outGiven ? folder : defaultPreparedClipsFolder();
 
+  // --all: clips that play as they are but whose pictures are coded from
+  // others are prepared too, for faster keys.
+  bool all = false;
+  for (const CommandLine::Option& option : line.options) all = all || option.name == "all";
+
   ToolEnvironment environment(&toolClipBackend());
   bool allDone = true;
   for (const std::string& video : line.positional) {
-    if (testClipAcceptance(video).accepted()) {
+    const ClipAcceptance acceptance = testClipAcceptance(video);
+    if (acceptance.accepted() && !(all && acceptance.interFrame)) {
       out << "kept " << printablePath(video) << '\n' << std::flush;
       continue;
     }

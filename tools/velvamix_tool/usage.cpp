@@ -40,7 +40,7 @@ constexpr std::string_view THUMBNAIL_USAGE =
     "written.\n";
 
 constexpr std::string_view PREPARE_USAGE =
-    "usage: velvamix-tool prepare [--fit fill|fit|stretch] [--quality Q] [--out DIR] VIDEO...\n"
+    "usage: velvamix-tool prepare [--all] [--fit fill|fit|stretch] [--quality Q] [--out DIR] VIDEO...\n"
     "\n"
     "Makes a clip the instrument plays (320x240 MJPEG in AVI) of each video FFmpeg\n"
     "opens: its first video stream, turned upright as players show it, at its\n"
@@ -49,6 +49,9 @@ constexpr std::string_view PREPARE_USAGE =
     "  kept VIDEO               (already a clip; nothing is written)\n"
     "  failed VIDEO: REASON\n"
     "\n"
+    "  --all           also prepare clips whose pictures are coded from others\n"
+    "                  (H.264, HEVC, VP9, MPEG-4): their copies give faster keys;\n"
+    "                  MJPEG and uncompressed clips are kept all the same\n"
     "  --fit FIT       how another shape becomes 320x240: fill (default; scale to\n"
     "                  cover, crop the middle), fit (scale inside, black bars) or\n"
     "                  stretch\n"

@@ -1,5 +1,9 @@
 #include "backends/ffmpeg/ffmpeg_demuxer.h"
 
+extern "C" {
+#include <libavcodec/codec_desc.h>
+}
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -50,6 +54,10 @@ void readHeader(Demuxer& d) {
   const AVCodecParameters* par = st->codecpar;
   d.storedBottomUp = par->codec_id == AV_CODEC_ID_RAWVIDEO && par->extradata_size >= 9 &&
                      std::memcmp(par->extradata, "BottomUp", 9) == 0;
+  // Set last: the AVI header read above replaces the whole info. A codec
+  // FFmpeg does not describe counts as coded alone.
+  const AVCodecDescriptor* codec = avcodec_descriptor_get(par->codec_id);
+  d.info.interFrame = codec && !(codec->props & AV_CODEC_PROP_INTRA_ONLY);
 }
 
 }  // namespace

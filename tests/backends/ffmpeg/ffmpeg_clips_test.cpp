@@ -51,6 +51,8 @@ class FfmpegClipsTest : public ::testing::Test {
     make("mjpeg-ntsc.avi", {.frames = 40, .rate = "30000/1001", .encoder = MJPEG});
     make("mjpeg.mkv", {.frames = 45, .encoder = MJPEG});
     make("h264.mp4", {.frames = 60, .encoder = H264});
+    make("hevc.mkv", {.frames = 5, .encoder = "-c:v libx265 -x265-params log-level=error -pix_fmt yuv420p"});
+    make("vp9.webm", {.frames = 5, .encoder = "-c:v libvpx-vp9 -deadline realtime -pix_fmt yuv420p"});
     // The same clip with its rate stored as 30/2 instead of 15/1.
     auto unreduced = fixtures::readFile(clips["raw24.avi"]);
     auto strh = std::search(unreduced.begin(), unreduced.end(), "strh", "strh" + 4);
@@ -120,6 +122,21 @@ TEST_F(FfmpegClipsTest, AcceptanceTestOnRealFiles) {
   EXPECT_EQ(testClipAcceptance(path("raw16.avi")).bitCount, 16);
   EXPECT_EQ(testClipAcceptance(path("raw24-321.avi")).width, 321);
   EXPECT_EQ(testClipAcceptance(path("raw24-239.avi")).height, 239);
+}
+
+// Which clips code pictures from others, as the stream and the acceptance
+// report it: MPEG-4 in AVI too, whose stored header the demuxer reads again.
+TEST_F(FfmpegClipsTest, InterFrameCodecsAreReported) {
+  const std::pair<const char*, bool> cases[] = {
+      {"raw24.avi", false}, {"mjpeg.avi", false}, {"mjpeg.mkv", false}, {"mpeg4.avi", true},
+      {"h264.mp4", true},   {"hevc.mkv", true},   {"vp9.webm", true},
+  };
+  for (const auto& [name, interFrame] : cases) {
+    SCOPED_TRACE(name);
+    const ClipAcceptance acceptance = testClipAcceptance(path(name));
+    EXPECT_TRUE(acceptance.accepted()) << clipVerdictName(acceptance.verdict);
+    EXPECT_EQ(acceptance.interFrame, interFrame);
+  }
 }
 
 TEST_F(FfmpegClipsTest, NonVideoFilesFailAtTheOpen) {

@@ -373,6 +373,14 @@ Mend or remove the file first.</translation>
         <translation>%1 videos are not 320×240 clips and need preparing:</translation>
     </message>
     <message>
+        <source>1本のクリップは、変換するとキーの反応が速くなります:</source>
+        <translation>1 clip gives faster keys once prepared:</translation>
+    </message>
+    <message>
+        <source>%1本のクリップは、変換するとキーの反応が速くなります:</source>
+        <translation>%1 clips give faster keys once prepared:</translation>
+    </message>
+    <message>
         <source>…ほか%1本</source>
         <translation>…and %1 more</translation>
     </message>

@@ -373,6 +373,14 @@
         <translation>%1本のビデオが320×240のクリップではないため、変換が必要です:</translation>
     </message>
     <message>
+        <source>1本のクリップは、変換するとキーの反応が速くなります:</source>
+        <translation>1本のクリップは、変換するとキーの反応が速くなります:</translation>
+    </message>
+    <message>
+        <source>%1本のクリップは、変換するとキーの反応が速くなります:</source>
+        <translation>%1本のクリップは、変換するとキーの反応が速くなります:</translation>
+    </message>
+    <message>
         <source>…ほか%1本</source>
         <translation>…ほか%1本</translation>
     </message>
