@@ -2,6 +2,7 @@
 
 #include "clips/clip_player.h"
 #include "clips/thumbnail.h"
+#include "perform/ready_players.h"
 
 KeySlot::KeySlot() = default;
 KeySlot::~KeySlot() = default;
@@ -24,7 +25,7 @@ int KeySlot::getEffectValue(int32_t& out) const {
   return 1;
 }
 
-int KeySlot::updatePlayer(platform::Clock* clock) {
+int KeySlot::updatePlayer(platform::Clock* clock, ReadyPlayers* ready) {
   if (!hasClip || clipPath.empty()) return 1;
   if (!playing) {
     player.reset();  // closes the clip
@@ -32,6 +33,13 @@ int KeySlot::updatePlayer(platform::Clock* clock) {
   }
   if (player) {
     player->start();  // keeps the clock of a player already started
+    return 1;
+  }
+  // A ready player's clip clock starts now, as an opened one's does.
+  if (ready) player = ready->take(clipPath);
+  if (player) {
+    player->clock = clock;
+    player->start();
     return 1;
   }
   // A clip that cannot be opened keeps its player: it counts as a layer and

@@ -94,7 +94,7 @@ int Keymap::pressKey(uint8_t code) {
   // is neither listed again nor given a second player; its key-up stops it.
   if (slot->hasClip && !slot->playing && layerCount < MAX_LAYERS) {
     slot->playing = true;
-    slot->updatePlayer(clock);
+    slot->updatePlayer(clock, readyPlayers.get());
     layerList[layerCount] = code;
     slot->layerPos = static_cast<int32_t>(layerCount);
     ++layerCount;
@@ -154,6 +154,7 @@ int Keymap::releaseKey(uint8_t code) {
 void Keymap::switchBank(int bank) {
   stopListedLayers(*this);
   currentBank = bank;
+  readyCurrentBank();
 }
 
 // Refused while layers play; the Caps Lock key-up still latches, so the next

@@ -72,6 +72,7 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, std::
   auto clip = std::make_shared<Clip>();
   clip->info = info;
   clip->frames = std::move(frames);
+  std::lock_guard lock(mutex_);
   clips_[path] = std::move(clip);
 }
 
@@ -79,10 +80,12 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, Frame
   auto clip = std::make_shared<Clip>();
   clip->info = info;
   clip->maker = std::move(maker);
+  std::lock_guard lock(mutex_);
   clips_[path] = std::move(clip);
 }
 
 std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {
+  std::lock_guard lock(mutex_);
   auto it = clips_.find(path);
   if (it == clips_.end()) return nullptr;
   ++it->second->opens;
@@ -90,6 +93,7 @@ std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {
 }
 
 int MemoryClips::openCount(const std::string& path) const {
+  std::lock_guard lock(mutex_);
   auto it = clips_.find(path);
   return it == clips_.end() ? 0 : it->second->opens;
 }

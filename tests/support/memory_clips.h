@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ std::vector<uint8_t> packBitmap(int32_t width, int32_t height, uint16_t bitCount
 // each path gets a stream header and either a list of packed frames or a
 // function making frame n (an empty result means "no frame"). Counts opens
 // per path. Streams and decoders keep their clip alive, so a
-// clip may be replaced or removed while players use it.
+// clip may be replaced or removed while players use it. Clips may be opened
+// from several threads at once (players readied ahead); each stream and
+// decoder serves one thread at a time.
 class MemoryClips : public ClipBackend {
  public:
   using FrameMaker = std::function<std::vector<uint8_t>(uint32_t n)>;
@@ -39,6 +42,7 @@ class MemoryClips : public ClipBackend {
   };
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Clip>> clips_;
 };
 
