@@ -10,9 +10,10 @@ class ClipPlayer;
 
 // The most players kept ready at once, besides the one being opened. One
 // ready 320x240 player holds its demuxer, its decoder and one decoded
-// picture: about 1.3 MiB for an H.264 clip and 0.4 MiB for a prepared MJPEG
-// clip (bench/perform ready_player_memory), so a full set costs at most
-// about 32 MiB. A bank with more clips readies the first keys in panel order.
+// picture: about 0.55 MiB for a prepared MJPEG clip and 2.2 MiB for an H.264
+// clip, whose decoder keeps a picture per frame thread
+// (bench/perform/ready_player_memory), so the readying holds at most about
+// 53 MiB. A bank with more clips readies its first keys in panel order.
 constexpr int MAX_READY_PLAYERS = 24;
 
 // Clip players opened ahead on a thread of their own, their first picture
