@@ -28,7 +28,11 @@ int KeySlot::getEffectValue(int32_t& out) const {
 int KeySlot::updatePlayer(platform::Clock* clock, ReadyPlayers* ready) {
   if (!hasClip || clipPath.empty()) return 1;
   if (!playing) {
-    player.reset();  // closes the clip
+    // Closes the clip, on the readying thread where there is one.
+    if (ready)
+      ready->discard(std::move(player));
+    else
+      player.reset();
     return 1;
   }
   if (player) {

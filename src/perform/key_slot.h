@@ -41,7 +41,8 @@ class KeySlot {
 
   // Brings player in line with playing; a new player runs by clock (the
   // program clock when null). It is taken from ready when one of the clip is
-  // ready there, and opened here otherwise.
+  // ready there, and opened here otherwise; a player no longer playing is
+  // closed by ready when given.
   int updatePlayer(platform::Clock* clock = nullptr, ReadyPlayers* ready = nullptr);
 
   // The 32x24 picture of the clip's first frame (perform/key_slot_thumbnail.cpp).

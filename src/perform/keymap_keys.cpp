@@ -27,7 +27,7 @@ void stopListedLayers(Keymap& keymap) {
     if (code == 0) continue;
     if (KeySlot* slot = keymap.slotAt(code)) {
       slot->playing = false;
-      slot->updatePlayer(keymap.clock);
+      slot->updatePlayer(keymap.clock, keymap.readyPlayers.get());
     }
   }
   keymap.layerCount = 0;
@@ -137,7 +137,7 @@ int Keymap::releaseKey(uint8_t code) {
 
   if (slot->hasClip && layerCount > 0 && slot->playing) {
     slot->playing = false;
-    slot->updatePlayer(clock);
+    slot->updatePlayer(clock, readyPlayers.get());
     layerList[slot->layerPos] = 0;
     closeGap(*this, layerList, slot->layerPos, true,
              [](KeySlot& s) -> int32_t& { return s.layerPos; });

@@ -6,7 +6,7 @@
 #include "clips/clip_frame.h"
 #include "clips/clip_player.h"
 
-ReadyPlayers::ReadyPlayers(int cap) : cap_(cap < 0 ? 0 : cap) {}
+ReadyPlayers::ReadyPlayers(int cap) : cap_(cap < 0 ? 0 : cap) { closing_.reserve(MAX_CLOSING_PLAYERS); }
 
 ReadyPlayers::~ReadyPlayers() { stop(); }
 
@@ -26,10 +26,14 @@ void ReadyPlayers::stop() {
   }
   std::vector<Entry> entries;
   std::vector<Entry> pending;
+  std::vector<std::unique_ptr<ClipPlayer>> closing;
+  closing.reserve(MAX_CLOSING_PLAYERS);
   {
     std::lock_guard lock(mutex_);
     entries.swap(entries_);
     pending.swap(pending_);
+    for (auto& player : closing_) closing.push_back(std::move(player));
+    closing_.clear();
     hasPending_ = false;
     stopping_ = false;
   }
@@ -61,6 +65,20 @@ std::unique_ptr<ClipPlayer> ReadyPlayers::take(const std::string& path) {
   }
   if (player) wake_.notify_one();
   return player;
+}
+
+void ReadyPlayers::discard(std::unique_ptr<ClipPlayer> player) {
+  if (!player) return;
+  bool handed = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (worker_.joinable() && !stopping_ && closing_.size() < closing_.capacity()) {
+      closing_.push_back(std::move(player));
+      handed = true;
+    }
+  }
+  if (handed) wake_.notify_one();
+  player.reset();
 }
 
 bool ReadyPlayers::waitUntilSettled(int timeoutMs) {
@@ -100,7 +118,7 @@ ReadyPlayers::Entry* ReadyPlayers::nextToOpen() {
 }
 
 bool ReadyPlayers::settledLocked() const {
-  if (hasPending_ || opening_) return false;
+  if (hasPending_ || opening_ || !closing_.empty()) return false;
   const size_t within = withinCap(entries_);
   for (size_t i = 0; i < within; ++i) {
     if (!entries_[i].player && !entries_[i].failed) return false;
@@ -111,6 +129,14 @@ bool ReadyPlayers::settledLocked() const {
 void ReadyPlayers::run() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
+    if (!closing_.empty()) {
+      std::unique_ptr<ClipPlayer> player = std::move(closing_.back());
+      closing_.pop_back();
+      lock.unlock();
+      player.reset();
+      lock.lock();
+      continue;
+    }
     if (hasPending_) {
       std::vector<Entry> dropped;
       applyPending(dropped);
@@ -123,7 +149,7 @@ void ReadyPlayers::run() {
     Entry* next = nextToOpen();
     if (!next) {
       settled_.notify_all();
-      wake_.wait(lock, [this] { return stopping_ || hasPending_ || nextToOpen(); });
+      wake_.wait(lock, [this] { return stopping_ || hasPending_ || !closing_.empty() || nextToOpen(); });
       continue;
     }
     const std::string path = next->path;

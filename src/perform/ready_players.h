@@ -15,11 +15,14 @@ class ClipPlayer;
 // (bench/perform/ready_player_memory), so the readying holds at most about
 // 53 MiB. A bank with more clips readies its first keys in panel order.
 constexpr int MAX_READY_PLAYERS = 24;
+// Players let go and waiting for the worker to close them; room for more
+// than one tick's key-ups, kept without allocating in the tick.
+constexpr int MAX_CLOSING_PLAYERS = 8;
 
 // Clip players opened ahead on a thread of their own, their first picture
 // decoded, so that a key going down only takes one. The tick's side (want,
-// take) holds the lock for pointer swaps only; opening, decoding and closing
-// all happen on the worker. A clip that does not open is not kept, and its
+// take, discard) holds the lock for pointer swaps only; opening, decoding
+// and closing all happen on the worker. A clip that does not open is not kept, and its
 // key opens it in the tick as without readying.
 class ReadyPlayers {
  public:
@@ -41,7 +44,12 @@ class ReadyPlayers {
   // or null when none is ready yet. The worker then readies another.
   std::unique_ptr<ClipPlayer> take(const std::string& path);
 
-  // Waits until every wanted clip within the cap is ready or failed; false
+  // Closes player on the worker; here when the worker is not running or
+  // already has MAX_CLOSING_PLAYERS to close.
+  void discard(std::unique_ptr<ClipPlayer> player);
+
+  // Waits until every wanted clip within the cap is ready or failed and every
+  // discarded player is closed; false
   // when timeoutMs passed first.
   bool waitUntilSettled(int timeoutMs);
   int readyCount() const;
@@ -71,6 +79,7 @@ class ReadyPlayers {
   std::condition_variable settled_;
   std::vector<Entry> entries_;
   std::vector<Entry> pending_;
+  std::vector<std::unique_ptr<ClipPlayer>> closing_;
   bool hasPending_ = false;
   bool opening_ = false;
   bool stopping_ = false;

@@ -1,5 +1,6 @@
 // Players opened ahead on the readying thread: what a key going down gets
 // from them, and what it does when none is ready.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -63,6 +64,37 @@ class GatedClips : public platform::ClipBackend {
   bool open_ = false;
 };
 
+// Counts the streams closed on the test's thread (the tick) and elsewhere.
+class CloseCountingClips : public platform::ClipBackend {
+ public:
+  explicit CloseCountingClips(platform::ClipBackend& inner) : inner_(inner) {}
+  std::unique_ptr<platform::VideoStream> openStream(const std::string& path) override {
+    auto stream = inner_.openStream(path);
+    if (!stream) return nullptr;
+    return std::make_unique<Stream>(std::move(stream), *this);
+  }
+  std::atomic<int> closedInTick{0};
+  std::atomic<int> closedElsewhere{0};
+
+ private:
+  class Stream : public platform::VideoStream {
+   public:
+    Stream(std::unique_ptr<platform::VideoStream> inner, CloseCountingClips& owner)
+        : inner_(std::move(inner)), owner_(owner) {}
+    ~Stream() override {
+      ++(std::this_thread::get_id() == owner_.tick_ ? owner_.closedInTick : owner_.closedElsewhere);
+    }
+    int info(platform::StreamInfo& out) const override { return inner_->info(out); }
+    std::unique_ptr<platform::FrameDecoder> openFrameDecoder() override { return inner_->openFrameDecoder(); }
+
+   private:
+    std::unique_ptr<platform::VideoStream> inner_;
+    CloseCountingClips& owner_;
+  };
+  platform::ClipBackend& inner_;
+  const std::thread::id tick_ = std::this_thread::get_id();
+};
+
 class ReadyPlayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,6 +117,8 @@ class ReadyPlayersTest : public ::testing::Test {
   }
   void settle() { ASSERT_TRUE(keymap.readyPlayers->waitUntilSettled(SETTLE_MS)); }
   ClipPlayer* playerOf(int index) { return keymap.slotAt(key(index))->player.get(); }
+  // The opens the tick made: this thread's.
+  int tickOpens(const std::string& path) const { return clips.openCountOn(path, std::this_thread::get_id()); }
 
   platform::memory::MemoryClips clips;
   platform::ScopedServices installed{platform::servicesWith({.clips = &clips})};
@@ -107,12 +141,11 @@ TEST_F(ReadyPlayersTest, ReadyPlayerShowsWhatOneOpenedInTheTickShows) {
   keymap.startReadying(MAX_READY_PLAYERS);
   settle();
   EXPECT_EQ(keymap.readyPlayers->readyCount(), 2);
-  const int opensBefore = clips.openCount(clipName(1));
 
   clock.ms = 123457;
   keymap.keyDown(key(0));
   inTick.keyDown(key(0));
-  EXPECT_EQ(clips.openCount(clipName(1)), opensBefore + 1);  // only inTick's
+  EXPECT_EQ(tickOpens(clipName(1)), 1);  // only inTick's
   ClipPlayer* ready = playerOf(0);
   ClipPlayer* opened = inTick.slotAt(key(0))->player.get();
   ASSERT_TRUE(ready && opened);
@@ -139,7 +172,7 @@ TEST_F(ReadyPlayersTest, KeyWhoseClipIsNotReadyOpensItInTheTick) {
   keymap.startReadying(MAX_READY_PLAYERS);
   keymap.keyDown(key(0));
   ASSERT_NE(playerOf(0), nullptr);
-  EXPECT_EQ(clips.openCount(clipName(3)), 1);
+  EXPECT_EQ(tickOpens(clipName(3)), 1);
   EXPECT_FALSE(pixelsOf(*playerOf(0)).empty());
   gated.openGate();
   settle();
@@ -169,7 +202,7 @@ TEST_F(ReadyPlayersTest, BankSwitchReadiesTheNewBank) {
 
   keymap.keyDown(key(5));
   ASSERT_NE(playerOf(5), nullptr);
-  EXPECT_EQ(clips.openCount(clipName(5)), 1);
+  EXPECT_EQ(tickOpens(clipName(5)), 0);
   EXPECT_FALSE(pixelsOf(*playerOf(5)).empty());
 }
 
@@ -177,20 +210,21 @@ TEST_F(ReadyPlayersTest, BankSwitchReadiesTheNewBank) {
 // clip; a key past the cap opens in the tick, and a player taken is replaced
 // without going over the cap.
 TEST_F(ReadyPlayersTest, NoMorePlayersReadyThanTheCap) {
-  for (int index = 0; index < 6; ++index) keymap.assignClip(key(index), clipName(index));
-  keymap.assignClip(key(10), clipName(0));
+  for (int index = 0; index < 6; ++index) keymap.assignClip(key(index), clipName(index == 1 ? 0 : index));
   keymap.startReadying(4);
   settle();
   EXPECT_EQ(keymap.readyPlayers->readyCount(), 4);
-  for (int seed = 0; seed < 6; ++seed) EXPECT_EQ(clips.openCount(clipName(seed)), seed < 4 ? 1 : 0) << seed;
+  const int opened[] = {2, 0, 1, 1, 0, 0};
+  for (int seed = 0; seed < 6; ++seed) EXPECT_EQ(clips.openCount(clipName(seed)), opened[seed]) << seed;
 
   keymap.keyDown(key(5));
-  EXPECT_EQ(clips.openCount(clipName(5)), 1);
+  EXPECT_EQ(tickOpens(clipName(5)), 1);
   EXPECT_FALSE(pixelsOf(*playerOf(5)).empty());
   keymap.keyDown(key(0));
+  EXPECT_EQ(tickOpens(clipName(0)), 0);
   settle();
   EXPECT_EQ(keymap.readyPlayers->readyCount(), 4);
-  EXPECT_EQ(clips.openCount(clipName(0)), 2);
+  EXPECT_EQ(clips.openCount(clipName(0)), 3);  // keys 0 and 1, and key 0's next
 }
 
 // A clip that the readying thread cannot open is tried once; its key tries
@@ -207,6 +241,26 @@ TEST_F(ReadyPlayersTest, ClipThatFailsInTheBackgroundFailsInTheTick) {
   EXPECT_EQ(keymap.layerCount, 1u);
   keymap.keyDown(key(1));
   EXPECT_FALSE(pixelsOf(*playerOf(1)).empty());
+}
+
+// Key-ups hand their players to the readying thread to close; ending the
+// readying closes the ready ones.
+TEST_F(ReadyPlayersTest, KeyUpClosesItsPlayerOffTheTick) {
+  CloseCountingClips counting(clips);
+  platform::ScopedServices countingInstalled(platform::servicesWith({.clips = &counting}));
+  for (int index = 0; index < 3; ++index) keymap.assignClip(key(index), clipName(index));
+  keymap.startReadying(MAX_READY_PLAYERS);
+  for (int round = 0; round < 4; ++round) {
+    settle();
+    for (int index = 0; index < 3; ++index) keymap.keyDown(key(index));
+    for (int index = 0; index < 3; ++index) keymap.keyUp(key(index));
+  }
+  settle();
+  EXPECT_EQ(counting.closedInTick, 0);
+  EXPECT_EQ(counting.closedElsewhere, 12);
+
+  keymap.stopReadying();
+  EXPECT_EQ(counting.closedInTick, 3);  // the ready ones, as the performance ends
 }
 
 }  // namespace

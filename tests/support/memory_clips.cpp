@@ -89,6 +89,7 @@ std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {
   auto it = clips_.find(path);
   if (it == clips_.end()) return nullptr;
   ++it->second->opens;
+  ++it->second->opensByThread[std::this_thread::get_id()];
   return std::make_unique<MemoryStream>(it->second);
 }
 
@@ -96,6 +97,14 @@ int MemoryClips::openCount(const std::string& path) const {
   std::lock_guard lock(mutex_);
   auto it = clips_.find(path);
   return it == clips_.end() ? 0 : it->second->opens;
+}
+
+int MemoryClips::openCountOn(const std::string& path, std::thread::id thread) const {
+  std::lock_guard lock(mutex_);
+  auto it = clips_.find(path);
+  if (it == clips_.end()) return 0;
+  auto opens = it->second->opensByThread.find(thread);
+  return opens == it->second->opensByThread.end() ? 0 : opens->second;
 }
 
 }  // namespace platform::memory

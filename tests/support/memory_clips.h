@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/video_stream.h"
@@ -33,12 +34,16 @@ class MemoryClips : public ClipBackend {
   std::unique_ptr<VideoStream> openStream(const std::string& path) override;
 
   int openCount(const std::string& path) const;
+  // The opens of path made on one thread (the tick's, say, beside the
+  // readying thread's).
+  int openCountOn(const std::string& path, std::thread::id thread) const;
 
   struct Clip {
     StreamInfo info;
     std::vector<std::vector<uint8_t>> frames;
     FrameMaker maker;
     int opens = 0;
+    std::map<std::thread::id, int> opensByThread;
   };
 
  private:

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/stage_choices.h"
@@ -296,10 +297,10 @@ TEST_F(StageOutputTest, PlayersReadiedAheadShowWhatPlayersOpenedInTheTickShow) {
     if (cap > 0) {
       ASSERT_TRUE(keymap().readyPlayers->waitUntilSettled(5000));
     }
-    const int opens = clips.openCount("clip16.avi");
+    const int opens = clips.openCountOn("clip16.avi", std::this_thread::get_id());
     keymap().keyDown(DIK_Q);
     keymap().keyDown(DIK_W);
-    EXPECT_EQ(clips.openCount("clip16.avi"), cap > 0 ? opens : opens + 1);
+    EXPECT_EQ(clips.openCountOn("clip16.avi", std::this_thread::get_id()), cap > 0 ? opens : opens + 1);
     app().frameTick();
     ASSERT_NE(display.lastFrame(), nullptr);
     pictures.push_back(display.lastFrame()->pixels);
