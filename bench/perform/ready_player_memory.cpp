@@ -1,10 +1,13 @@
 // What one ready player costs: the resident memory that N players, each
 // opened and its first picture decoded as the readying thread leaves them,
-// add, divided by N. Clips are made with the ffmpeg command: a prepared
-// MJPEG clip and a 320x240 H.264 clip.
+// add, divided by N; and what a key press and release cost on the tick's
+// thread with players readied ahead and without (the mean of 200, the key's
+// first frame fetched as the mix would). Clips are made with the ffmpeg
+// command: a prepared MJPEG clip and a 320x240 H.264 clip.
 //   ready_player_memory [N]
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "clips/clip_frame.h"
 #include "clips/clip_player.h"
+#include "perform/keymap.h"
+#include "perform/ready_players.h"
 #include "platform/services.h"
 
 namespace {
@@ -32,6 +37,29 @@ bool makeClip(const std::string& path, const std::string& encoder) {
   const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=320x240:rate=30 -t 4 " + encoder +
                               " '" + path + "'";
   return std::system(command.c_str()) == 0;
+}
+
+// Microseconds a press (the player made or taken, its frame fetched) and a
+// release cost on this thread, with readying when cap > 0.
+double pressAndReleaseUs(const std::string& path, int cap) {
+  constexpr int PRESSES = 200;
+  Keymap keymap;
+  keymap.installPresets();
+  const uint8_t code = Keymap::keyCodeForIndex(0);
+  keymap.assignClip(code, path);
+  if (cap > 0) keymap.startReadying(cap);
+  double totalUs = 0;
+  for (int i = 0; i < PRESSES; ++i) {
+    if (keymap.readyPlayers) keymap.readyPlayers->waitUntilSettled(5000);
+    const auto start = std::chrono::steady_clock::now();
+    keymap.keyDown(code);
+    ClipFrame frame;
+    if (KeySlot* slot = keymap.slotAt(code); slot && slot->player) slot->player->currentFrame(frame);
+    keymap.keyUp(code);
+    totalUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  }
+  keymap.stopReadying();
+  return totalUs / PRESSES;
 }
 
 }  // namespace
@@ -68,6 +96,9 @@ int main(int argc, char** argv) {
     const long after = residentKiB();
     std::printf("%-10s %d players: %ld KiB, %.0f KiB a player\n", name.c_str(), count, after - before,
                 static_cast<double>(after - before) / count);
+    players.clear();
+    std::printf("%-10s press and release in the tick: %.1f us opened there, %.1f us readied ahead\n", name.c_str(),
+                pressAndReleaseUs(path, 0), pressAndReleaseUs(path, MAX_READY_PLAYERS));
   }
   std::filesystem::remove_all(dir);
   return status;
