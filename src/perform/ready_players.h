@@ -22,8 +22,8 @@ constexpr int MAX_CLOSING_PLAYERS = 8;
 // Clip players opened ahead on a thread of their own, their first picture
 // decoded, so that a key going down only takes one. The tick's side (want,
 // take, discard) holds the lock for pointer swaps only; opening, decoding
-// and closing all happen on the worker. A clip that does not open is not kept, and its
-// key opens it in the tick as without readying.
+// and closing all happen on the worker. A clip that does not open is not
+// kept, and its key opens it in the tick as without readying.
 class ReadyPlayers {
  public:
   explicit ReadyPlayers(int cap = MAX_READY_PLAYERS);
