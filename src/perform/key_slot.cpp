@@ -2,6 +2,7 @@
 
 #include "clips/clip_player.h"
 #include "clips/thumbnail.h"
+#include "perform/ready_players.h"
 
 KeySlot::KeySlot() = default;
 KeySlot::~KeySlot() = default;
@@ -24,14 +25,25 @@ int KeySlot::getEffectValue(int32_t& out) const {
   return 1;
 }
 
-int KeySlot::updatePlayer(platform::Clock* clock) {
+int KeySlot::updatePlayer(platform::Clock* clock, ReadyPlayers* ready) {
   if (!hasClip || clipPath.empty()) return 1;
   if (!playing) {
-    player.reset();  // closes the clip
+    // Closes the clip, on the readying thread where there is one.
+    if (ready)
+      ready->discard(std::move(player));
+    else
+      player.reset();
     return 1;
   }
   if (player) {
     player->start();  // keeps the clock of a player already started
+    return 1;
+  }
+  // A ready player's clip clock starts now, as an opened one's does.
+  if (ready) player = ready->take(clipPath);
+  if (player) {
+    player->clock = clock;
+    player->start();
     return 1;
   }
   // A clip that cannot be opened keeps its player: it counts as a layer and

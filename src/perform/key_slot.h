@@ -6,6 +6,7 @@
 #include "platform/bitmap.h"
 
 class ClipPlayer;
+class ReadyPlayers;
 struct Thumbnail;
 namespace platform {
 class Clock;
@@ -39,8 +40,10 @@ class KeySlot {
   int getEffectValue(int32_t& out) const;
 
   // Brings player in line with playing; a new player runs by clock (the
-  // program clock when null).
-  int updatePlayer(platform::Clock* clock = nullptr);
+  // program clock when null). It is taken from ready when one of the clip is
+  // ready there, and opened here otherwise; a player no longer playing is
+  // closed by ready when given.
+  int updatePlayer(platform::Clock* clock = nullptr, ReadyPlayers* ready = nullptr);
 
   // The 32x24 picture of the clip's first frame (perform/key_slot_thumbnail.cpp).
   int buildThumbnail();

@@ -19,6 +19,7 @@ class KeyRecordListener;
 class KeymapHooks;
 class MidiFeed;
 class MidiMap;
+class ReadyPlayers;
 namespace platform {
 class MidiInput;
 }
@@ -58,6 +59,10 @@ class Keymap {
   KeyRecordListener* recorder = nullptr;
   KeyRecordFeed* autopilot = nullptr;
 
+  // The players of the current bank's clips opened ahead during a
+  // performance (perform/keymap_ready.cpp); null otherwise.
+  std::unique_ptr<ReadyPlayers> readyPlayers;
+
   // Thumbnail builder, repaints and wait cursor; not owned, may be null.
   KeymapHooks* hooks = nullptr;
 
@@ -96,6 +101,13 @@ class Keymap {
   int openMidi(platform::MidiInput& input, const MidiMap& map);
   int closeMidi();
   int poll();
+
+  // Readying players ahead (perform/keymap_ready.cpp): start opens the
+  // current bank's clips on a thread of its own, readyCurrentBank follows a
+  // bank switch, stop joins the thread and closes what is ready.
+  void startReadying(int cap);
+  void readyCurrentBank();
+  void stopReadying();
 
   // Key handling (perform/keymap_keys.cpp).
   int keyDown(uint8_t code);

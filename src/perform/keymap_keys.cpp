@@ -27,7 +27,7 @@ void stopListedLayers(Keymap& keymap) {
     if (code == 0) continue;
     if (KeySlot* slot = keymap.slotAt(code)) {
       slot->playing = false;
-      slot->updatePlayer(keymap.clock);
+      slot->updatePlayer(keymap.clock, keymap.readyPlayers.get());
     }
   }
   keymap.layerCount = 0;
@@ -94,7 +94,7 @@ int Keymap::pressKey(uint8_t code) {
   // is neither listed again nor given a second player; its key-up stops it.
   if (slot->hasClip && !slot->playing && layerCount < MAX_LAYERS) {
     slot->playing = true;
-    slot->updatePlayer(clock);
+    slot->updatePlayer(clock, readyPlayers.get());
     layerList[layerCount] = code;
     slot->layerPos = static_cast<int32_t>(layerCount);
     ++layerCount;
@@ -137,7 +137,7 @@ int Keymap::releaseKey(uint8_t code) {
 
   if (slot->hasClip && layerCount > 0 && slot->playing) {
     slot->playing = false;
-    slot->updatePlayer(clock);
+    slot->updatePlayer(clock, readyPlayers.get());
     layerList[slot->layerPos] = 0;
     closeGap(*this, layerList, slot->layerPos, true,
              [](KeySlot& s) -> int32_t& { return s.layerPos; });
@@ -154,6 +154,7 @@ int Keymap::releaseKey(uint8_t code) {
 void Keymap::switchBank(int bank) {
   stopListedLayers(*this);
   currentBank = bank;
+  readyCurrentBank();
 }
 
 // Refused while layers play; the Caps Lock key-up still latches, so the next

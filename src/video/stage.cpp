@@ -85,6 +85,7 @@ int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
   mixer->alternateCounter = alternateCounter;
   mixer->effectRack->strobeToggle = strobeToggle;
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
+  if (keymap && target.readyPlayerCap > 0) keymap->startReadying(target.readyPlayerCap);
   if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);
   startPacing();
   // After the full-screen window has the keyboard; the monitor never takes it.
@@ -111,6 +112,7 @@ int Stage::endPerformance(Keymap* keymap) {
   if (keymap) {
     keymap->closeMidi();
     keymap->closeKeyboard();
+    keymap->stopReadying();
   }
   releaseDisplay();
   if (mixer) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "perform/ready_players.h"
 #include "pixels/frame_geometry.h"
 #include "platform/handles.h"
 #include "platform/monitor_window.h"
@@ -37,6 +38,9 @@ struct StageTarget {
   const MidiMap* midiMap = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
+  // How many players of the shown bank are opened ahead, off the tick
+  // (perform/ready_players.h); 0 opens every clip in the tick.
+  int readyPlayerCap = MAX_READY_PLAYERS;
   // Makes the monitor on the screen with these bounds, for a performance
   // that plays on another screen than the editor's; may be empty.
   std::function<std::unique_ptr<platform::MonitorWindow>(const platform::Rect& screen)> makeMonitor;

@@ -72,6 +72,7 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, std::
   auto clip = std::make_shared<Clip>();
   clip->info = info;
   clip->frames = std::move(frames);
+  std::lock_guard lock(mutex_);
   clips_[path] = std::move(clip);
 }
 
@@ -79,19 +80,31 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, Frame
   auto clip = std::make_shared<Clip>();
   clip->info = info;
   clip->maker = std::move(maker);
+  std::lock_guard lock(mutex_);
   clips_[path] = std::move(clip);
 }
 
 std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {
+  std::lock_guard lock(mutex_);
   auto it = clips_.find(path);
   if (it == clips_.end()) return nullptr;
   ++it->second->opens;
+  ++it->second->opensByThread[std::this_thread::get_id()];
   return std::make_unique<MemoryStream>(it->second);
 }
 
 int MemoryClips::openCount(const std::string& path) const {
+  std::lock_guard lock(mutex_);
   auto it = clips_.find(path);
   return it == clips_.end() ? 0 : it->second->opens;
+}
+
+int MemoryClips::openCountOn(const std::string& path, std::thread::id thread) const {
+  std::lock_guard lock(mutex_);
+  auto it = clips_.find(path);
+  if (it == clips_.end()) return 0;
+  auto opens = it->second->opensByThread.find(thread);
+  return opens == it->second->opensByThread.end() ? 0 : opens->second;
 }
 
 }  // namespace platform::memory

@@ -3,7 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/video_stream.h"
@@ -19,7 +21,9 @@ std::vector<uint8_t> packBitmap(int32_t width, int32_t height, uint16_t bitCount
 // each path gets a stream header and either a list of packed frames or a
 // function making frame n (an empty result means "no frame"). Counts opens
 // per path. Streams and decoders keep their clip alive, so a
-// clip may be replaced or removed while players use it.
+// clip may be replaced or removed while players use it. Clips may be opened
+// from several threads at once (players readied ahead); each stream and
+// decoder serves one thread at a time.
 class MemoryClips : public ClipBackend {
  public:
   using FrameMaker = std::function<std::vector<uint8_t>(uint32_t n)>;
@@ -30,15 +34,20 @@ class MemoryClips : public ClipBackend {
   std::unique_ptr<VideoStream> openStream(const std::string& path) override;
 
   int openCount(const std::string& path) const;
+  // The opens of path made on one thread (the tick's, say, beside the
+  // readying thread's).
+  int openCountOn(const std::string& path, std::thread::id thread) const;
 
   struct Clip {
     StreamInfo info;
     std::vector<std::vector<uint8_t>> frames;
     FrameMaker maker;
     int opens = 0;
+    std::map<std::thread::id, int> opensByThread;
   };
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<Clip>> clips_;
 };
 

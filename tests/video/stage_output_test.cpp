@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/stage_choices.h"
@@ -280,3 +281,33 @@ TEST_F(StageOutputTest, TheStateNamesKeysClipsEffectsInOrderAndTheRest) {
 }
 
 }  // namespace
+
+// The bank's players readied ahead or opened in the tick: the same picture,
+// and the key-down opens nothing where they were ready; the performance's
+// end stops the readying.
+TEST_F(StageOutputTest, PlayersReadiedAheadShowWhatPlayersOpenedInTheTickShow) {
+  putSolidClip(DIK_Q, 255, 0, 0);
+  putSolidClip(DIK_W, 0, 0, 255);
+  std::vector<std::vector<uint16_t>> pictures;
+  for (int cap : {0, MAX_READY_PLAYERS}) {
+    SCOPED_TRACE(cap);
+    target.readyPlayerCap = cap;
+    enter();
+    ASSERT_EQ(keymap().readyPlayers != nullptr, cap > 0);
+    if (cap > 0) {
+      ASSERT_TRUE(keymap().readyPlayers->waitUntilSettled(5000));
+    }
+    const int opens = clips.openCountOn("clip16.avi", std::this_thread::get_id());
+    keymap().keyDown(DIK_Q);
+    keymap().keyDown(DIK_W);
+    EXPECT_EQ(clips.openCountOn("clip16.avi", std::this_thread::get_id()), cap > 0 ? opens : opens + 1);
+    app().frameTick();
+    ASSERT_NE(display.lastFrame(), nullptr);
+    pictures.push_back(display.lastFrame()->pixels);
+    keymap().keyUp(DIK_Q);
+    keymap().keyUp(DIK_W);
+    app().leaveFullScreen();
+    EXPECT_EQ(keymap().readyPlayers, nullptr);
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
