@@ -13,10 +13,12 @@
 #include "video/blender.h"
 #include "video/effect_rack.h"
 #include "video/frame_surface.h"
+#include "video/layer_workers.h"
 
 Mixer::Mixer() : blender(std::make_unique<Blender>(&keymap)), effectRack(std::make_unique<EffectRack>()) {}
 
 Mixer::~Mixer() {
+  workers_.reset();
   blender.reset();
   effectRack.reset();
 }
@@ -39,6 +41,26 @@ void convertInto(ClipPlayer* player, platform::Surface* surface) {
 }
 
 }  // namespace
+
+void Mixer::convertLayers(const std::array<ClipPlayer*, KEY_LIST_SIZE>& players, uint32_t n) {
+  // Each job writes its own surface and reads its own player's decoder; a
+  // player listed twice would share its decoder between two jobs.
+  std::array<uint32_t, MAX_LAYERS> jobs{};
+  uint32_t count = 0;
+  bool shared = false;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!players[i] || !layerSurface(layerSurfaces, i)) continue;
+    for (uint32_t j = 0; j < count; ++j) shared = shared || players[jobs[j]] == players[i];
+    jobs[count++] = i;
+  }
+  auto convert = [&](uint32_t job) { convertInto(players[jobs[job]], layerSurface(layerSurfaces, jobs[job])); };
+  if (count <= 1 || shared) {
+    for (uint32_t job = 0; job < count; ++job) convert(job);
+    return;
+  }
+  if (!workers_) workers_ = std::make_unique<LayerWorkers>(MAX_LAYERS - 1);
+  workers_->run(count, convert);
+}
 
 int Mixer::mixFrame() {
   std::array<ClipPlayer*, KEY_LIST_SIZE> players{};
@@ -67,10 +89,13 @@ int Mixer::mixFrame() {
       ++alternateCounter;
     }
   } else {
+    // A conversion writes only its own layer's surface, and the blend of
+    // layer i only surfaces i - 1 and i: all conversions first, then the
+    // blends in their order, give what converting as each blend comes gives.
+    convertLayers(players, n);
     for (uint32_t i = 0; i < n; ++i) {
       if (!players[i]) continue;
       platform::Surface* upper = layerSurface(layerSurfaces, i);
-      convertInto(players[i], upper);
       if (i == 0 || !upper) continue;
       platform::Surface* lower = layerSurface(layerSurfaces, i - 1);
       if (!lower) continue;

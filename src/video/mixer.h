@@ -1,12 +1,16 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "perform/constants.h"
 #include "video/surface_slots.h"
 
+class ClipPlayer;
 class Keymap;
 class Blender;
 class EffectRack;
+class LayerWorkers;
 
 // Makes one picture per frame tick from the keymap's layers, blend mode and
 // effects.
@@ -28,6 +32,14 @@ class Mixer {
   uint32_t alternateCounter = 0;
 
   int pollInput();
+  // Converts the listed layers' current frames into their surfaces, side by
+  // side when more than one plays; blending waits for all of them.
   int mixFrame();
   int applyTrail(platform::Surface& surface);
+
+ private:
+  void convertLayers(const std::array<ClipPlayer*, KEY_LIST_SIZE>& players, uint32_t n);
+
+  // Started at the first tick with two layers, joined with the mixer.
+  std::unique_ptr<LayerWorkers> workers_;
 };

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "clips/clip_player.h"
@@ -12,6 +16,7 @@
 #include "support/memory_clips.h"
 #include "video/effect_rack.h"
 #include "video/mixer.h"
+#include "serial_mix.h"
 #include "video_test_support.h"
 
 using platform::GREEN_MASK_555;
@@ -384,6 +389,114 @@ TEST_F(MixerTest, WithoutKeymapOrSurfacesNothingHappens) {
   holdEffect(FX_TRAIL);
   EXPECT_EQ(bare.mixFrame(), 1);  // no surfaces given
   EXPECT_EQ(bare.pollInput(), 1);  // no keyboard open
+}
+
+// Frame n of clip `seed`: every pixel its own colour, different in every frame.
+std::vector<uint8_t> movingFrame(uint32_t seed, uint32_t n) {
+  std::vector<uint8_t> rows(FRAME_BYTES);
+  uint32_t state = seed * 7919u + n;
+  for (auto& byte : rows) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  return platform::memory::packBitmap(320, 240, 24, std::move(rows));
+}
+
+TEST_F(MixerTest, ThreeLayersMixAsOneThreadMixesThemInEveryMode) {
+  const platform::StreamInfo moving{1, 30, 90};
+  for (uint32_t clip = 0; clip < 3; ++clip)
+    clips_.addClip("moving" + std::to_string(clip), moving, [clip](uint32_t n) { return movingFrame(clip, n); });
+  const std::vector<uint16_t> fills = {0x1110, 0x1111, 0x1112};
+  for (int32_t mode : std::initializer_list<int32_t>{BLEND_SELF_KEY, BLEND_CROSSFADE, BLEND_DIFFERENCE, BLEND_BLUE_KEY, 0x200}) {
+    dropLayers();
+    keymap().blendMode = mode;
+    for (uint32_t clip = 0; clip < 3; ++clip) addLayer("moving" + std::to_string(clip));
+    std::vector<ClipPlayer*> players;
+    for (uint32_t i = 0; i < 3; ++i) players.push_back(keymap().slotAt(keymap().layerList[i])->player.get());
+    for (int32_t ms : {0, 40, 1000}) {
+      clock_.ms = ms;
+      makeSurfaces(GREEN_MASK_565);
+      mixer_.mixFrame();
+      const auto expected = serialMix(players, keymap(), GREEN_MASK_565, fills);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pixelsOf(layer(i)) == expected[i]) << "mode " << mode << " at " << ms << " ms, surface " << i;
+    }
+  }
+}
+
+// Which threads ran the clips' decoders.
+struct DecodingThreads {
+  std::mutex mutex;
+  std::set<std::thread::id> seen;
+  platform::memory::MemoryClips::FrameMaker maker(Bgr colour, std::chrono::milliseconds delay = {}) {
+    return [this, colour, delay](uint32_t) {
+      std::this_thread::sleep_for(delay);
+      std::lock_guard lock(mutex);
+      seen.insert(std::this_thread::get_id());
+      return solidFrame(colour);
+    };
+  }
+};
+
+TEST_F(MixerTest, LayersDecodeSideBySideOnThreadsKeptFromTickToTick) {
+  DecodingThreads threads;
+  const platform::StreamInfo slow{1, 1, 100};  // a new frame every second
+  clips_.addClip("a", slow, threads.maker(WHITE));
+  clips_.addClip("b", slow, threads.maker(UPPER));
+  clips_.addClip("c", slow, threads.maker(GREY));
+  addLayer("a");
+  mixer_.mixFrame();
+  EXPECT_EQ(threads.seen, std::set{std::this_thread::get_id()}) << "one layer decodes on the tick's own thread";
+
+  addLayer("b");
+  addLayer("c");
+  std::set<std::thread::id> first;
+  for (int tick = 0; tick < 4; ++tick) {
+    threads.seen.clear();
+    clock_.ms += 1000;  // a new frame, so every decoder runs
+    mixer_.mixFrame();
+    EXPECT_EQ(threads.seen.size(), 3u);
+    EXPECT_TRUE(threads.seen.count(std::this_thread::get_id()));
+    if (tick == 0) first = threads.seen;
+    EXPECT_EQ(threads.seen, first) << "tick " << tick << " ran on other threads";
+  }
+}
+
+TEST_F(MixerTest, BlendingWaitsForTheSlowestLayer) {
+  DecodingThreads threads;
+  clips_.addClip("slow", info_, threads.maker(GREY, std::chrono::milliseconds(30)));
+  keymap().blendMode = BLEND_DIFFERENCE;
+  addLayer("white");
+  addLayer("upper");
+  addLayer("slow");
+  mixer_.mixFrame();
+  EXPECT_EQ(everywhere(1), 0x03FF);
+  EXPECT_EQ(everywhere(2), 0x802F) << "the top layer was blended before its frame was in";
+}
+
+TEST_F(MixerTest, ALayerWhoseDecodeFailsKeepsItsSurfaceBesideParallelLayers) {
+  clips_.addClip("broken", info_, [](uint32_t) { return std::vector<uint8_t>{}; });
+  keymap().blendMode = 0x200;  // no operator: each surface shows its own layer
+  addLayer("white");
+  addLayer("broken");
+  addLayer("upper");
+  mixer_.mixFrame();
+  EXPECT_EQ(mixer_.resultCount, 3u);
+  EXPECT_EQ(everywhere(0), 0xFFFF);
+  EXPECT_EQ(everywhere(1), 0x1111);
+  EXPECT_EQ(everywhere(2), 0xFC00);
+}
+
+TEST_F(MixerTest, OnePlayerListedTwiceIsConvertedOnOneThread) {
+  DecodingThreads threads;
+  clips_.addClip("a", info_, threads.maker(UPPER));
+  keymap().blendMode = 0x200;
+  addLayer("a");
+  keymap().layerList[keymap().layerCount++] = keymap().layerList[0];
+  mixer_.mixFrame();
+  EXPECT_EQ(threads.seen, std::set{std::this_thread::get_id()});
+  EXPECT_EQ(everywhere(0), 0xFC00);
+  EXPECT_EQ(everywhere(1), 0xFC00);
 }
 
 }  // namespace

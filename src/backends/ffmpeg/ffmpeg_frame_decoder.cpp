@@ -17,6 +17,7 @@ namespace {
 // Up to this many frames ahead the decoder reads on instead of seeking.
 constexpr int64_t FORWARD_LIMIT = 12;
 constexpr int MAX_DECODE_ERRORS = 64;
+constexpr int DECODER_THREADS = 1;
 
 // Raw RGB and palette pictures are handed out as stored; everything else is
 // converted to 24-bit BGR.
@@ -51,8 +52,14 @@ bool FfmpegFrameDecoder::open() {
   frame_ = av_frame_alloc();
   if (!codec_ || !packet_ || !frame_) return false;
   if (avcodec_parameters_to_context(codec_, par) < 0) return false;
-  // One thread: frames come out as soon as their packet went in.
-  codec_->thread_count = 1;
+  // One thread: frames come out as soon as their packet went in, and an
+  // open starts no threads. Measured at 320x240 (bench/clips
+  // decoder_threads_bench), one thread opens fastest for every codec (H.264
+  // 0.78 ms against 1.0 ms with two frame threads and 7 ms with one per
+  // core) and decodes on as fast as two slice threads; frame threads cost
+  // more than they give there. Layers decode side by side in the mixer.
+  codec_->thread_count = DECODER_THREADS;
+  codec_->thread_type = 0;
   // Pictures that grow beyond the stream's declared size mid-stream stop
   // at the same limit.
   codec_->max_pixels = int64_t{MAX_STREAM_SIDE} * MAX_STREAM_SIDE;
