@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "display_fixture.h"
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
+#include "platform/pacing_clock.h"
 #include "platform/services.h"
 #include "platform/surface.h"
 #include "video/mixer.h"
@@ -314,6 +316,43 @@ TEST_F(DisplayFixture, APassTakesItsEventsBeforeThePictureThatCountsThem) {
   EXPECT_EQ(display.presentCount(), 1);
   ASSERT_EQ(keymap().layerCount, 1u);
   EXPECT_EQ(keymap().layerList[0], DIK_Q);
+  app().leaveFullScreen();
+}
+
+// A pacing clock on which a key comes in from the window system while the
+// tick waits.
+class KeyDuringTheWait : public platform::ManualPacingClock {
+ public:
+  void sleepUs(int64_t us) override {
+    ManualPacingClock::sleepUs(us);
+    if (arrives) arrived.push_back(*arrives);
+    arrives.reset();
+  }
+  std::optional<uint8_t> arrives;
+  std::vector<uint8_t> arrived;  // in the window system, until the pass takes its events
+};
+
+TEST_F(DisplayFixture, AKeyThatComesDuringTheWaitIsInThePictureOfThatPass) {
+  KeyDuringTheWait pacing;
+  platform::ScopedServices paced(platform::servicesWith({.pacingClock = &pacing}));
+  putSolidClip(DIK_Q, 0, 0, 255);
+  app().enterFullScreen();
+  ASSERT_TRUE(app().paced());
+  auto takeEvents = [&] {
+    for (uint8_t code : pacing.arrived) input.keyDown(code);
+    pacing.arrived.clear();
+  };
+  app().performancePass(takeEvents);  // the first tick is due at once
+  EXPECT_EQ(pacing.sleeps, 0);
+  EXPECT_EQ(keymap().layerCount, 0u);
+
+  pacing.arrives = DIK_Q;
+  app().performancePass(takeEvents);
+  EXPECT_EQ(pacing.sleeps, 1);
+  ASSERT_EQ(keymap().layerCount, 1u);
+  EXPECT_EQ(display.presentCount(), 2);
+  ASSERT_NE(display.lastFrame(), nullptr);
+  EXPECT_EQ(display.lastFrame()->at(50, 60), 0x001F);
   app().leaveFullScreen();
 }
 

@@ -87,10 +87,16 @@ stop_demo() {
   trap - EXIT
 }
 
-# The accelerated renderer is the program's default; once in RGB555 too.
-check_picture accelerated
+# GL under Xvfb is a software rasteriser, which the program passes over for
+# its own software path; named, the GL renderer is still used. Once in RGB555
+# too.
+check_picture default
+[ "$renderer" = software ] || fail "the default on a software GL is the $renderer renderer"
 stop_demo
-check_picture accelerated555 --rgb555
+SDL_RENDER_DRIVER=opengl check_picture opengl
+[ "$renderer" = opengl ] || fail "SDL_RENDER_DRIVER=opengl gave the $renderer renderer"
+stop_demo
+SDL_RENDER_DRIVER=opengl check_picture opengl555 --rgb555
 stop_demo
 check_picture bars --software
 

@@ -49,7 +49,9 @@ thumbnails_shown() {
 title="VelvamixFree ver.0.92 - demo.kmp"
 
 step "start with the demo keymap"
-"$velvamix" "$keymap" &
+# Its error output is kept to read and still shown.
+rm -f "$shots/stderr.txt"
+"$velvamix" "$keymap" 2> >(tee "$shots/stderr.txt" >&2) &
 pid=$!
 if ! wait_for '[ -n "$(window_named "$title")" ]' 20; then
   fail "no editor window titled \"$title\""
@@ -69,6 +71,11 @@ sleep 0.2
 xdotool key alt+m
 wait_for '[ -z "$(window_named "$title")" ]' 10 || fail "the editor window stayed after Alt+M"
 wait_for performance_shown 10 || fail "no full-screen window after Alt+M"
+# GL under Xvfb is a software rasteriser (or missing): the program's own
+# software path draws, not SDL's GL renderer.
+wait_for 'grep -q "performance on the" "$shots/stderr.txt"' 5
+grep -q "^velvamix: performance on the software renderer" "$shots/stderr.txt" ||
+  fail "the performance is not on the software renderer: $(grep "performance on the" "$shots/stderr.txt")"
 
 step "holding Q shows the blue-shapes clip full screen"
 xdotool mousemove 640 512

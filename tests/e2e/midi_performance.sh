@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb with MIDI: first with no MIDI system (it must
-# start and perform as before, one line on the standard error at most), then
+# start and perform as before, one line on the standard error at most
+# besides the one naming the performance's renderer), then
 # on a JACK dummy server, where a pad's note-on shows its key's clip full
 # screen.
 #   midi_performance.sh VELVAMIX DEMO.kmp MIDI_SEND WITH_JACK JACKD SHOTS
@@ -44,7 +45,7 @@ if perform nomidi; then
   xdotool keyup q
 fi
 finish
-lines=$(wc -l <"$shots/nomidi.stderr")
+lines=$(grep -vc '^velvamix: performance on the ' "$shots/nomidi.stderr")
 [ "$lines" -le 1 ] || { fail "nomidi: $lines lines on the standard error"; cat "$shots/nomidi.stderr" >&2; }
 
 echo "== a pad on JACK"

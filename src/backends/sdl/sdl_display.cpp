@@ -1,8 +1,11 @@
 #include "backends/sdl/sdl_display.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "backends/sdl/gl_renderer_string.h"
 #include "backends/sdl/integer_scaler.h"
+#include "backends/sdl/renderer_choice.h"
 #include "backends/sdl/sdl_full_screen_window.h"
 #include "backends/sdl/sdl_video.h"
 
@@ -168,11 +171,26 @@ int SdlScreen::useWindow(SdlFullScreenWindow& target) {
   window = &target;
   target.attachScreen(this);
   uint32_t vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  if (!options.software) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_ACCELERATED | vsync);
+  RendererFacts facts;
+  facts.softwareAsked = options.software;
+  if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) facts.requestedDriver = driver;
+  if (const char* driver = SDL_GetCurrentVideoDriver()) facts.videoDriver = driver;
+  if (chooseRendererPath(facts) == RendererPath::Accelerated) {
+    renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_ACCELERATED | vsync);
+    SDL_RendererInfo info;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name) facts.driverName = info.name;
+    // SDL's GL renderers leave their context current once made.
+    if (renderer && facts.driverName.rfind("opengl", 0) == 0) facts.glRenderer = currentGlRenderer();
+    if (renderer && chooseRendererPath(facts) == RendererPath::Software) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+  }
   // The software renderer draws into the window's framebuffer; left to
   // itself SDL shows that through an OpenGL texture, which under a software
   // GL costs most of a core. The window system's own image is far cheaper.
-  if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL decides that once, at the first window framebuffer: set before it.
+  if (!renderer && showsFramebufferItself(facts.videoDriver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE | vsync);
   if (!renderer) renderer = SDL_CreateRenderer(target.sdlWindow(), -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) return 0;
@@ -184,6 +202,8 @@ int SdlScreen::useWindow(SdlFullScreenWindow& target) {
     vsync = accelerated && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     rendererName = info.name ? info.name : "";
   }
+  std::fprintf(stderr, "%s\n",
+               rendererLine(facts, accelerated ? RendererPath::Accelerated : RendererPath::Software).c_str());
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "backends/sdl/integer_scaler.h"
+#include "backends/sdl/renderer_choice.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_full_screen_window.h"
@@ -79,6 +80,61 @@ TEST(IntegerScaler, WidensByRepeatingTopBitsAndMakesWholeBlocks) {
     for (int x = 0; x < 9; ++x) EXPECT_EQ(at(x, y), widenPixel(src[y / 3][x / 3], platform::GREEN_MASK_565));
     EXPECT_EQ(at(9, y), 0xABABABABu);  // past the picture: untouched
   }
+}
+
+TEST(RendererChoice, ASoftwareRasteriserOrARequestTakesTheSoftwarePathAndAGpuKeepsItsRenderer) {
+  using platform::sdl::RendererPath;
+  const std::string llvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+  struct Row {
+    const char* what;
+    platform::sdl::RendererFacts facts;
+    RendererPath path;
+  };
+  const Row rows[] = {
+      {"llvmpipe", {.videoDriver = "x11", .driverName = "opengl", .glRenderer = llvmpipe}, RendererPath::Software},
+      {"softpipe", {.videoDriver = "x11", .driverName = "opengl", .glRenderer = "softpipe"}, RendererPath::Software},
+      {"swrast", {.videoDriver = "x11", .driverName = "opengl", .glRenderer = "Software Rasterizer"},
+       RendererPath::Software},
+      {"llvmpipe on GLES", {.videoDriver = "x11", .driverName = "opengles2", .glRenderer = llvmpipe},
+       RendererPath::Software},
+      {"GL on a software Vulkan",
+       {.videoDriver = "x11", .driverName = "opengl", .glRenderer = "zink (" + llvmpipe + ")"},
+       RendererPath::Software},
+      {"a GPU whose string names LLVM",
+       {.videoDriver = "x11",
+        .driverName = "opengl",
+        .glRenderer = "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49)"},
+       RendererPath::Accelerated},
+      {"a GPU", {.videoDriver = "x11", .driverName = "opengl", .glRenderer = "NVIDIA GeForce GTX 1650/PCIe/SSE2"},
+       RendererPath::Accelerated},
+      {"a GPU on GLES",
+       {.videoDriver = "x11", .driverName = "opengles2", .glRenderer = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"},
+       RendererPath::Accelerated},
+      // SDL 2 shows a software renderer's picture on Wayland through GL only.
+      {"llvmpipe on Wayland", {.videoDriver = "wayland", .driverName = "opengl", .glRenderer = llvmpipe},
+       RendererPath::Accelerated},
+      {"SDL_RENDER_DRIVER=software", {.requestedDriver = "software", .videoDriver = "x11"}, RendererPath::Software},
+      {"SDL_RENDER_DRIVER=SOFTWARE", {.requestedDriver = "SOFTWARE", .videoDriver = "x11"}, RendererPath::Software},
+      {"SDL_RENDER_DRIVER=software on Wayland", {.requestedDriver = "software", .videoDriver = "wayland"},
+       RendererPath::Software},
+      {"the options ask", {.softwareAsked = true, .videoDriver = "x11"}, RendererPath::Software},
+      {"a driver named is kept",
+       {.requestedDriver = "opengl", .videoDriver = "x11", .driverName = "opengl", .glRenderer = llvmpipe},
+       RendererPath::Accelerated},
+      {"nothing known yet", {.videoDriver = "x11"}, RendererPath::Accelerated},
+      {"a GL string that cannot be read", {.videoDriver = "x11", .driverName = "opengl"}, RendererPath::Accelerated},
+      {"a renderer without GL", {.videoDriver = "x11", .driverName = "vulkan"}, RendererPath::Accelerated},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(platform::sdl::chooseRendererPath(row.facts) == RendererPath::Software, row.path == RendererPath::Software)
+        << row.what;
+  }
+  // Only where the window system shows the framebuffer is SDL told to leave GL out of it.
+  EXPECT_TRUE(platform::sdl::showsFramebufferItself("x11"));
+  EXPECT_TRUE(platform::sdl::showsFramebufferItself("dummy"));
+  EXPECT_FALSE(platform::sdl::showsFramebufferItself("wayland"));
+  EXPECT_FALSE(platform::sdl::showsFramebufferItself("KMSDRM"));
+  EXPECT_FALSE(platform::sdl::showsFramebufferItself(""));
 }
 
 // The real SDL layer on a display without a screen: SDL's dummy video
@@ -222,6 +278,23 @@ INSTANTIATE_TEST_SUITE_P(Formats, SdlPresentTest,
                            return info.param.greenMask == platform::GREEN_MASK_555 ? std::string("RGB555")
                                                                                    : std::string("RGB565");
                          });
+
+// SDL_RENDER_DRIVER=software is the software path too: the window system's
+// image, not SDL's GL texture in front of the framebuffer.
+TEST_F(SdlDisplayTest, TheSoftwareDriverNamedInTheEnvironmentShowsThroughTheWindowSystemsImage) {
+  options.software = false;
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);  // another test of this process may have set it
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  start();
+  app().enterFullScreen();
+  unsetenv("SDL_RENDER_DRIVER");
+  ASSERT_TRUE(app().fullScreen);
+  EXPECT_EQ(platform::sdl::rendererName(*sdlWindow), "software");
+  const char* framebufferAcceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  ASSERT_NE(framebufferAcceleration, nullptr);
+  EXPECT_STREQ(framebufferAcceleration, "0");
+  EXPECT_EQ(app().frameTick(), 1);
+}
 
 TEST_F(SdlDisplayTest, EachFillCoversItsRectangleOnTheSoftwareRenderer) {
   start();
