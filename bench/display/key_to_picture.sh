@@ -51,15 +51,8 @@ case $codec in
 esac
 
 work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/display/program_on_xvfb.sh
+trap 'stop_program; rm -rf "$work"' EXIT
 
 for colour in red blue; do
   # shellcheck disable=SC2086  # the encoder options are words
@@ -68,36 +61,7 @@ for colour in red blue; do
 done
 "$tool" keymap make "$work/keys.kmp" --at 0:Q "$work/red.$ext" --at 0:W "$work/blue.$ext" >/dev/null
 
-export QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 LC_ALL=C.UTF-8 LANGUAGE=en
-"$velvamix" "$work/keys.kmp" >"$work/out" 2>&1 &
-pid=$!
-
-# Polls the command $1 every 0.1 s for at most $2 seconds.
-wait_for() {
-  local tries=$(($2 * 10))
-  while ! eval "$1" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-editor_window() { xwininfo -root -children 2>/dev/null | awk '/"VelvamixFree[^"]*keys\.kmp"/ { print $1; exit }'; }
-performance_window() { xwininfo -root -children 2>/dev/null | awk '/ 1280x1024\+0\+0 / { print $1; exit }'; }
-performance_shown() {
-  local w
-  w=$(performance_window)
-  [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable
-}
-
-wait_for '[ -n "$(editor_window)" ]' 30 || { echo "no editor window" >&2; cat "$work/out" >&2; exit 1; }
-editor=$(editor_window)
-# Without a window manager keys go to the window under the pointer.
-xdotool mousemove --window "$editor" 300 200
-sleep 0.5
-xdotool key alt+m
-wait_for performance_shown 15 || { echo "no performance after Alt+M" >&2; cat "$work/out" >&2; exit 1; }
-xdotool mousemove 640 512
-sleep 1
+start_performance "$work/keys.kmp"
 
 "$python" - "$presses" <<'EOF'
 import random
