@@ -2,8 +2,9 @@
 # Xvfb: start_performance KEYMAP starts $velvamix on the keymap (English
 # texts, X11 for Qt and SDL, SDL's choice of renderer unless
 # SDL_RENDER_DRIVER says otherwise), enters the performance with Alt+M and
-# leaves the pointer on it, so keys reach it; $pid is the program. The
-# caller sets $velvamix and $work and calls stop_program on exit.
+# leaves the pointer on it, so keys reach it; $pid is the program. Its
+# settings and takes stay in $work. The caller sets $velvamix and $work and
+# calls stop_program on exit.
 
 pid=
 
@@ -36,7 +37,8 @@ performance_shown() {
 start_performance() {
   local keymap=$1 name
   name=$(basename "$keymap")
-  QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 LC_ALL=C.UTF-8 LANGUAGE=en "$velvamix" "$keymap" >"$work/out" 2>&1 &
+  HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 \
+    LC_ALL=C.UTF-8 LANGUAGE=en "$velvamix" "$keymap" >"$work/out" 2>&1 &
   pid=$!
   wait_for '[ -n "$(editor_window "$name")" ]' 30 || { echo "no editor window" >&2; cat "$work/out" >&2; return 1; }
   # Without a window manager keys go to the window under the pointer.
