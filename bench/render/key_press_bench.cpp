@@ -98,7 +98,6 @@ class PacedRender {
     started_ = renderer_->start(keymap, error_);
     next_ = SteadyClock::now();
   }
-  ~PacedRender() { renderer_.reset(); }
   PacedRender(const PacedRender&) = delete;
   PacedRender& operator=(const PacedRender&) = delete;
 
