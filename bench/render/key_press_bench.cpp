@@ -5,7 +5,8 @@
 // BM_keyPress: 600 ticks with one key held against 600 ticks with it
 // pressed and released on alternate ticks; the time shown is the
 // difference per press. BM_twentyKeysAtOnce: ticks in which 20 keys of 20
-// different clips go down together; the time shown is the longest tick.
+// different clips go down together; the time shown is the longest tick of
+// the run, the counters say whether it was a chord's tick or another.
 //
 // The ticks are paced at 60 Hz of wall time and only the ticks themselves
 // are timed: what the program does between ticks (work of its own threads)
@@ -145,8 +146,8 @@ struct Installed {
 
 // Runs TICKS ticks, the key held throughout or pressed on even ticks and
 // released on odd ones; the sum of the tick lengths in ms, negative on a
-// failure.
-double renderTicks(const std::string& keymap, bool alternate, std::string& error) {
+// failure. pressSum adds up the ticks in which the key went down.
+double renderTicks(const std::string& keymap, bool alternate, double& pressSum, std::string& error) {
   PacedRender render(keymap);
   if (!render.started()) {
     error = render.error();
@@ -164,6 +165,7 @@ double renderTicks(const std::string& keymap, bool alternate, std::string& error
     const double ms = render.tick(alternate ? keys(1, t % 2 == 0, t) : none);
     if (ms < 0) return error = render.error(), -1;
     total += ms;
+    if (alternate && t % 2 == 0) pressSum += ms;
   }
   return total;
 }
@@ -173,11 +175,11 @@ void BM_keyPress(benchmark::State& state) {
   state.SetLabel(CODECS[codec].name);
   if (!clipSet().error.empty()) return state.SkipWithError(clipSet().error.c_str());
   Installed installed;
-  double heldSum = 0, alternateSum = 0;
+  double heldSum = 0, alternateSum = 0, pressSum = 0, unused = 0;
   for (auto _ : state) {
     std::string error;
-    const double held = renderTicks(clipSet().keymap[codec], false, error);
-    const double alternate = held < 0 ? -1 : renderTicks(clipSet().keymap[codec], true, error);
+    const double held = renderTicks(clipSet().keymap[codec], false, unused, error);
+    const double alternate = held < 0 ? -1 : renderTicks(clipSet().keymap[codec], true, pressSum, error);
     if (alternate < 0) return state.SkipWithError(error.c_str());
     heldSum += held;
     alternateSum += alternate;
@@ -186,8 +188,11 @@ void BM_keyPress(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["held_tick_ms"] = heldSum / n / TICKS;
   state.counters["alternate_tick_ms"] = alternateSum / n / TICKS;
-  // Signed, so that a press cheaper than a held tick shows as such.
+  // Signed (the time shown stops at 0): the ticks between presses play no
+  // layer, so a press cheaper than a held layer's tick makes it negative.
   state.counters["press_ms"] = (alternateSum - heldSum) / n / (TICKS / 2);
+  // The ticks of the presses alone, to set beside a held tick.
+  state.counters["press_tick_ms"] = pressSum / n / (TICKS / 2);
 }
 
 void BM_twentyKeysAtOnce(benchmark::State& state) {
@@ -195,27 +200,36 @@ void BM_twentyKeysAtOnce(benchmark::State& state) {
   state.SetLabel(CODECS[codec].name);
   if (!clipSet().error.empty()) return state.SkipWithError(clipSet().error.c_str());
   Installed installed;
-  double longest = 0, strikeSum = 0, otherSum = 0;
+  double longestStrike = 0, longestOther = 0, strikeSum = 0, otherSum = 0;
   int strikes = 0, others = 0;
   for (auto _ : state) {
     PacedRender render(clipSet().keymap[codec]);
     if (!render.started()) return state.SkipWithError(render.error().c_str());
-    double longestHere = 0;
     const std::vector<ScriptedKeyEvent> none;
+    // Half a second on the stage before the first chord, as a performer
+    // takes at least that to strike after entering.
+    for (int t = 0; t < FPS / 2; ++t) {
+      if (render.tick(none) < 0) return state.SkipWithError(render.error().c_str());
+    }
+    double longestHere = 0;
     for (int s = 0; s < STRIKES; ++s) {
       for (int t = 0; t < 2 * CHORD_TICKS; ++t) {
         const bool strike = t == 0;
-        const double ms = render.tick(strike ? keys(STRUCK_KEYS, true, 0) : t == CHORD_TICKS ? keys(STRUCK_KEYS, false, 0) : none);
+        const double ms =
+            render.tick(strike ? keys(STRUCK_KEYS, true, 0) : t == CHORD_TICKS ? keys(STRUCK_KEYS, false, 0) : none);
         if (ms < 0) return state.SkipWithError(render.error().c_str());
         longestHere = std::max(longestHere, ms);
+        double& longest = strike ? longestStrike : longestOther;
+        longest = std::max(longest, ms);
         (strike ? strikeSum : otherSum) += ms;
         ++(strike ? strikes : others);
       }
     }
-    longest = std::max(longest, longestHere);
     state.SetIterationTime(longestHere / 1000.0);
   }
-  state.counters["longest_tick_ms"] = longest;
+  state.counters["longest_tick_ms"] = std::max(longestStrike, longestOther);
+  state.counters["longest_strike_ms"] = longestStrike;
+  state.counters["longest_other_ms"] = longestOther;
   state.counters["strike_tick_ms"] = strikeSum / strikes;
   state.counters["other_tick_ms"] = otherSum / others;
 }
