@@ -8,9 +8,9 @@
 #
 #   bench/display/key_to_picture.sh [--presses N] [--codec mjpeg|h264|hevc|vp9] [BUILD_DIR]
 #
-# Prints the median, 90th percentile and maximum in ms over N presses
-# (default 120), on SDL's choice of renderer unless SDL_RENDER_DRIVER says
-# otherwise. Needs xvfb-run, xdotool, ffmpeg
+# Prints the least, the median, the 90th percentile and the maximum in ms
+# over N presses (default 120), on SDL's choice of renderer unless
+# SDL_RENDER_DRIVER says otherwise. Needs xvfb-run, xdotool, ffmpeg
 # and python3-xlib (installed with apt-get when missing and run as root).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -122,6 +122,6 @@ if not times:
     sys.exit("no press reached the picture")
 times.sort()
 p90 = times[min(len(times) - 1, int(0.9 * len(times)))]
-print(f"key to picture over {len(times)} presses: median {statistics.median(times):.1f} ms, "
+print(f"key to picture over {len(times)} presses: min {times[0]:.1f} ms, median {statistics.median(times):.1f} ms, "
       f"p90 {p90:.1f} ms, max {times[-1]:.1f} ms" + (f", {missed} never shown" if missed else ""))
 EOF

@@ -38,6 +38,8 @@ performance_shown() {
 start_performance() {
   local keymap=$1 name
   name=$(basename "$keymap")
+  # xvfb-run -a can hand out a display another run is just giving up.
+  wait_for 'xwininfo -root' 10 || { echo "no X server answers on $DISPLAY" >&2; return 1; }
   HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 \
     LC_ALL=C.UTF-8 LANGUAGE=en "$velvamix" "$keymap" >"$work/out" 2>&1 &
   pid=$!
