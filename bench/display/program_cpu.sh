@@ -29,12 +29,10 @@ if [ -z "${PROGRAM_CPU_INNER:-}" ]; then
 fi
 
 work=$(mktemp -d)
-pid=
+# shellcheck source=program_on_xvfb.sh
+. bench/display/program_on_xvfb.sh
 cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-  fi
+  stop_program
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -47,28 +45,6 @@ done
 "$tool" keymap make "$work/three.kmp" --at 0:Q "$work/smptebars.avi" --at 0:W "$work/testsrc.avi" \
   --at 0:E "$work/rgbtestsrc.avi" >/dev/null
 
-# Settings and takes stay in the scratch folder.
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-export QT_QPA_PLATFORM=xcb SDL_VIDEODRIVER=x11 LC_ALL=C.UTF-8 LANGUAGE=en
-"$velvamix" "$work/three.kmp" >"$work/out" 2>&1 &
-pid=$!
-
-# Polls the command $1 every 0.1 s for at most $2 seconds.
-wait_for() {
-  local tries=$(($2 * 10))
-  while ! eval "$1" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-editor_window() { xwininfo -root -children 2>/dev/null | awk '/"VelvamixFree[^"]*three\.kmp"/ { print $1; exit }'; }
-performance_window() { xwininfo -root -children 2>/dev/null | awk '/ 1280x1024\+0\+0 / { print $1; exit }'; }
-performance_shown() {
-  local w
-  w=$(performance_window)
-  [ -n "$w" ] && xwininfo -id "$w" | grep -q IsViewable
-}
 # Whether the centre of the screen shows anything but black.
 picture_shown() {
   [ "$(import -window root -crop 1x1+640+512 -depth 8 txt:- | awk 'NR == 2 { print $3 }')" != "#000000" ]
@@ -84,15 +60,7 @@ for dir in /proc/[0-9]*; do
   fi
 done
 
-wait_for '[ -n "$(editor_window)" ]' 30 || { echo "no editor window" >&2; cat "$work/out" >&2; exit 1; }
-editor=$(editor_window)
-# Without a window manager keys go to the window under the pointer.
-xdotool mousemove --window "$editor" 300 200
-sleep 0.5
-xdotool key alt+m
-wait_for performance_shown 15 || { echo "no performance after Alt+M" >&2; cat "$work/out" >&2; exit 1; }
-xdotool mousemove 640 512
-sleep 1
+start_performance "$work/three.kmp" || exit 1
 xdotool keydown q keydown w keydown e
 wait_for picture_shown 5 || { echo "the held keys show no picture" >&2; cat "$work/out" >&2; exit 1; }
 sleep 2
@@ -108,7 +76,7 @@ t1=$(date +%s.%N)
 xdotool keyup q keyup w keyup e
 sleep 0.3
 xdotool key alt+F4
-wait_for '[ -n "$(editor_window)" ]' 10 || echo "the editor did not come back after Alt+F4" >&2
+wait_for '[ -n "$(editor_window three.kmp)" ]' 10 || echo "the editor did not come back after Alt+F4" >&2
 
 awk -v c0="$c0" -v c1="$c1" -v x0="$x0" -v x1="$x1" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
   -v driver="${SDL_RENDER_DRIVER:-}" 'BEGIN {
