@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 
 #include "clips/clip_acceptance.h"
 #include "files/file_commands.h"
@@ -25,10 +24,8 @@ namespace {
 // fails. An AVI that does not open is a broken clip and keeps the clip error.
 bool mayPrepare(const std::string& path, ClipVerdict verdict) {
   if (verdict != ClipVerdict::CANNOT_OPEN && verdict != ClipVerdict::NO_FRAME) return true;
-  std::string extension = extensionPart(path);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return isVideoFileName(path) && extension != ".avi" && platform::fileKindOf(path) == platform::FileKind::REGULAR;
+  return isVideoFileName(path) && lowerCaseExtension(path) != "avi" &&
+         platform::fileKindOf(path) == platform::FileKind::REGULAR;
 }
 
 }  // namespace

@@ -15,12 +15,17 @@ const std::vector<std::string_view>& videoFileExtensions() {
   return extensions;
 }
 
-bool isVideoFileName(const std::string& path) {
+std::string lowerCaseExtension(const std::string& path) {
   std::string extension = extensionPart(path);
-  if (extension.size() < 2) return false;
-  extension.erase(0, 1);
+  if (!extension.empty()) extension.erase(0, 1);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool isVideoFileName(const std::string& path) {
+  const std::string extension = lowerCaseExtension(path);
+  if (extension.empty()) return false;
   const auto& known = videoFileExtensions();
   return std::find(known.begin(), known.end(), extension) != known.end();
 }

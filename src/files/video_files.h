@@ -9,6 +9,8 @@
 // Without dots, in lower case: avi, mp4, m4v, mov, 3gp, mkv, webm, mpg, mpeg,
 // vob, ts, mts, m2ts, ogv, wmv, flv, h264, 264, hevc, gif.
 const std::vector<std::string_view>& videoFileExtensions();
+// The name's extension without its dot, in lower case; empty without one.
+std::string lowerCaseExtension(const std::string& path);
 // Whether the name ends in one of them, in any case.
 bool isVideoFileName(const std::string& path);
 // The video files directly in folder (not in its subfolders), as full paths
