@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "beat/beat_state.h"
 #include "perform/blend_mode.h"
 #include "perform/constants.h"
 #include "perform/key_slot.h"
@@ -12,6 +13,7 @@
 #include "platform/keyboard_device.h"
 #include "platform/services.h"
 
+class BeatClock;
 class ClipPlayer;
 class KeyboardInput;
 class KeyRecordFeed;
@@ -40,6 +42,15 @@ class Keymap {
   std::unique_ptr<MidiFeed> midiFeed;
   // The clock the clips of a performance play by; null for the program clock.
   platform::Clock* clock = nullptr;
+  // The live beat clock Tab taps and each poll reads; none: no beat.
+  BeatClock* beatClock = nullptr;
+  // The tick poll last ran: its time on the keymap's clock, the one before
+  // (hasPreviousTick is false in a performance's first tick), and the beat
+  // it plays by (from the beat clock, or from the take in a replay).
+  int32_t tickMs = 0;
+  int32_t previousTickMs = 0;
+  bool hasPreviousTick = false;
+  BeatState beat;
   std::array<Bank, BANK_COUNT> slots;
   int32_t currentBank = 0;
   uint32_t layerCount = 0;

@@ -13,6 +13,10 @@ class SteadyClock : public Clock {
     auto elapsed = std::chrono::steady_clock::now() - start_;
     return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
   }
+  int64_t nowUs() override {
+    auto elapsed = std::chrono::steady_clock::now() - start_;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+  }
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

@@ -10,6 +10,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual int32_t nowMs() = 0;
+  // The same clock in microseconds, where it knows them; whole milliseconds
+  // otherwise.
+  virtual int64_t nowUs() { return static_cast<int64_t>(nowMs()) * 1000; }
 };
 
 // The clock in force (never null): services().programClock, or a steady

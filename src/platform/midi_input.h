@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ struct MidiMessage {
   uint8_t data2 = 0;
   uint8_t size = 0;
   int32_t arrivalMs = 0;
+};
+
+// A timing message: clock (0xF8, 24 to a quarter note), start (0xFA),
+// continue (0xFB), stop (0xFC) or song position (0xF2, songPosition in
+// sixteenth notes), stamped with the program clock's microseconds when it
+// arrived.
+struct MidiTiming {
+  uint8_t status = 0;
+  uint16_t songPosition = 0;
+  int64_t arrivalUs = 0;
 };
 
 // MIDI input from the system's controllers. Contract:
@@ -42,6 +53,10 @@ class MidiInput {
   // The input ports the system showed at the last look (our own excluded).
   virtual std::vector<std::string> portNames() const = 0;
   virtual uint64_t droppedMessages() const = 0;
+  // Timing messages go to listener on the backend's thread as they arrive,
+  // never through the queue (an empty function stops them). A backend
+  // without timing never calls it.
+  virtual void setTimingListener(std::function<void(const MidiTiming&)> listener) { (void)listener; }
 };
 
 }  // namespace platform

@@ -9,6 +9,9 @@ class VideoEncoderBackend;
 class DisplayBackend;
 class InputBackend;
 class MidiInput;
+class AudioCaptureBackend;
+class OnsetDetectorBackend;
+class AudioFileDecoder;
 class Clock;
 class PacingClock;
 class Settings;
@@ -35,6 +38,9 @@ struct Services {
   DisplayBackend* display = nullptr;               // creating a display fails
   InputBackend* input = nullptr;                   // creating an input system fails
   MidiInput* midi = nullptr;                       // no MIDI
+  AudioCaptureBackend* audioCapture = nullptr;     // no sound input
+  OnsetDetectorBackend* onsets = nullptr;          // no sound analysis
+  AudioFileDecoder* audioFiles = nullptr;          // no sound file can be read
   Clock* programClock = nullptr;                   // programClock() is a steady clock
   PacingClock* pacingClock = nullptr;              // pacingClock() is a steady clock
   Settings* settings = nullptr;                    // nothing is remembered

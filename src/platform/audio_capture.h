@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A block of captured sound: mono samples in -1..1 at the rate the capture
+// was opened with, and the moment (microseconds of the program clock) its
+// first sample was heard: when the block arrived, less the device's
+// buffering.
+struct AudioBlock {
+  const float* samples = nullptr;
+  size_t count = 0;
+  int64_t heardUs = 0;
+};
+
+// A running capture; destroying it stops it, and no block is delivered
+// after the destructor returns.
+class AudioCapture {
+ public:
+  virtual ~AudioCapture() = default;
+  virtual int sampleRate() const = 0;
+  // How long a sample waits in the device's buffer before it is delivered.
+  virtual int64_t bufferDelayUs() const = 0;
+  // Blocks the sink could not take in time (the backend never waits for it).
+  virtual uint64_t droppedBlocks() const = 0;
+};
+
+// Sound input from the system's capture devices. Contract:
+// - Blocks go to the sink on the backend's own thread; the sink must not
+//   block (it copies into a bounded queue of its own).
+// - Where there is no sound system or no capture device the list is empty
+//   and reason says why; the program runs as before.
+class AudioCaptureBackend {
+ public:
+  virtual ~AudioCaptureBackend() = default;
+  // The capture devices the sound system shows, by name; empty, with reason
+  // set, when there are none.
+  virtual std::vector<std::string> captureDevices(std::string& reason) = 0;
+  // Starts capturing from device ("" is the system's default) at about
+  // sampleRate; nullptr with error set when it cannot.
+  virtual std::unique_ptr<AudioCapture> open(const std::string& device, int sampleRate,
+                                             std::function<void(const AudioBlock&)> sink, std::string& error) = 0;
+};
+
+}  // namespace platform
