@@ -27,6 +27,13 @@ class ClipPlayer {
   platform::Clock* clock = nullptr;  // null: the program clock
   float startTime = 0.0f;
   bool started = false;
+  // Loops that follow the tempo: once warped, the clip's position runs at
+  // speed from warpPositionSeconds (clip time) at warpClockSeconds (clock
+  // time) on; unwarped, it is the clock's time since startTime, exactly.
+  double speed = 1.0;
+  bool warped = false;
+  double warpClockSeconds = 0.0;
+  double warpPositionSeconds = 0.0;
 
   int open(const std::string& path);
   void start();
