@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio_file_decoder.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/settings.h"
+#include "support/memory_audio_capture.h"
+#include "support/memory_onsets.h"
 #include "support/memory_settings.h"
 #include "support/scripted_dialogs.h"
 
@@ -38,6 +41,25 @@ TEST(ScopedServices, NestedScopesAddToTheOuterOnesAndGiveThemBack) {
     }
     EXPECT_EQ(services().programClock, &outerClock);
     EXPECT_EQ(services().settings, nullptr);
+  }
+  EXPECT_EQ(services(), Services{});
+}
+
+class NoAudioFiles : public platform::AudioFileDecoder {
+ public:
+  bool decode(const std::string&, int, const std::function<bool(const float*, size_t)>&, std::string&) override {
+    return false;
+  }
+};
+
+TEST(ScopedServices, TheSoundServicesAreInstalledAndTakenOutLikeTheOthers) {
+  platform::memory::MemoryAudioCaptureBackend capture;
+  platform::memory::MemoryOnsetBackend onsets;
+  NoAudioFiles files;
+  {
+    ScopedServices outer({.audioCapture = &capture});
+    ScopedServices inner(platform::servicesWith({.onsets = &onsets, .audioFiles = &files}));
+    EXPECT_EQ(services(), (Services{.audioCapture = &capture, .onsets = &onsets, .audioFiles = &files}));
   }
   EXPECT_EQ(services(), Services{});
 }
