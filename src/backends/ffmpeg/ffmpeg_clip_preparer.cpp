@@ -18,6 +18,7 @@ extern "C" {
 #include <cmath>
 
 #include "backends/ffmpeg/ffmpeg_demuxer.h"
+#include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_file_input.h"
 
 namespace platform::ffmpeg {
@@ -82,12 +83,6 @@ DecodeSize decodeSize(int width, int height, int maxLowres) {
 constexpr int COVER_LIMIT = 2;
 
 int evenAtLeastTwo(double v) { return std::max(2, 2 * static_cast<int>(std::lround(v / 2))); }
-
-std::string errorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 PrepareResult fail(PrepareStatus status, std::string reason) {
   PrepareResult result;

@@ -14,14 +14,12 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+#include "backends/ffmpeg/ffmpeg_error_text.h"
+
 namespace platform::ffmpeg {
 namespace {
 
-std::string ffmpegError(const char* what, int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return std::string(what) + ": " + text;
-}
+std::string ffmpegError(const char* what, int code) { return std::string(what) + ": " + errorText(code); }
 
 // FFV1 keeps the pictures in RGB, exactly. A lossy codec gets 4:2:0 where it
 // can, the one form every player shows; otherwise its nearest to RGB.

@@ -23,6 +23,7 @@
 #include "backends/ffmpeg/ffmpeg_clip_preparer.h"
 #include "clips/clip_acceptance.h"
 #include "files/clip_preparation.h"
+#include "ffmpeg_command.h"
 #include "pipe_watchdog.h"
 #include "platform/clip_preparer.h"
 #include "platform/services.h"
@@ -35,12 +36,6 @@ using platform::PrepareStatus;
 namespace {
 
 fs::path g_sources;
-
-void ffmpeg(const std::string& arguments) {
-  const std::string command =
-      std::string(VELVAMIX_FFMPEG_PATH) + " -nostdin -loglevel error -y " + arguments + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
 
 std::string source(const std::string& name) { return (g_sources / name).string(); }
 

@@ -1,0 +1,285 @@
+#include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "backends/ffmpeg/ffmpeg_error_text.h"
+#include "backends/ffmpeg/ffmpeg_file_input.h"
+#include "backends/ffmpeg/wav_declared_length.h"
+#include "platform/file_kind.h"
+
+namespace platform::ffmpeg {
+namespace {
+
+using Sink = std::function<bool(const float* samples, size_t count)>;
+
+std::string seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
+}
+
+// The sound's shape as the resampler was set up for it; a decoder may change
+// it between frames (a stream spliced from parts).
+struct InputShape {
+  AVChannelLayout layout{};
+  int format = -1;
+  int rate = 0;
+
+  ~InputShape() { av_channel_layout_uninit(&layout); }
+  bool matches(const AVFrame& frame) const {
+    return frame.format == format && frame.sample_rate == rate && av_channel_layout_compare(&frame.ch_layout, &layout) == 0;
+  }
+};
+
+class Decoding {
+ public:
+  Decoding(int rate, const Sink& sink) : rate_(rate), sink_(sink) {}
+  ~Decoding() {
+    swr_free(&resampler_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&decoder_);
+  }
+  Decoding(const Decoding&) = delete;
+  Decoding& operator=(const Decoding&) = delete;
+
+  bool run(const std::string& path, std::string& error);
+
+ private:
+  bool open(const std::string& path, std::string& error);
+  // Takes every frame the decoder has ready to the sink.
+  bool drainDecoder(std::string& error);
+  // Resamples one frame (nullptr: what the resampler still holds) and hands
+  // it to the sink.
+  bool deliver(const AVFrame* frame, std::string& error);
+  bool setUpResampler(const AVFrame& frame, std::string& error);
+  // Seconds the container says the sound lasts, or 0 where it does not
+  // know (a guess from the bit rate is no knowledge).
+  double declaredSeconds() const;
+
+  const int rate_;
+  const Sink& sink_;
+  FileInput input_;
+  AVStream* stream_ = nullptr;
+  AVCodecContext* decoder_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  SwrContext* resampler_ = nullptr;
+  InputShape shape_;
+  std::vector<float> block_;
+  int64_t delivered_ = 0;
+  bool stopped_ = false;  // the sink had enough
+};
+
+bool Decoding::open(const std::string& path, std::string& error) {
+  FileKind kind = FileKind::NONE;
+  const int opened = input_.open(path, kind);
+  if (isNonRegularFile(kind)) {
+    error = notRegularFileReason(kind);
+    return false;
+  }
+  if (kind == FileKind::NONE) {
+    error = "no such file";
+    return false;
+  }
+  if (opened < 0) {
+    error = input_.descriptor() < 0 ? "cannot be read (" + errorText(opened) + ")"
+                                    : "not a sound file (" + errorText(opened) + ")";
+    return false;
+  }
+  AVFormatContext* format = input_.format();
+  if (avformat_find_stream_info(format, nullptr) < 0) {
+    error = "damaged: the streams cannot be read";
+    return false;
+  }
+  for (unsigned i = 0; i < format->nb_streams && !stream_; ++i)
+    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) stream_ = format->streams[i];
+  if (!stream_) {
+    error = "no sound";
+    return false;
+  }
+  for (unsigned i = 0; i < format->nb_streams; ++i)
+    if (format->streams[i] != stream_) format->streams[i]->discard = AVDISCARD_ALL;
+
+  const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+  if (!codec) {
+    error = "no decoder for this sound";
+    return false;
+  }
+  decoder_ = avcodec_alloc_context3(codec);
+  packet_ = av_packet_alloc();
+  frame_ = av_frame_alloc();
+  if (!decoder_ || !packet_ || !frame_) {
+    error = "out of memory";
+    return false;
+  }
+  if (avcodec_parameters_to_context(decoder_, stream_->codecpar) < 0) {
+    error = "damaged: the decoder cannot be set up";
+    return false;
+  }
+  decoder_->pkt_timebase = stream_->time_base;
+  decoder_->thread_count = 1;
+  if (avcodec_open2(decoder_, codec, nullptr) < 0) {
+    error = "damaged: the decoder cannot be opened";
+    return false;
+  }
+  return true;
+}
+
+bool Decoding::setUpResampler(const AVFrame& frame, std::string& error) {
+  // What the old shape still holds goes out before the new one comes in.
+  if (resampler_ && !deliver(nullptr, error)) return false;
+  swr_free(&resampler_);
+  av_channel_layout_uninit(&shape_.layout);
+  if (av_channel_layout_copy(&shape_.layout, &frame.ch_layout) < 0) {
+    error = "out of memory";
+    return false;
+  }
+  shape_.format = frame.format;
+  shape_.rate = frame.sample_rate;
+  // Channels without names are mixed as the usual layout of their count.
+  AVChannelLayout in{};
+  if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&in, std::max(1, frame.ch_layout.nb_channels));
+  else if (av_channel_layout_copy(&in, &frame.ch_layout) < 0) {
+    error = "out of memory";
+    return false;
+  }
+  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;  // FFmpeg 5 takes it unqualified
+  int result = swr_alloc_set_opts2(&resampler_, &mono, AV_SAMPLE_FMT_FLT, rate_, &in,
+                                   static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+  av_channel_layout_uninit(&in);
+  // The mix-down keeps a full-scale sound in range: both channels of a
+  // stereo file weigh a half, not the 0.707 each of a power-preserving mix.
+  if (result >= 0) result = av_opt_set_double(resampler_, "rematrix_maxval", 1.0, 0);
+  if (result >= 0) result = swr_init(resampler_);
+  if (result < 0) {
+    swr_free(&resampler_);
+    error = "damaged: the sound's format cannot be converted (" + errorText(result) + ")";
+    return false;
+  }
+  return true;
+}
+
+bool Decoding::deliver(const AVFrame* frame, std::string& error) {
+  const int in = frame ? frame->nb_samples : 0;
+  const int room = swr_get_out_samples(resampler_, in);
+  if (room < 0) {
+    error = "damaged: the sound cannot be resampled";
+    return false;
+  }
+  if (room == 0) return true;
+  block_.resize(static_cast<size_t>(room));
+  auto* out = reinterpret_cast<uint8_t*>(block_.data());
+  const int made = swr_convert(resampler_, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, in);
+  if (made < 0) {
+    error = "damaged: the sound cannot be resampled (" + errorText(made) + ")";
+    return false;
+  }
+  if (made == 0) return true;
+  // Resampling rings a little past full scale.
+  for (int i = 0; i < made; ++i) block_[static_cast<size_t>(i)] = std::clamp(block_[static_cast<size_t>(i)], -1.0f, 1.0f);
+  delivered_ += made;
+  if (!sink_(block_.data(), static_cast<size_t>(made))) stopped_ = true;
+  return true;
+}
+
+bool Decoding::drainDecoder(std::string& error) {
+  for (;;) {
+    const int received = avcodec_receive_frame(decoder_, frame_);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+    // A frame that does not decode is skipped, as players do; the length
+    // check at the end tells a file that has lost much.
+    if (received < 0) return true;
+    bool ok = frame_->nb_samples <= 0 || shape_.matches(*frame_) || setUpResampler(*frame_, error);
+    if (ok && frame_->nb_samples > 0 && !stopped_) ok = deliver(frame_, error);
+    av_frame_unref(frame_);
+    if (!ok) return false;
+    if (stopped_) return true;
+  }
+}
+
+double Decoding::declaredSeconds() const {
+  const AVFormatContext* format = input_.format();
+  if (std::strcmp(format->iformat->name, "wav") == 0) return wavDeclaredSeconds(input_.descriptor());
+  if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return 0;
+  if (stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0) return static_cast<double>(stream_->duration) * av_q2d(stream_->time_base);
+  if (format->duration != AV_NOPTS_VALUE && format->duration > 0) return static_cast<double>(format->duration) / AV_TIME_BASE;
+  return 0;
+}
+
+bool Decoding::run(const std::string& path, std::string& error) {
+  if (!open(path, error)) return false;
+  int readError = 0;
+  for (;;) {
+    const int read = av_read_frame(input_.format(), packet_);
+    if (read < 0) {
+      if (read != AVERROR_EOF) readError = read;
+      break;
+    }
+    const bool ours = packet_->stream_index == stream_->index;
+    // A packet the decoder refuses is skipped like a frame that fails.
+    if (ours) avcodec_send_packet(decoder_, packet_);
+    av_packet_unref(packet_);
+    if (ours && !drainDecoder(error)) return false;
+    if (stopped_) return true;
+  }
+  avcodec_send_packet(decoder_, nullptr);
+  if (!drainDecoder(error)) return false;
+  if (!stopped_ && resampler_ && !deliver(nullptr, error)) return false;
+  if (stopped_) return true;
+
+  const double heard = static_cast<double>(delivered_) / rate_;
+  if (readError < 0) {
+    error = "damaged: reading breaks off at " + seconds(heard) + " (" + errorText(readError) + ")";
+    return false;
+  }
+  if (delivered_ == 0) {
+    error = "damaged: no sound decodes";
+    return false;
+  }
+  if (const double declared = declaredSeconds(); heard < declared - BREAK_OFF_TOLERANCE_S) {
+    error = "damaged: the sound breaks off at " + seconds(heard) + " of " + seconds(declared);
+    return false;
+  }
+  return true;
+}
+
+class FfmpegAudioFileDecoder : public AudioFileDecoder {
+ public:
+  FfmpegAudioFileDecoder() { av_log_set_level(AV_LOG_QUIET); }
+  bool decode(const std::string& path, int sampleRate, const Sink& sink, std::string& error) override {
+    if (sampleRate < MIN_DECODE_RATE || sampleRate > MAX_DECODE_RATE) {
+      error = "the sample rate " + std::to_string(sampleRate) + " is out of range";
+      return false;
+    }
+    if (!sink) {
+      error = "nothing to hand the sound to";
+      return false;
+    }
+    Decoding decoding(sampleRate, sink);
+    return decoding.run(path, error);
+  }
+};
+
+}  // namespace
+
+AudioFileDecoder* ffmpegAudioFileDecoder() {
+  static FfmpegAudioFileDecoder decoder;
+  return &decoder;
+}
+
+}  // namespace platform::ffmpeg
