@@ -33,6 +33,7 @@
 #include "platform/clip_preparer.h"
 #include "platform/services.h"
 #include "platform/termination_signals.h"
+#include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
@@ -58,6 +59,7 @@
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/qt_window_system.h"
 #include "backends/rtmidi/rtmidi_input.h"
+#include "backends/sdl/sdl_audio_capture.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_full_screen_window.h"
@@ -197,6 +199,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::qt::QtProgressDialogs progressDialogs(ownerWidget);
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
+  platform::sdl::SdlAudioCaptureBackend audioCapture;
   platform::qt::QtSettings settings;
   // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
   // editor's loop for it (a performance reads it in its frame tick).
@@ -223,6 +226,8 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .display = &display,
       .input = &input,
       .midi = &midi,
+      .audioCapture = &audioCapture,
+      .audioFiles = platform::ffmpeg::ffmpegAudioFileDecoder(),
       .settings = &settings,
       .windows = &windows,
       .messageBoxes = &messageBoxes,
