@@ -1,5 +1,6 @@
 #include "video/stage_texts.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "perform/blend_mode.h"
@@ -69,6 +70,34 @@ std::string rateLine(int framesPerSecond, int64_t lateFrames) {
   std::string text = shown(VELVAMIX_TEXT("Monitor", "%1 フレーム/秒、遅れ %2"));
   if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, std::to_string(framesPerSecond));
   if (const size_t at = text.find("%2"); at != std::string::npos) text.replace(at, 2, std::to_string(lateFrames));
+  return text;
+}
+std::string tempoSourceName(TempoSource source) {
+  switch (source) {
+    case TempoSource::TAP:
+      return shown(VELVAMIX_TEXT("Monitor", "タップ"));
+    case TempoSource::MIDI:
+      return shown(VELVAMIX_TEXT("Monitor", "MIDIクロック"));
+    case TempoSource::AUDIO:
+      return shown(VELVAMIX_TEXT("Monitor", "音声入力"));
+    case TempoSource::OFF:
+    default:
+      return shown(VELVAMIX_TEXT("Monitor", "オフ"));
+  }
+}
+std::string tempoLine(bool known, double bpm, TempoSource source, bool lampLit) {
+  // Tenths by integers: the decimal point is a point whatever the locale.
+  std::string tempo = "--- BPM";
+  if (known) {
+    const long long tenths = std::llround(bpm * 10.0);
+    tempo = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " BPM";
+  }
+  std::string text = shown(VELVAMIX_TEXT("Monitor", "テンポ: %1 (%2) %3"));
+  const std::string parts[] = {tempo, tempoSourceName(source), lampLit ? "●" : "○"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string mark = "%" + std::to_string(i + 1);
+    if (const size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, parts[i]);
+  }
   return text;
 }
 std::string monitorTitle(const std::string& clipNames) {
