@@ -149,3 +149,14 @@ bool MidiClockFollower::stop(int64_t) {
 void MidiClockFollower::songPosition(uint16_t sixteenths) {
   resumeSongClock_ = int64_t{sixteenths} * CLOCKS_PER_SIXTEENTH;
 }
+
+bool MidiClockFollower::receive(const platform::MidiTiming& timing) {
+  switch (timing.status) {
+    case 0xF8: return clock(timing.arrivalUs);
+    case 0xFA: return start(timing.arrivalUs);
+    case 0xFB: return continuePlaying(timing.arrivalUs);
+    case 0xFC: return stop(timing.arrivalUs);
+    case 0xF2: songPosition(timing.songPosition); return false;
+    default: return false;
+  }
+}

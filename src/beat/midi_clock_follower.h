@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "beat/beat_state.h"
+#include "platform/midi_input.h"
 
 // The tempo and beats of a MIDI clock: 24 clocks to a quarter note, with
 // start, continue, stop and song position. Arrival times jitter by the MIDI
@@ -45,6 +46,8 @@ class MidiClockFollower {
   bool stop(int64_t arrivalUs);
   // Where the next continue resumes, in sixteenth notes from the song's start.
   void songPosition(uint16_t sixteenths);
+  // Any of the above, as a MIDI input's timing listener hands it over.
+  bool receive(const platform::MidiTiming& timing);
 
   BeatState state() const { return state_; }
 
