@@ -19,6 +19,9 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.display, b.display, c.display);
   visit(a.input, b.input, c.input);
   visit(a.midi, b.midi, c.midi);
+  visit(a.audioCapture, b.audioCapture, c.audioCapture);
+  visit(a.onsets, b.onsets, c.onsets);
+  visit(a.audioFiles, b.audioFiles, c.audioFiles);
   visit(a.programClock, b.programClock, c.programClock);
   visit(a.pacingClock, b.pacingClock, c.pacingClock);
   visit(a.settings, b.settings, c.settings);
