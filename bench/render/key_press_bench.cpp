@@ -26,6 +26,7 @@
 #include "backends/headless/memory_headless_stage.h"
 #include "files/keymap_format.h"
 #include "fixtures/avi_fixtures.h"
+#include "paced_render.h"
 #include "perform/panel_key_codes.h"
 #include "platform/services.h"
 #include "platform/surface.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using bench::PacedRender;
 
-constexpr int FPS = 60;
+constexpr int FPS = bench::PACED_FPS;
 constexpr uint32_t TICKS = 600;
 constexpr int KEY_Q = 10;         // the panel key index of Q
 constexpr int STRUCK_KEYS = 20;   // Q..P and A..; of the first bank
@@ -89,49 +90,6 @@ ClipSet& clipSet() {
   static ClipSet made;
   return made;
 }
-
-// One render on its own headless stage, ticking at 60 Hz of wall time.
-class PacedRender {
- public:
-  explicit PacedRender(const std::string& keymap)
-      : stage_(platform::memory::makeHeadlessStage(platform::GREEN_MASK_565)),
-        renderer_(std::make_unique<PerformanceRenderer>(*stage_.display, *stage_.keyboard, *stage_.clock, FPS)) {
-    started_ = renderer_->start(keymap, error_);
-    next_ = SteadyClock::now();
-  }
-  PacedRender(const PacedRender&) = delete;
-  PacedRender& operator=(const PacedRender&) = delete;
-
-  bool started() const { return started_; }
-  // Whether the last tick showed anything but black: a clip played.
-  bool showsAPicture() const {
-    const auto& picture = renderer_->picture();
-    return std::any_of(picture.begin(), picture.end(), [](uint16_t p) { return p != 0; });
-  }
-  const std::string& error() const { return error_; }
-
-  // Waits for the next tick's time, then runs the tick; its length in ms,
-  // or a negative number when the tick failed.
-  double tick(const std::vector<ScriptedKeyEvent>& events) {
-    next_ += std::chrono::microseconds(1000000 / FPS);
-    std::this_thread::sleep_until(next_);
-    const auto begin = SteadyClock::now();
-    const bool ok = renderer_->tick(k_++, events.data(), events.data() + events.size(), error_);
-    const auto end = SteadyClock::now();
-    if (!ok) return -1;
-    // A tick late on its own time does not shorten the next tick's rest.
-    next_ = std::max(next_, end);
-    return std::chrono::duration<double, std::milli>(end - begin).count();
-  }
-
- private:
-  platform::HeadlessStage stage_;
-  std::unique_ptr<PerformanceRenderer> renderer_;
-  std::string error_;
-  bool started_ = false;
-  uint32_t k_ = 0;
-  SteadyClock::time_point next_;
-};
 
 std::vector<ScriptedKeyEvent> keys(int count, bool down, uint32_t frame) {
   std::vector<ScriptedKeyEvent> events;

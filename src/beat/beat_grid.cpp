@@ -26,6 +26,12 @@ bool divisionStarted(const BeatState& beat, int division, int64_t previousUs, in
   return divisionIndex(beat, division, nowUs) > divisionIndex(beat, division, previousUs);
 }
 
+bool beatLampLit(const BeatState& beat, int64_t tUs) {
+  if (!beat.running || !usable(beat, 16)) return false;
+  const int64_t sixteenth = divisionIndex(beat, 16, tUs);
+  return sixteenth - floorDivide(sixteenth, 4) * 4 == 0;
+}
+
 double loopSpeed(const BeatState& beat, double clipSeconds) {
   if (!beat.running || beat.periodUs <= 0 || !(clipSeconds > 0.0) || !std::isfinite(clipSeconds)) return 1.0;
   const double beats = clipSeconds * 1e6 / static_cast<double>(beat.periodUs);

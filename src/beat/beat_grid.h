@@ -16,6 +16,10 @@ int64_t divisionIndex(const BeatState& beat, int division, int64_t tUs);
 // tick at or after each division start. Never while the clock stops.
 bool divisionStarted(const BeatState& beat, int division, int64_t previousUs, int64_t nowUs);
 
+// The beat lamp: lit from each beat for a quarter of it (the first
+// sixteenth note). Never while the clock stops.
+bool beatLampLit(const BeatState& beat, int64_t tUs);
+
 // The loops that follow the tempo: the speed that makes a clip of
 // clipSeconds span the power of two beats nearest its own length, or 1.0
 // when that speed falls outside LOOP_SPEED_MIN..LOOP_SPEED_MAX, when the

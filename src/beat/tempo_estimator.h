@@ -16,6 +16,9 @@ class TempoEstimator {
  public:
   static constexpr double MIN_TEMPO_BPM = 85.0;
   static constexpr double MAX_TEMPO_BPM = 180.0;
+  // Fewer values than this span give found=false: four beats at the slowest
+  // tempo, and a little.
+  static constexpr double MIN_SECONDS = 3.0;
 
   // hopSeconds: the time from one value to the next.
   explicit TempoEstimator(double hopSeconds);

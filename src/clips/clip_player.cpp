@@ -11,10 +11,12 @@ constexpr float MS_TO_SECONDS = 0.001f;
 
 double clockSeconds(platform::Clock* clock) {
   platform::Clock& source = clock ? *clock : platform::programClock();
-  return static_cast<double>(source.nowMs()) * static_cast<double>(MS_TO_SECONDS);
+  return ClipPlayer::secondsOfMs(source.nowMs());
 }
 
 }  // namespace
+
+double ClipPlayer::secondsOfMs(int32_t ms) { return static_cast<double>(ms) * static_cast<double>(MS_TO_SECONDS); }
 
 ClipPlayer::ClipPlayer() = default;
 
@@ -70,10 +72,33 @@ int ClipPlayer::currentFrame(ClipFrame& frame) {
   uint32_t n = 0;
   if (streamInfo.dwRate != 0 && streamInfo.dwScale != 0) {
     double ratio = static_cast<double>(streamInfo.dwRate) / static_cast<double>(streamInfo.dwScale);
-    double x = (clockSeconds(clock) - static_cast<double>(startTime)) * ratio;
+    const double now = clockSeconds(clock);
+    const double position = warped ? warpPositionSeconds + (now - warpClockSeconds) * speed
+                                   : now - static_cast<double>(startTime);
+    double x = position * ratio;
     // |x| stays far below 2^63: the clock spans 2^31 ms and the ratio 2^32.
     auto whole = static_cast<int64_t>(x);
     n = static_cast<uint32_t>(whole) % streamInfo.dwLength;
   }
   return frameAt(n, frame);
+}
+
+void ClipPlayer::setSpeed(double newSpeed, double clockSeconds) {
+  if (!(newSpeed > 0.0 && newSpeed <= MAX_SPEED)) return;
+  if (!warped) {
+    if (newSpeed == 1.0) return;
+    warpPositionSeconds = clockSeconds - static_cast<double>(startTime);
+    warped = true;
+  } else {
+    if (newSpeed == speed) return;
+    warpPositionSeconds += (clockSeconds - warpClockSeconds) * speed;
+  }
+  warpClockSeconds = clockSeconds;
+  speed = newSpeed;
+}
+
+double ClipPlayer::lengthSeconds() const {
+  if (streamInfo.dwRate == 0) return 0.0;
+  return static_cast<double>(streamInfo.dwLength) * static_cast<double>(streamInfo.dwScale) /
+         static_cast<double>(streamInfo.dwRate);
 }

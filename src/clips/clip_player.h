@@ -41,6 +41,18 @@ class ClipPlayer {
   int frameAt(uint32_t n, ClipFrame& frame);
   int currentFrame(ClipFrame& frame);
 
+  // From clockSeconds on the clip runs at speed, going on from the position
+  // it has then, so its picture does not jump. The first speed other than
+  // 1.0 warps the clip, and it stays warped. A speed outside
+  // (0, MAX_SPEED] is ignored.
+  static constexpr double MAX_SPEED = 16.0;
+  void setSpeed(double newSpeed, double clockSeconds);
+  // The clip's length in seconds from its stream header; 0 when unknown.
+  double lengthSeconds() const;
+  // A reading of the clock in milliseconds as the player turns it into
+  // seconds, for times handed to setSpeed.
+  static double secondsOfMs(int32_t ms);
+
   // The frame of the present moment into a 16-bit surface (clips/clip_player_conversion.cpp).
   int convertCurrentFrame(platform::Surface& surface);
 };

@@ -54,9 +54,14 @@ int EffectRack::quad(Surface& surface) {
   return 1;
 }
 
+int EffectRack::flash(Surface& surface) {
+  surface.colorFill(WHITE);
+  return 1;
+}
+
 int EffectRack::strobe(Surface& surface) {
   if (strobeToggle) {
-    surface.colorFill(WHITE);
+    flash(surface);
     strobeToggle = false;
   } else {
     strobeToggle = true;

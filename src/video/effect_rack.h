@@ -24,6 +24,8 @@ class EffectRack {
   int quad(platform::Surface& surface);
   // White in every other application, by strobeToggle.
   int strobe(platform::Surface& surface);
+  // White, leaving strobeToggle alone (the strobe on the beat).
+  int flash(platform::Surface& surface);
 
   // Set for a new rack, flipped by every strobe.
   bool strobeToggle = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "beat/beat_grid.h"
 #include "clips/clip_player.h"
 #include "perform/blend_mode.h"
 #include "perform/constants.h"
@@ -62,6 +63,24 @@ void Mixer::convertLayers(const std::array<ClipPlayer*, KEY_LIST_SIZE>& players,
   workers_->run(count, convert);
 }
 
+bool Mixer::divisionStartedThisTick() const {
+  if (!keymap || !keymap->hasPreviousTick) return false;
+  return divisionStarted(keymap->beat, sync.division, int64_t{keymap->previousTickMs} * 1000,
+                         int64_t{keymap->tickMs} * 1000);
+}
+
+void Mixer::setLoopSpeeds(const std::array<ClipPlayer*, KEY_LIST_SIZE>& players, uint32_t n) const {
+  if (!keymap) return;
+  // Off, a clip that was warped goes back to its own rate from where it is;
+  // one never warped is left exactly as it plays.
+  const double now = ClipPlayer::secondsOfMs(keymap->tickMs);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!players[i]) continue;
+    const double speed = sync.loops ? loopSpeed(keymap->beat, players[i]->lengthSeconds()) : 1.0;
+    players[i]->setSpeed(speed, now);
+  }
+}
+
 int Mixer::mixFrame() {
   std::array<ClipPlayer*, KEY_LIST_SIZE> players{};
   std::array<int32_t, KEY_LIST_SIZE> effects{};
@@ -80,10 +99,16 @@ int Mixer::mixFrame() {
     resultCount = 0;
     return 1;
   }
+  const bool onBeat = keymap && keymap->beat.running;
+  const bool divisionStarts = onBeat && (sync.strobe || sync.layers) && divisionStartedThisTick();
+  setLoopSpeeds(players, n);
 
   if (mode == BLEND_ALTERNATE) {
     if (n == 1) {
       convertInto(players[0], layerSurface(layerSurfaces, 0));
+    } else if (sync.layers && onBeat) {
+      if (divisionStarts) ++alternateCounter;
+      convertInto(players[alternateCounter % n], layerSurface(layerSurfaces, n - 1));
     } else {
       convertInto(players[alternateCounter % n], layerSurface(layerSurfaces, n - 1));
       ++alternateCounter;
@@ -116,7 +141,14 @@ int Mixer::mixFrame() {
         case FX_HFLIP: effectRack->mirrorLeftRight(*top); break;
         case FX_VFLIP: effectRack->mirrorTopBottom(*top); break;
         case FX_QUAD: effectRack->quad(*top); break;
-        case FX_STROBE: effectRack->strobe(*top); break;
+        case FX_STROBE:
+          // On the beat the white frames fall on division starts and the
+          // toggle is left as it is.
+          if (!(sync.strobe && onBeat))
+            effectRack->strobe(*top);
+          else if (divisionStarts)
+            effectRack->flash(*top);
+          break;
         case FX_TRAIL: applyTrail(*top); break;
         default: break;
       }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "beat/sync_options.h"
 #include "perform/constants.h"
 #include "video/surface_slots.h"
 
@@ -28,8 +29,13 @@ class Mixer {
   TrailSurfaces* trailSurfaces = nullptr;  // the application's, not owned
   uint32_t resultCount = 0;
   // Which layer BLEND_ALTERNATE shows next; moves on in every frame it picks
-  // among two or more layers and wraps.
+  // among two or more layers and wraps. On the beat (sync.layers, the clock
+  // running) it moves on instead in the ticks a division starts, before the
+  // layer is picked, so the change lands on the division.
   uint32_t alternateCounter = 0;
+  // What plays on the keymap's beat instead of on frames; all off, the
+  // picture is made of frames alone.
+  SyncOptions sync;
 
   int pollInput();
   // Converts the listed layers' current frames into their surfaces, side by
@@ -39,6 +45,10 @@ class Mixer {
 
  private:
   void convertLayers(const std::array<ClipPlayer*, KEY_LIST_SIZE>& players, uint32_t n);
+  // Whether a division of the beat started since the keymap's previous tick.
+  bool divisionStartedThisTick() const;
+  // The loops that follow the tempo: each layer's speed for this tick.
+  void setLoopSpeeds(const std::array<ClipPlayer*, KEY_LIST_SIZE>& players, uint32_t n) const;
 
   // Started at the first tick with two layers, joined with the mixer.
   std::unique_ptr<LayerWorkers> workers_;

@@ -1,5 +1,7 @@
 #include "video/performance_state.h"
 
+#include "beat/beat_clock.h"
+#include "beat/beat_grid.h"
 #include "perform/blend_mode.h"
 #include "perform/keymap.h"
 #include "video/stage_texts.h"
@@ -42,6 +44,11 @@ platform::MonitorState describePerformance(const Keymap& keymap, const TickStats
   text += stageTexts::blendLine(stageTexts::blendModeName(keymap.blendMode)) + "\n";
   text += stageTexts::levelLine(keymap.level, MAX_LEVEL) + "\n";
   text += stageTexts::latchLine(latchModeOn(keymap)) + "\n";
+  if (keymap.beatClock && keymap.beatClock->source() != TempoSource::OFF) {
+    const BeatState& beat = keymap.beat;
+    const bool lamp = beatLampLit(beat, int64_t{keymap.tickMs} * 1000);
+    text += stageTexts::tempoLine(beat.running, beat.bpm(), keymap.beatClock->source(), lamp) + "\n";
+  }
   text += stageTexts::rateLine(stats.framesPerSecond, stats.lateFrames);
   return platform::MonitorState{text, stageTexts::monitorTitle(clips)};
 }

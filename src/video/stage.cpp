@@ -84,6 +84,7 @@ int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
   mixer->trailSurfaces = &trailSurfaces;
   mixer->alternateCounter = alternateCounter;
   mixer->effectRack->strobeToggle = strobeToggle;
+  mixer->sync = sync;
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
   if (keymap && target.readyPlayerCap > 0) keymap->startReadying(target.readyPlayerCap);
   if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "beat/sync_options.h"
 #include "perform/ready_players.h"
 #include "pixels/frame_geometry.h"
 #include "platform/handles.h"
@@ -77,9 +78,12 @@ class Stage {
 
   // The performer's choices, kept from one performance to the next: the
   // display number to play on (1 = the first screen; 0 or one not connected:
-  // the screen the full-screen window was made on, the editor's) and the fill.
+  // the screen the full-screen window was made on, the editor's), the fill
+  // and the sync options.
   int outputDisplay = 0;
   platform::PictureFill pictureFill = platform::PictureFill::WholePixels;
+  // What plays on the beat, handed to each performance's mixer.
+  SyncOptions sync;
 
   // During a performance: the screen played on (-1 unknown), the editor's,
   // and the monitor when those differ.

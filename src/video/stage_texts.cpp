@@ -1,6 +1,8 @@
 #include "video/stage_texts.h"
 
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "perform/blend_mode.h"
 #include "perform/keymap.h"
@@ -9,6 +11,17 @@
 namespace stageTexts {
 namespace {
 std::string shown(const platform::Text& text) { return platform::localized(text); }
+
+// The shown text with %1, %2, ... put in, wherever the translation has them.
+std::string shownWith(const platform::Text& text, std::initializer_list<std::string> arguments) {
+  std::string out = shown(text);
+  int number = 1;
+  for (const std::string& argument : arguments) {
+    const std::string mark = "%" + std::to_string(number++);
+    if (const size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), argument);
+  }
+  return out;
+}
 }  // namespace
 
 std::string blendModeName(int32_t blendMode) {
@@ -66,10 +79,31 @@ std::string latchLine(bool on) {
   return shown(VELVAMIX_TEXT("Monitor", "ラッチ: ")) + (on ? shown(VELVAMIX_TEXT("Monitor", "オン")) : shown(VELVAMIX_TEXT("Monitor", "オフ")));
 }
 std::string rateLine(int framesPerSecond, int64_t lateFrames) {
-  std::string text = shown(VELVAMIX_TEXT("Monitor", "%1 フレーム/秒、遅れ %2"));
-  if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, std::to_string(framesPerSecond));
-  if (const size_t at = text.find("%2"); at != std::string::npos) text.replace(at, 2, std::to_string(lateFrames));
-  return text;
+  return shownWith(VELVAMIX_TEXT("Monitor", "%1 フレーム/秒、遅れ %2"),
+                   {std::to_string(framesPerSecond), std::to_string(lateFrames)});
+}
+std::string tempoSourceName(TempoSource source) {
+  switch (source) {
+    case TempoSource::TAP:
+      return shown(VELVAMIX_TEXT("Monitor", "タップ"));
+    case TempoSource::MIDI:
+      return shown(VELVAMIX_TEXT("Monitor", "MIDIクロック"));
+    case TempoSource::AUDIO:
+      return shown(VELVAMIX_TEXT("Monitor", "音声入力"));
+    case TempoSource::OFF:
+    default:
+      return shown(VELVAMIX_TEXT("Monitor", "オフ"));
+  }
+}
+std::string tempoLine(bool known, double bpm, TempoSource source, bool lampLit) {
+  // Tenths by integers: the decimal point is a point whatever the locale.
+  std::string tempo = "--- BPM";
+  if (known) {
+    const long long tenths = std::llround(bpm * 10.0);
+    tempo = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " BPM";
+  }
+  return shownWith(VELVAMIX_TEXT("Monitor", "テンポ: %1 (%2) %3"),
+                   {tempo, tempoSourceName(source), lampLit ? "●" : "○"});
 }
 std::string monitorTitle(const std::string& clipNames) {
   return clipNames.empty() ? shown(VELVAMIX_TEXT("Monitor", "Velvamixモニター"))

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "beat/tempo_source.h"
+
 // Every text the display side of a performance shows: the monitor's state,
 // in the user's language, and the line a finished performance writes to the
 // standard error (untranslated, like every diagnostic).
@@ -20,6 +22,10 @@ std::string blendLine(const std::string& name);
 std::string levelLine(int level, int maxLevel);
 std::string latchLine(bool on);
 std::string rateLine(int framesPerSecond, int64_t lateFrames);
+std::string tempoSourceName(TempoSource source);
+// The tempo ("128.0 BPM", or "--- BPM" when none is known yet), where it
+// comes from, and the beat lamp.
+std::string tempoLine(bool known, double bpm, TempoSource source, bool lampLit);
 std::string monitorTitle(const std::string& clipNames);  // names joined, or empty
 
 std::string summary(int64_t frames, int64_t lateFrames, int64_t longestUs);

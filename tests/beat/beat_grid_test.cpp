@@ -124,4 +124,21 @@ TEST(BeatGrid, LoopSpeedStretchesToTheNearestPowerOfTwoOfBeats) {
   }
 }
 
+TEST(BeatGrid, TheLampIsLitForTheFirstQuarterOfEachBeat) {
+  // 120 BPM with a beat at 1 s: lit in [1.0, 1.125) s, [1.5, 1.625) s, ...
+  const BeatState beat = runningAt(120, 1000000);
+  const struct {
+    int64_t tUs;
+    bool lit;
+  } cases[] = {
+      {1000000, true}, {1124999, true}, {1125000, false}, {1499999, false}, {1500000, true},
+      // Before the anchor the beats go on the same grid.
+      {500000, true}, {624999, true}, {999999, false}, {-1000000, true}, {-880000, true}, {-870000, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(beatLampLit(beat, c.tUs), c.lit) << c.tUs;
+  BeatState stopped = beat;
+  stopped.running = false;
+  EXPECT_FALSE(beatLampLit(stopped, 1000000));
+}
+
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "clips/clip_player.h"
 #include "platform/clock.h"
@@ -169,6 +172,70 @@ TEST_F(ClipPlayerTest, PaletteFramePixelsFollowTheColourTable) {
   ASSERT_EQ(player.frameAt(0, frame), 1);
   EXPECT_EQ(frame.pixels, reinterpret_cast<const uint8_t*>(frame.header) + 48);
   EXPECT_EQ(frame.pixelBytes, 4u);
+}
+
+struct SpeedCase {
+  const char* what;
+  uint32_t length;
+  int32_t startMs;
+  std::vector<std::pair<int32_t, double>> changes;  // at ms, the speed
+  std::vector<std::pair<int32_t, uint32_t>> frames;  // at ms, the frame
+  bool warped;
+};
+
+TEST_F(ClipPlayerTest, FramesFollowTheSpeedFromEachChangeOn) {
+  const double nan = std::nan("");
+  const SpeedCase cases[] = {
+      {"no change plays by the clock", 1000, 0, {}, {{2550, 25}, {7050, 70}}, false},
+      {"speed 1 leaves the clip unwarped", 1000, 0, {{1000, 1.0}}, {{2550, 25}}, false},
+      {"hurried from 2 s", 1000, 0, {{2000, 1.25}}, {{2050, 20}, {4050, 45}, {10050, 120}}, true},
+      {"slowed, then hurried", 1000, 0, {{2000, 0.75}, {4000, 1.25}}, {{4050, 35}, {6050, 60}}, true},
+      {"back to speed 1 goes on from where it is", 1000, 0, {{2000, 1.25}, {4000, 1.0}}, {{6050, 65}}, true},
+      {"a clip started later", 1000, 1234, {{3234, 0.75}}, {{5284, 35}}, true},
+      {"the stretched clip still loops", 30, 0, {{1000, 1.25}}, {{5050, 0}, {5850, 10}}, true},
+      {"speeds that are no speed are ignored", 1000, 0, {{1000, 0.0}, {1000, -1.0}, {1000, nan}, {1000, 100.0}},
+       {{2550, 25}}, false},
+  };
+  for (const auto& c : cases) {
+    ClipPlayer player;
+    addClip("c.avi", 10, 1, c.length);
+    clock.ms = c.startMs;
+    ASSERT_EQ(player.openAndStart("c.avi"), 1);
+    for (const auto& [ms, speed] : c.changes) player.setSpeed(speed, ClipPlayer::secondsOfMs(ms));
+    for (const auto& [ms, frame] : c.frames) EXPECT_EQ(frameAtClock(player, ms), frame) << c.what << " at " << ms;
+    EXPECT_EQ(player.warped, c.warped) << c.what;
+  }
+}
+
+TEST_F(ClipPlayerTest, TheClipNeverJumpsAtAChangeOfSpeed) {
+  // Millisecond by millisecond over 20 s with the speed changing now and
+  // then, as a tempo that drifts would: the frame moves on by at most one
+  // each time, never back, and at each change stays what it was.
+  ClipPlayer player;
+  addClip("c.avi", 10, 1, 100000);
+  clock.ms = 777;
+  ASSERT_EQ(player.openAndStart("c.avi"), 1);
+  const double speeds[] = {1.4, 0.7, 1.0, 1.0371, 0.9013, 1.0};
+  uint32_t last = frameAtClock(player, 777);
+  for (int32_t ms = 778; ms < 20777; ++ms) {
+    if (ms % 3331 == 0) {
+      const uint32_t before = frameAtClock(player, ms);
+      player.setSpeed(speeds[(ms / 3331) % 6], ClipPlayer::secondsOfMs(ms));
+      EXPECT_EQ(frameAtClock(player, ms), before) << "at the change at " << ms;
+    }
+    const uint32_t now = frameAtClock(player, ms);
+    EXPECT_TRUE(now == last || now == last + 1) << ms << ": " << last << " to " << now;
+    last = now;
+  }
+  EXPECT_TRUE(player.warped);
+}
+
+TEST_F(ClipPlayerTest, LengthComesFromTheStreamHeader) {
+  ClipPlayer player;
+  EXPECT_EQ(player.lengthSeconds(), 0.0);
+  addClip("ntsc.avi", 30000, 1001, 300);
+  ASSERT_EQ(player.open("ntsc.avi"), 1);
+  EXPECT_DOUBLE_EQ(player.lengthSeconds(), 10.01);
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio_capture.h"
 #include "platform/audio_file_decoder.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/onset_detector.h"
 #include "platform/settings.h"
-#include "support/memory_audio_capture.h"
-#include "support/memory_onsets.h"
 #include "support/memory_settings.h"
 #include "support/scripted_dialogs.h"
 
@@ -45,23 +45,35 @@ TEST(ScopedServices, NestedScopesAddToTheOuterOnesAndGiveThemBack) {
   EXPECT_EQ(services(), Services{});
 }
 
-class NoAudioFiles : public platform::AudioFileDecoder {
- public:
-  bool decode(const std::string&, int, const std::function<bool(const float*, size_t)>&, std::string&) override {
-    return false;
-  }
-};
-
-TEST(ScopedServices, TheSoundServicesAreInstalledAndTakenOutLikeTheOthers) {
-  platform::memory::MemoryAudioCaptureBackend capture;
-  platform::memory::MemoryOnsetBackend onsets;
-  NoAudioFiles files;
+// The sound services as any other: added by servicesWith, given back with
+// the scope.
+TEST(ScopedServices, TheSoundServicesAreInstalledAndGivenBack) {
+  struct NoCapture : platform::AudioCaptureBackend {
+    std::vector<std::string> captureDevices(std::string&) override { return {}; }
+    std::unique_ptr<platform::AudioCapture> open(const std::string&, int, std::function<void(const platform::AudioBlock&)>,
+                                                 std::string&) override {
+      return nullptr;
+    }
+  } capture;
+  struct NoOnsets : platform::OnsetDetectorBackend {
+    std::unique_ptr<platform::OnsetDetector> create(int, size_t, size_t) override { return nullptr; }
+  } onsets;
+  struct NoFiles : platform::AudioFileDecoder {
+    bool decode(const std::string&, int, const std::function<bool(const float*, size_t)>&, std::string&) override {
+      return false;
+    }
+  } files;
+  platform::memory::MemorySettings settings;
+  ScopedServices outer({.settings = &settings});
   {
-    ScopedServices outer({.audioCapture = &capture});
-    ScopedServices inner(platform::servicesWith({.onsets = &onsets, .audioFiles = &files}));
-    EXPECT_EQ(services(), (Services{.audioCapture = &capture, .onsets = &onsets, .audioFiles = &files}));
+    ScopedServices sound(
+        platform::servicesWith({.audioCapture = &capture, .onsets = &onsets, .audioFiles = &files}));
+    EXPECT_EQ(services().audioCapture, &capture);
+    EXPECT_EQ(services().onsets, &onsets);
+    EXPECT_EQ(services().audioFiles, &files);
+    EXPECT_EQ(services().settings, &settings);
   }
-  EXPECT_EQ(services(), Services{});
+  EXPECT_EQ(services(), Services{.settings = &settings});
 }
 
 TEST(ScopedServices, AScopeEndingEarlyTakesOutOnlyItsOwnAndLeavesNothingOfItBehind) {

@@ -1,6 +1,7 @@
 #include "reference_mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -80,12 +81,72 @@ uint16_t blueKeyPixel(uint16_t upper, uint16_t lower, uint32_t mask) {
   return join(out, mask);
 }
 
-uint32_t clipFrameIndex(const TestClip& clip, int32_t startMs, int32_t nowMs) {
-  const double msToSeconds = static_cast<double>(0.001f);
-  const float start = static_cast<float>(static_cast<double>(startMs) * msToSeconds);
-  const double now = static_cast<double>(nowMs) * msToSeconds;
-  const double x = (now - static_cast<double>(start)) * (static_cast<double>(clip.rate) / clip.scale);
+namespace {
+
+// The clock in seconds as a player reads it: milliseconds times a
+// single-precision thousandth.
+double clockSeconds(int32_t ms) { return static_cast<double>(ms) * static_cast<double>(0.001f); }
+
+uint32_t frameOfPosition(const TestClip& clip, double positionSeconds) {
+  const double x = positionSeconds * (static_cast<double>(clip.rate) / clip.scale);
   return static_cast<uint32_t>(static_cast<int64_t>(x)) % static_cast<uint32_t>(clip.frames.size());
+}
+
+double unwarpedPosition(int32_t startMs, int32_t nowMs) {
+  const float start = static_cast<float>(clockSeconds(startMs));
+  return clockSeconds(nowMs) - static_cast<double>(start);
+}
+
+}  // namespace
+
+uint32_t clipFrameIndex(const TestClip& clip, int32_t startMs, int32_t nowMs) {
+  return frameOfPosition(clip, unwarpedPosition(startMs, nowMs));
+}
+
+bool refDivisionStarts(const RefBeat& beat, int division, int32_t previousMs, int32_t nowMs) {
+  if (!beat.running || nowMs <= previousMs) return false;
+  // Scaled by division, division k starts at anchor * division + k * 4 * period:
+  // find the first start after the previous tick and see whether the tick
+  // reached it.
+  const int64_t span = 4 * beat.periodUs;
+  const int64_t from = (int64_t{previousMs} * 1000 - beat.anchorUs) * division;
+  // The quotient rounds towards zero: above zero the start found is the
+  // previous tick's own division's, below zero it is already the next one
+  // unless it falls exactly on the previous tick.
+  int64_t k = from / span;
+  if (k * span <= from) ++k;
+  return k * span <= (int64_t{nowMs} * 1000 - beat.anchorUs) * division;
+}
+
+double refLoopSpeed(const RefBeat& beat, const TestClip& clip) {
+  if (!beat.running || clip.frames.empty()) return 1.0;
+  const double clipSeconds = static_cast<double>(clip.frames.size()) * static_cast<double>(clip.scale) /
+                             static_cast<double>(clip.rate);
+  const double beats = clipSeconds * 1e6 / static_cast<double>(beat.periodUs);
+  double best = 1.0;
+  for (double p = 2.0; p < 1e9; p *= 2.0)
+    if (std::max(beats / p, p / beats) < std::max(beats / best, best / beats)) best = p;
+  const double speed = beats / best;
+  return speed >= 0.7 && speed <= 1.4 ? speed : 1.0;
+}
+
+uint32_t ReferenceMixer::frameIndex(const RefLayer& source, int32_t nowMs) {
+  const TestClip& clip = *source.clip;
+  const double speed = sync.loops ? refLoopSpeed(beat, clip) : 1.0;
+  const auto key = std::make_pair(source.clip, source.startMs);
+  auto found = warps_.find(key);
+  if (found == warps_.end()) {
+    // Unwarped until a speed other than 1 comes; then it goes on from where it is.
+    if (speed == 1.0) return clipFrameIndex(clip, source.startMs, nowMs);
+    found = warps_.emplace(key, Warp{speed, clockSeconds(nowMs), unwarpedPosition(source.startMs, nowMs)}).first;
+  }
+  Warp& warp = found->second;
+  if (speed != warp.speed) {
+    warp.positionSeconds += (clockSeconds(nowMs) - warp.clockSeconds) * warp.speed;
+    warp.clockSeconds = clockSeconds(nowMs);
+    warp.speed = speed;
+  }
+  return frameOfPosition(clip, warp.positionSeconds + (clockSeconds(nowMs) - warp.clockSeconds) * warp.speed);
 }
 
 ReferenceMixer::ReferenceMixer(uint32_t mask) : mask(mask) {
@@ -96,21 +157,32 @@ ReferenceMixer::ReferenceMixer(uint32_t mask) : mask(mask) {
 Picture ReferenceMixer::tick(int32_t nowMs, const std::vector<RefLayer>& layers, int blendMode, int level,
                              const std::vector<int>& effects) {
   const size_t n = layers.size();
+  const bool divisionStarts = hasPrevious_ && refDivisionStarts(beat, sync.division, previousMs_, nowMs);
+  hasPrevious_ = true;
+  previousMs_ = nowMs;
   if (n == 0) return layer[0];
-  auto convertInto = [&](const RefLayer& source, Picture& target) {
-    if (!source.clip) return;  // no picture: the surface keeps what it held
-    target = convertImage(source.clip->frames[clipFrameIndex(*source.clip, source.startMs, nowMs)], mask);
+  // Every layer's clip keeps its time, shown or not.
+  std::vector<uint32_t> frames(n);
+  for (size_t i = 0; i < n; ++i)
+    if (layers[i].clip) frames[i] = frameIndex(layers[i], nowMs);
+  auto convertInto = [&](size_t i, Picture& target) {
+    if (!layers[i].clip) return;  // no picture: the surface keeps what it held
+    target = convertImage(layers[i].clip->frames[frames[i]], mask);
   };
   if (blendMode == REF_ALTERNATE) {
     if (n == 1) {
-      convertInto(layers[0], layer[0]);
+      convertInto(0, layer[0]);
+    } else if (sync.layers && beat.running) {
+      // The step lands on the division's first tick.
+      if (divisionStarts) ++alternateCounter;
+      convertInto(alternateCounter % n, layer[n - 1]);
     } else {
-      convertInto(layers[alternateCounter % n], layer[n - 1]);
+      convertInto(alternateCounter % n, layer[n - 1]);
       ++alternateCounter;
     }
   } else {
     for (size_t i = 0; i < n; ++i) {
-      convertInto(layers[i], layer[i]);
+      convertInto(i, layer[i]);
       if (i == 0) continue;
       Picture& upper = layer[i];
       const Picture& lower = layer[i - 1];
@@ -146,6 +218,10 @@ Picture ReferenceMixer::tick(int32_t nowMs, const std::vector<RefLayer>& layers,
         break;
       }
       case REF_STROBE:
+        if (sync.strobe && beat.running) {
+          if (divisionStarts) std::fill(s.begin(), s.end(), 0xFFFF);
+          break;
+        }
         if (strobeToggle) std::fill(s.begin(), s.end(), 0xFFFF);
         strobeToggle = !strobeToggle;
         break;

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "test_clips.h"
@@ -29,6 +31,30 @@ enum RefBlend { REF_CROSSFADE = 0x100, REF_SELF_KEY = 0x300, REF_DIFFERENCE = 0x
                 REF_BLUE_KEY = 0x700 };
 enum RefEffect { REF_NEGATIVE = 1, REF_HFLIP = 2, REF_VFLIP = 3, REF_QUAD = 4, REF_STROBE = 5, REF_TRAIL = 6 };
 
+// The beat a tick plays by, in microseconds of the tick's clock: a beat's
+// moment and one beat's length.
+struct RefBeat {
+  bool running = false;
+  int64_t anchorUs = 0;
+  int64_t periodUs = 500000;
+};
+
+// What plays on the beat: the strobe's white frames and the alternate
+// blend's steps on the starts of divisions of 4/division beats, clips
+// stretched to whole beats.
+struct RefSync {
+  bool strobe = false;
+  bool layers = false;
+  bool loops = false;
+  int division = 4;
+};
+
+// Whether a division starts after previousMs and by nowMs.
+bool refDivisionStarts(const RefBeat& beat, int division, int32_t previousMs, int32_t nowMs);
+// The speed that makes the clip span the power of two beats (1, 2, 4, ...)
+// closest to its own length by ratio, or 1 when that is not within 0.7-1.4.
+double refLoopSpeed(const RefBeat& beat, const TestClip& clip);
+
 // A playing layer: its clip (nullptr for a clip that cannot be opened, whose
 // layer never gets a picture) and when its key started it.
 struct RefLayer {
@@ -38,13 +64,15 @@ struct RefLayer {
 
 // The state one performance carries from tick to tick: three layer surfaces,
 // three trail surfaces, the strobe toggle and the alternation counter, all
-// starting fresh.
+// starting fresh; and for the beat, the previous tick's time and where each
+// stretched clip was when its speed last changed.
 class ReferenceMixer {
  public:
   explicit ReferenceMixer(uint32_t mask);
 
   // One frame tick at nowMs with the layers (bottom first), blend mode, level
-  // and effects (in press order) in force; returns the picture shown.
+  // and effects (in press order) in force, on the beat of the beat member;
+  // returns the picture shown.
   Picture tick(int32_t nowMs, const std::vector<RefLayer>& layers, int blendMode, int level,
                const std::vector<int>& effects);
 
@@ -53,4 +81,19 @@ class ReferenceMixer {
   std::array<Picture, 3> trail;
   bool strobeToggle = true;
   uint32_t alternateCounter = 0;
+  RefSync sync;
+  RefBeat beat;  // set before each tick
+
+ private:
+  // A clip's position (seconds of clip time) once its speed changed.
+  struct Warp {
+    double speed = 1.0;
+    double clockSeconds = 0.0;
+    double positionSeconds = 0.0;
+  };
+  uint32_t frameIndex(const RefLayer& layer, int32_t nowMs);
+
+  bool hasPrevious_ = false;
+  int32_t previousMs_ = 0;
+  std::map<std::pair<const TestClip*, int32_t>, Warp> warps_;
 };

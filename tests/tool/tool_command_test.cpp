@@ -215,6 +215,11 @@ TEST_F(ToolCommandTest, NoCommandWaitsOnAPipeOrOpensADevice) {
        ""},
       {{"thumbnail", pipe, folder.path("t.bmp")}, 1, "", "velvamix-tool thumbnail: " + pipe + ": no thumbnail" + why},
       {{"prepare", "--out", folder.path("clips"), pipe}, 1, "failed " + pipe + why + "\n", ""},
+      {{"tempo", pipe, "/dev/null", sub},
+       1,
+       "failed " + pipe + why + "\nfailed /dev/null: not a regular file: a character device\nfailed " + sub +
+           ": not a regular file: a folder\n",
+       ""},
       {{"keymap", "show", pipe}, 1, "", "velvamix-tool keymap show: " + pipe + why},
       {{"keymap", "make", folder.path("new.kmp"), pipe}, 1, "", "rejected " + pipe + why},
       {{"render", "--take", pipe, "--raw", raw}, 1, "", "velvamix-tool render: " + pipe + why},
@@ -331,7 +336,8 @@ TEST_F(ToolCommandTest, UsageErrorsNameWhatIsWrongAndExit2) {
 TEST_F(ToolCommandTest, EverySubcommandHasHelp) {
   const std::vector<std::vector<std::string>> commands = {
       {"--help"}, {"check", "--help"}, {"thumbnail", "--help"}, {"keymap", "--help"},
-      {"keymap", "show", "--help"}, {"keymap", "make", "--help"}, {"render", "--help"}};
+      {"keymap", "show", "--help"}, {"keymap", "make", "--help"}, {"render", "--help"},
+      {"tempo", "--help"}};
   for (const std::vector<std::string>& args : commands) {
     ToolRun run = runVelvamixTool(args);
     EXPECT_EQ(run.status, 0) << args[0];

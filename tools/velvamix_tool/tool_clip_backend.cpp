@@ -1,3 +1,5 @@
+#include "backends/aubio/aubio_onset_detector.h"
+#include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_clip_preparer.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
@@ -8,3 +10,10 @@ platform::ClipBackend& toolClipBackend() { return *platform::ffmpeg::ffmpegClipB
 platform::ClipPreparer& toolClipPreparer() { return *platform::ffmpeg::ffmpegClipPreparer(); }
 
 platform::VideoEncoderBackend& toolVideoEncoderBackend() { return *platform::ffmpeg::ffmpegVideoEncoderBackend(); }
+
+platform::AudioFileDecoder& toolAudioFileDecoder() { return *platform::ffmpeg::ffmpegAudioFileDecoder(); }
+
+platform::OnsetDetectorBackend& toolOnsetDetectorBackend() {
+  static platform::aubio::AubioOnsetDetectorBackend backend;
+  return backend;
+}

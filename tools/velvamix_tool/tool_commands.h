@@ -11,6 +11,7 @@ int runThumbnailCommand(const std::vector<std::string>& args, std::ostream& out,
 int runKeymapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runPrepareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runTempoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Whole tool: dispatches on args[0].
 int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

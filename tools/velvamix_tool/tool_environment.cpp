@@ -7,7 +7,11 @@
 
 ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
     : services_(platform::servicesWith(
-          {.clips = clips, .clipPreparer = &toolClipPreparer(), .videoEncoders = &toolVideoEncoderBackend()})),
+          {.clips = clips,
+           .clipPreparer = &toolClipPreparer(),
+           .videoEncoders = &toolVideoEncoderBackend(),
+           .onsets = &toolOnsetDetectorBackend(),
+           .audioFiles = &toolAudioFileDecoder()})),
       keymap_(std::make_unique<Keymap>()) {
   keymap_->installPresets();
 }

@@ -8,7 +8,8 @@ class Keymap;
 // What the tool's commands work with, set up as at start-up but without
 // windows or skins: a keymap of its own (presets installed; files/keymap_file.h
 // reads and writes it), the clip backend given and the tool's video encoders
-// in force, and the FFmpeg preparer. The backends are given back when the
+// in force, the FFmpeg preparer, FFmpeg's sound file decoder and aubio's
+// onset detection. The backends are given back when the
 // environment goes.
 class ToolEnvironment {
  public:
@@ -30,3 +31,7 @@ platform::ClipBackend& toolClipBackend();
 platform::ClipPreparer& toolClipPreparer();
 // The video encoders of the tool: FFmpeg (never null).
 platform::VideoEncoderBackend& toolVideoEncoderBackend();
+// The sound files of the tool: FFmpeg (never null).
+platform::AudioFileDecoder& toolAudioFileDecoder();
+// The onset detection of the tool: aubio (never null).
+platform::OnsetDetectorBackend& toolOnsetDetectorBackend();

@@ -29,6 +29,7 @@ int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (command == "keymap") return runKeymapCommand(rest, out, err);
     if (command == "prepare") return runPrepareCommand(rest, out, err);
     if (command == "render") return runRenderCommand(rest, out, err);
+    if (command == "tempo") return runTempoCommand(rest, out, err);
     throw UsageError("", "unknown command \"" + command + "\"");
   } catch (const UsageError& usage) {
     err << "velvamix-tool" << (usage.subcommand().empty() ? "" : " " + usage.subcommand()) << ": " << usage.what()

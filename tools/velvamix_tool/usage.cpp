@@ -15,6 +15,7 @@ constexpr std::string_view TOOL_USAGE =
     "  keymap make OUT.kmp [...]       make a new keymap file\n"
     "  render --keymap FILE.kmp ...    play a scripted performance into pictures\n"
     "  render --take FILE ...          play a kept take into pictures\n"
+    "  tempo AUDIO...                  tell the tempo and first beat of sound files\n"
     "\n"
     "Run 'velvamix-tool COMMAND --help' for the arguments of a command,\n"
     "'velvamix-tool --version' for the version.\n"
@@ -141,6 +142,21 @@ constexpr std::string_view RENDER_USAGE =
     "(a second one at once), remove what was half written and exit 128 + the\n"
     "signal's number.\n";
 
+constexpr std::string_view TEMPO_USAGE =
+    "usage: velvamix-tool tempo AUDIO...\n"
+    "\n"
+    "Runs the instrument's analysis of the sound heard on each sound file FFmpeg\n"
+    "decodes (its first audio stream, mixed to mono) and prints one line per\n"
+    "file:\n"
+    "  AUDIO: 128.0 BPM, first beat 0.112 s\n"
+    "  failed AUDIO: REASON   (cannot be read, no sound, too short to tell a\n"
+    "                         tempo (under 3 s), no steady beat)\n"
+    "The tempo is the one between 85 and 180 BPM a musician would name for\n"
+    "steady music; the first beat is the time from the file's start of the\n"
+    "first beat heard. The output is the same in every language.\n"
+    "\n"
+    "Exit status: 0 when every file has a tempo, 1 otherwise.\n";
+
 }  // namespace
 
 std::string_view usageText(std::string_view subcommand) {
@@ -151,5 +167,6 @@ std::string_view usageText(std::string_view subcommand) {
   if (subcommand == "keymap make") return KEYMAP_MAKE_USAGE;
   if (subcommand == "render") return RENDER_USAGE;
   if (subcommand == "prepare") return PREPARE_USAGE;
+  if (subcommand == "tempo") return TEMPO_USAGE;
   return TOOL_USAGE;
 }

@@ -20,5 +20,5 @@ constexpr int EXIT_USAGE = 2;
 
 // The --help text of a subcommand ("check", "thumbnail", "keymap show",
 // "keymap make", "render",
-// "prepare"), or of the tool itself for "".
+// "prepare", "tempo"), or of the tool itself for "".
 std::string_view usageText(std::string_view subcommand);

@@ -10,6 +10,7 @@
 
 #include <RtMidi.h>
 
+#include "backends/common/midi_timing.h"
 #include "platform/clock.h"
 
 namespace platform::rtmidi {
@@ -38,11 +39,6 @@ RtMidi::Api apiOf(MidiSystem system) {
   return system == MidiSystem::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA;
 }
 
-void onMessage(double, std::vector<unsigned char>* bytes, void* queue) {
-  if (!bytes || !queue) return;
-  static_cast<MidiQueue*>(queue)->push(bytes->data(), bytes->size(), programClock().nowMs());
-}
-
 // RtMidi reports through this instead of the standard error once it is set.
 void onError(RtMidiError::Type, const std::string&, void*) {}
 
@@ -52,6 +48,28 @@ MidiSystem findMidiSystem() {
   if (jackServerRuns()) return MidiSystem::Jack;
   if (access("/dev/snd/seq", R_OK | W_OK) == 0) return MidiSystem::AlsaSequencer;
   return MidiSystem::None;
+}
+
+void RtMidiInput::onMessage(double, std::vector<unsigned char>* bytes, void* self) {
+  if (bytes && self) static_cast<RtMidiInput*>(self)->arrived(bytes->data(), bytes->size());
+}
+
+void RtMidiInput::arrived(const uint8_t* bytes, size_t size) {
+  if (size > 0 && bytes[0] >= 0xF0) {
+    // Other system messages (sysex and active sensing are not even passed
+    // on by RtMidi) go nowhere.
+    MidiTiming timing;
+    if (!readMidiTiming(bytes, size, programClock().nowUs(), timing)) return;
+    std::lock_guard lock(timingMutex_);
+    if (timing_) timing_(timing);
+    return;
+  }
+  queue_.push(bytes, size, programClock().nowMs());
+}
+
+void RtMidiInput::setTimingListener(std::function<void(const MidiTiming&)> listener) {
+  std::lock_guard lock(timingMutex_);
+  timing_ = std::move(listener);
 }
 
 RtMidiInput::RtMidiInput(std::function<void()> notice, const std::string& portName) : portName_(portName) {
@@ -103,7 +121,10 @@ std::unique_ptr<RtMidiIn> RtMidiInput::makeInput() {
   try {
     auto input = std::make_unique<RtMidiIn>(apiOf(system_), portName_, QUEUE_SIZE_LIMIT);
     input->setErrorCallback(onError, nullptr);
-    input->setCallback(onMessage, &queue_);
+    // RtMidi drops timing messages unless told otherwise; sysex and active
+    // sensing stay dropped.
+    input->ignoreTypes(true, false, true);
+    input->setCallback(&RtMidiInput::onMessage, this);
     return input;
   } catch (const RtMidiError&) {
     return nullptr;

@@ -24,7 +24,8 @@ MidiSystem findMidiSystem();
 // ALSA sequencer. Offers a virtual input port "Velvamix" for the program's
 // whole life and connects the system's input ports to ports of its own on
 // request. Every RtMidi call runs on a worker thread of this object, so
-// nothing here blocks its caller; RtMidi's own threads only queue messages.
+// nothing here blocks its caller; RtMidi's own threads only queue messages
+// and hand timing messages to the timing listener.
 class RtMidiInput : public MidiInput {
  public:
   // notice: called on a MIDI thread after each queued message.
@@ -37,6 +38,9 @@ class RtMidiInput : public MidiInput {
   void connectPorts(const std::string& only) override;
   std::vector<std::string> portNames() const override;
   uint64_t droppedMessages() const override { return queue_.dropped(); }
+  // The listener is called on RtMidi's threads; once this returns, the one
+  // it replaced is called no more.
+  void setTimingListener(std::function<void(const MidiTiming&)> listener) override;
 
   // Blocks until the worker has done everything asked so far (tests).
   void waitIdle();
@@ -45,6 +49,9 @@ class RtMidiInput : public MidiInput {
   size_t connectedPorts() const;
 
  private:
+  static void onMessage(double, std::vector<unsigned char>* bytes, void* self);
+  // On RtMidi's threads: one message off the wire.
+  void arrived(const uint8_t* bytes, size_t size);
   void run();
   void openVirtualPort();
   void connect(const std::string& only);
@@ -52,6 +59,8 @@ class RtMidiInput : public MidiInput {
 
   MidiQueue queue_;
   std::string portName_;
+  std::mutex timingMutex_;
+  std::function<void(const MidiTiming&)> timing_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -370,6 +370,22 @@ Mend or remove the file first.</translation>
         <translation>%1 frames/s, %2 late</translation>
     </message>
     <message>
+        <source>タップ</source>
+        <translation>tap</translation>
+    </message>
+    <message>
+        <source>MIDIクロック</source>
+        <translation>MIDI clock</translation>
+    </message>
+    <message>
+        <source>音声入力</source>
+        <translation>audio input</translation>
+    </message>
+    <message>
+        <source>テンポ: %1 (%2) %3</source>
+        <translation>Tempo: %1 (%2) %3</translation>
+    </message>
+    <message>
         <source>Velvamixモニター</source>
         <translation>Velvamix monitor</translation>
     </message>

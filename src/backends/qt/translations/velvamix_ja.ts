@@ -370,6 +370,22 @@
         <translation>%1 フレーム/秒、遅れ %2</translation>
     </message>
     <message>
+        <source>タップ</source>
+        <translation>タップ</translation>
+    </message>
+    <message>
+        <source>MIDIクロック</source>
+        <translation>MIDIクロック</translation>
+    </message>
+    <message>
+        <source>音声入力</source>
+        <translation>音声入力</translation>
+    </message>
+    <message>
+        <source>テンポ: %1 (%2) %3</source>
+        <translation>テンポ: %1 (%2) %3</translation>
+    </message>
+    <message>
         <source>Velvamixモニター</source>
         <translation>Velvamixモニター</translation>
     </message>
