@@ -1,8 +1,10 @@
 #include "app/application.h"
 
+#include "app/beat_sources.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
 #include "app/stage_choices.h"
+#include "beat/beat_clock.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "takes/autopilot.h"
@@ -24,6 +26,8 @@ Application::Application() = default;
 
 Application::~Application() {
   if (g_mainWindow) g_mainWindow->acceptDrops(false);
+  // The source stops (its threads joined) before the clock it feeds goes.
+  beatSources.reset();
   // Users before what they use: the panel and the file commands work on the
   // keymap, the mixer on the keymap and the surfaces.
   takes.reset();
@@ -52,6 +56,9 @@ int Application::initialize(EditorHost& host, KeymapHooks& hooks) {
   loadMidiMap();
   connectMidiPorts();
   loadStageChoices(*this);
+  beatClock = std::make_unique<BeatClock>();
+  beatSources = std::make_unique<BeatSources>(*beatClock);
+  loadBeatChoices();
   // The list is read, and takes written, on the archive's thread; the panel
   // shows what changed once the event loop runs again.
   takes = std::make_unique<TakeArchive>(takesFolder.empty() ? defaultTakesFolder() : takesFolder, [] {

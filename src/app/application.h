@@ -1,12 +1,18 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "beat/sync_options.h"
+#include "beat/tempo_source.h"
 #include "perform/midi_map.h"
 #include "takes/take.h"
 #include "video/stage.h"
 
 class Autopilot;
+class BeatClock;
+class BeatSources;
+struct BeatRunOptions;
 class EditorHost;
 class Keymap;
 class KeymapHooks;
@@ -15,6 +21,9 @@ class MidiLearn;
 class Panel;
 class TakeArchive;
 class TakeRecorder;
+namespace platform {
+struct BeatMenu;
+}
 
 // The one object that owns every long-lived object of the program: the
 // keymap, the editor's file commands and panel, and the full-screen stage it
@@ -43,6 +52,18 @@ class Application : public Stage {
   // The take the AUTOPILOT plays and renders ("" for the newest), and MODE.
   std::string chosenTake;
   bool autopilotLoop = false;
+
+  // The beat (app/application_beat.cpp): the program's one beat clock, which
+  // every live performance's keymap plays by, and the source running into
+  // it, both from initialize on.
+  std::unique_ptr<BeatClock> beatClock;
+  std::unique_ptr<BeatSources> beatSources;
+  // The source chosen, and the capture device the music is heard from ("" the
+  // default input).
+  TempoSource tempoSource = TempoSource::OFF;
+  std::string audioInput;
+  // What plays on the beat.
+  SyncOptions sync;
 
   // Every performance is recorded; the take of the last one that received a
   // key record (also when it could not be kept in the archive).
@@ -79,11 +100,32 @@ class Application : public Stage {
   // The MIDI menu commands; false for any other command.
   bool runMidiCommand(int command);
 
+  // The beat (app/application_beat.cpp). Reads the choices the settings
+  // remember and starts the source.
+  void loadBeatChoices();
+  // The command line's choices for this run, over the remembered ones; a
+  // source that cannot run says so on the standard error.
+  void useBeatOptions(const BeatRunOptions& options);
+  // Chooses the source and starts it; remember writes it to the settings.
+  void chooseTempoSource(TempoSource source, bool remember);
+  // The tempo, audio input and sync menu commands; false for any other.
+  bool runBeatCommand(int command);
+  // Fills in what those menus show; the sound inputs are listed afresh.
+  void describeBeatMenu(platform::BeatMenu& menu);
+  // What the editor's title shows of the beat: the tempo while a source
+  // other than off is chosen, "" otherwise. Never waits.
+  std::string beatStatusText() const;
+
  private:
   std::shared_ptr<const Take> autopilotTake_;
   bool autopilotLoop_ = false;
   std::unique_ptr<Autopilot> autopilot_;
   std::unique_ptr<Keymap> autopilotKeymap_;  // plays by autopilot_'s clock, so goes first
+  // The tempo menu's line: the tempo, or that there is none.
+  std::string tempoLine() const;
+
+  // The capture devices the audio input menu showed last, by index.
+  std::vector<std::string> listedAudioInputs_;
   uint32_t liveAlternateCounter_ = 0;
   bool liveStrobeToggle_ = true;
 };

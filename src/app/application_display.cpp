@@ -65,6 +65,8 @@ int Application::enterFullScreen() {
     strobeToggle = autopilotTake_->start.strobeToggle;
   }
   Keymap* performed = performedKeymap();
+  // Live performances play by the program's beat clock; renders have none.
+  performed->beatClock = beatClock.get();
   const int result = beginPerformance(performed, liveTarget());
   if (!recorder) recorder = std::make_unique<TakeRecorder>();
   if (mixer) {
@@ -83,6 +85,7 @@ int Application::leaveFullScreen() {
   if (performed) {
     performed->recorder = nullptr;
     performed->autopilot = nullptr;
+    performed->beatClock = nullptr;
   }
   const int result = endPerformance(performed);
   Take take;

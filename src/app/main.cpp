@@ -1,9 +1,12 @@
 // The program: the editor on Qt, the performance on SDL, clips on FFmpeg.
 //
-//   velvamix [--output N] [FILE.kmp | CLIP...]      (velvamix --help)
+//   velvamix [--output N] [--tempo SOURCE] [--sync LIST] [--division NOTE]
+//            [FILE.kmp | CLIP...]                     (velvamix --help)
 //
 // Files named on the command line are taken as if dropped on the new editor;
-// --output N plays the performances of this run on display N (1 = the first).
+// --output N plays the performances of this run on display N (1 = the first),
+// and the beat options choose the tempo source and what plays on the beat
+// for this run.
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -20,6 +23,7 @@
 
 #include "app/application.h"
 #include "app/app_host.h"
+#include "app/beat_options.h"
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/main_windows.h"
@@ -29,6 +33,7 @@
 #include "platform/clip_preparer.h"
 #include "platform/services.h"
 #include "platform/termination_signals.h"
+#include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
@@ -54,6 +59,7 @@
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/qt_window_system.h"
 #include "backends/rtmidi/rtmidi_input.h"
+#include "backends/sdl/sdl_audio_capture.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_full_screen_window.h"
@@ -134,7 +140,7 @@ class FullScreenWindows {
 // application on it, and the files named on the command line, taken once the
 // loop runs. Returns the loop's exit code, 0 when no editor could be made.
 int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
-                const platform::ProgramOptions& options) {
+                const platform::ProgramOptions& options, const BeatRunOptions& beat) {
   if (const char* title = findResourceString(STRING_WINDOW_TITLE)) g_windowTitle = title;
   if (const char* name = findResourceString(STRING_CLASS_NAME)) g_className = name;
   g_currentFileName.clear();
@@ -148,6 +154,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
     g_app = std::make_unique<Application>();
     const bool ready = g_app->initialize(appHost(), editorHooks()) == 1;
     if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
+    if (ready) g_app->useBeatOptions(beat);
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
     const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};
@@ -174,7 +181,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
 
 // The backends the program runs on: installed for the editor's whole run and
 // removed after it, in the reverse order.
-int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& options) {
+int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& options, const BeatRunOptions& beat) {
   // The window title stays as it is; every other text follows the locale.
   platform::qt::QtTranslation translation(platform::uiLanguageFromEnvironment());
   platform::ScopedServices translated({.translation = &translation});
@@ -192,6 +199,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::qt::QtProgressDialogs progressDialogs(ownerWidget);
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
+  platform::sdl::SdlAudioCaptureBackend audioCapture;
   platform::qt::QtSettings settings;
   // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
   // editor's loop for it (a performance reads it in its frame tick).
@@ -218,6 +226,8 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .display = &display,
       .input = &input,
       .midi = &midi,
+      .audioCapture = &audioCapture,
+      .audioFiles = platform::ffmpeg::ffmpegAudioFileDecoder(),
       .settings = &settings,
       .windows = &windows,
       .messageBoxes = &messageBoxes,
@@ -237,7 +247,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
     }
   };
 
-  return startEditor(qtApplication, loop, options);
+  return startEditor(qtApplication, loop, options, beat);
 }
 
 }  // namespace
@@ -248,6 +258,11 @@ int main(int argc, char** argv) {
   std::fputs(commandLine.errorOutput.c_str(), stderr);
   if (!commandLine.run) return commandLine.exitCode;
   const platform::ProgramOptions& options = commandLine.options;
+  BeatRunOptions beat;
+  if (std::string error; !readBeatOptions(options, beat, error)) {
+    std::fprintf(stderr, "velvamix: %s\nTry 'velvamix --help'.\n", error.c_str());
+    return platform::EXIT_USAGE;
+  }
   // A kill or a hang-up while a render or a preparation runs in the
   // background leaves no temporary file; a pipe whose reader went away fails
   // the write instead of ending the program.
@@ -256,5 +271,5 @@ int main(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName(QStringLiteral("velvamix"));
   QApplication::setDesktopFileName(QStringLiteral("velvamix"));
-  return runOnBackends(qtApplication, options);
+  return runOnBackends(qtApplication, options, beat);
 }

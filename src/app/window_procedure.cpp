@@ -71,6 +71,7 @@ int runCommand(platform::WindowHandle window, int command) {
       return platform::MESSAGE_HANDLED;
     default:
       if (g_app && g_app->runMidiCommand(command)) return platform::MESSAGE_HANDLED;
+      if (g_app && g_app->runBeatCommand(command)) return platform::MESSAGE_HANDLED;
       if (g_app && runStageCommand(*g_app, command)) return platform::MESSAGE_HANDLED;
       return platform::MESSAGE_DEFAULT;
   }
@@ -148,6 +149,14 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
 
     case platform::WM_INITSTAGEMENU:
       if (g_app && params.stageMenu) describeStageMenu(*g_app, *params.stageMenu);
+      return platform::MESSAGE_HANDLED;
+
+    case platform::WM_INITBEATMENU:
+      if (g_app && params.beatMenu) g_app->describeBeatMenu(*params.beatMenu);
+      return platform::MESSAGE_HANDLED;
+
+    case platform::WM_STATUSTEXT:
+      if (params.statusText) *params.statusText = g_app ? g_app->beatStatusText() : std::string();
       return platform::MESSAGE_HANDLED;
   }
   return platform::MESSAGE_DEFAULT;

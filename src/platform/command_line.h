@@ -9,6 +9,11 @@ namespace platform {
 struct ProgramOptions {
   // --output N: the display a performance shows on, 1 the first.
   std::optional<int> outputDisplay;
+  // --tempo, --sync and --division as written, for this run only; the
+  // program checks the words (app/beat_options.h).
+  std::optional<std::string> tempo;
+  std::optional<std::string> sync;
+  std::optional<std::string> division;
   // The files named, as given (a keymap, or clips taken as if dropped).
   std::vector<std::string> files;
 };

@@ -53,6 +53,9 @@ class MidiInput {
   // The input ports the system showed at the last look (our own excluded).
   virtual std::vector<std::string> portNames() const = 0;
   virtual uint64_t droppedMessages() const = 0;
+  // Whether there is a MIDI system to receive from at all; an input without
+  // one stays silent.
+  virtual bool available() const { return true; }
   // Timing messages go to listener on the backend's thread as they arrive,
   // never through the queue (an empty function stops them). A backend
   // without timing never calls it.

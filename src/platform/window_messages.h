@@ -24,6 +24,8 @@ enum WindowMessage {
   WM_LBUTTONUP,
   WM_DROPFILES,
   WM_INITSTAGEMENU,  // the output menu is about to open: fill in params.stageMenu
+  WM_INITBEATMENU,   // the tempo, audio input or sync menu is about to open: fill in params.beatMenu
+  WM_STATUSTEXT,     // asked a few times a second: what the editor's title shows after the panel's
 };
 
 // What the editor's output menu offers, asked for each time it opens.
@@ -34,6 +36,28 @@ struct StageMenu {
   int editorScreen = -1;                       // out: the editor's screen (index), -1 unknown
   int chosen = 0;                              // out: the display number chosen, 0 the editor's
   PictureFill fill = PictureFill::WholePixels;
+};
+
+// What the editor's tempo, audio input and sync menus offer, asked for each
+// time one opens. Texts are in the user's language.
+struct BeatMenu {
+  bool tempoOnly = false;  // in: only the tempo line is asked for (the open menu refreshes it)
+  int source = 0;  // the source chosen: 0 off, 1 tap, 2 MIDI clock, 3 the music
+  // Why the MIDI clock or the music cannot be chosen here; "" when it can.
+  std::string midiUnavailable;
+  std::string audioUnavailable;
+  // Why the chosen source is not running although it was asked to; "" when it runs.
+  std::string sourceProblem;
+  std::string tempo;  // the tempo line: the current tempo, or that there is none
+  // The capture devices the sound system shows now, by name (the menu offers
+  // the system's default input before them); noDevices says why when empty.
+  std::vector<std::string> audioDevices;
+  std::string noDevices;
+  std::string audioDevice;  // the device chosen; "" the default input
+  bool strobe = false;
+  bool layers = false;
+  bool loops = false;
+  int division = 4;  // 1, 2, 4, 8 or 16
 };
 
 // Virtual key codes of the function keys as WM_KEYDOWN carries them.
@@ -48,6 +72,8 @@ struct MessageParams {
   PaintTarget* paintTarget = nullptr;              // WM_PAINT: where to draw
   const std::vector<std::string>* droppedFiles = nullptr;  // WM_DROPFILES: full paths, drop order
   StageMenu* stageMenu = nullptr;                          // WM_INITSTAGEMENU
+  BeatMenu* beatMenu = nullptr;                            // WM_INITBEATMENU
+  std::string* statusText = nullptr;                       // WM_STATUSTEXT: "" for nothing
 };
 
 inline uint32_t makeMouseParam(int x, int y) {

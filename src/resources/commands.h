@@ -31,3 +31,21 @@ constexpr int CMD_AUTOPILOT_STOP = 32781;
 constexpr int CMD_AUTOPILOT_PLAY = 32782;
 constexpr int CMD_AUTOPILOT_MODE = 32783;
 constexpr int CMD_RENDER_TAKE = 32784;
+// The beat: the tempo source (CMD_TEMPO_OFF plus the source's number: off,
+// tap, MIDI clock, the music), the capture device the music is heard from
+// (the default input, or the device at index id - CMD_AUDIO_INPUT_FIRST of
+// the list the menu last showed), and what plays on the beat (the three
+// options, and the division CMD_SYNC_DIVISION_FIRST + i for 1/1, 1/2, 1/4,
+// 1/8, 1/16).
+constexpr int CMD_TEMPO_OFF = 32830;
+constexpr int CMD_TEMPO_TAP = 32831;
+constexpr int CMD_TEMPO_MIDI = 32832;
+constexpr int CMD_TEMPO_AUDIO = 32833;
+constexpr int CMD_AUDIO_DEFAULT_INPUT = 32835;
+constexpr int CMD_AUDIO_INPUT_FIRST = 32836;
+constexpr int CMD_AUDIO_INPUT_LAST = 32851;
+constexpr int CMD_SYNC_STROBE = 32855;
+constexpr int CMD_SYNC_LAYERS = 32856;
+constexpr int CMD_SYNC_LOOPS = 32857;
+constexpr int CMD_SYNC_DIVISION_FIRST = 32858;
+constexpr int SYNC_DIVISION_COUNT = 5;

@@ -24,7 +24,8 @@ run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" >"$out" 2>"$er
 run "$velvamix" --help
 code=$?
 [ "$code" -eq 0 ] || fail "velvamix --help: status $code: $(cat "$err")"
-for listed in "Usage:" "--help" "--version" "--output <N>" "FILE.kmp"; do
+for listed in "Usage:" "--help" "--version" "--output <N>" "--tempo <SOURCE>" "--sync <LIST>" "--division <NOTE>" \
+  "FILE.kmp"; do
   grep -qF -- "$listed" "$out" || fail "velvamix --help does not list $listed"
 done
 
@@ -37,6 +38,19 @@ run "$velvamix" --no-such-option
 code=$?
 [ "$code" -eq 2 ] || fail "velvamix --no-such-option: status $code"
 grep -qF "no-such-option" "$err" || fail "the error does not name the option: $(cat "$err")"
+
+# The beat's words are checked before anything opens: a wrong one is named,
+# with status 2 and no display needed.
+for wrong in "--tempo mic:'mic'" "--sync strobe,wobble:\"wobble\"" "--division 1/3:'1/3'"; do
+  option=${wrong%%:*}
+  named=${wrong#*:}
+  # shellcheck disable=SC2086
+  run "$velvamix" $option
+  code=$?
+  [ "$code" -eq 2 ] || fail "velvamix $option: status $code"
+  grep -qF -- "$named" "$err" || fail "velvamix $option does not name $named: $(cat "$err")"
+  grep -qF -- "Try 'velvamix --help'." "$err" || fail "velvamix $option does not point to --help: $(cat "$err")"
+done
 
 run "$tool" --version
 code=$?

@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include "backends/qt/about_dialog.h"
+#include "backends/qt/beat_menus.h"
 #include "backends/qt/midi_menu.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_drawing.h"
@@ -37,6 +38,8 @@ constexpr int PANEL_WIDTH = 615;
 constexpr int PANEL_HEIGHT = 240;
 // How long a paint that could not be done yet waits before it is tried again.
 constexpr int PAINT_RETRY_MS = 50;
+// How often the title asks for its status (the tempo).
+constexpr int STATUS_REFRESH_MS = 250;
 
 // Virtual key codes of F1 to F12; other keys are not wanted by the editor.
 uint32_t virtualKey(int qtKey) {
@@ -123,6 +126,9 @@ EditorWindow::EditorWindow(WindowProcedure procedure, int showCommand) : procedu
   }
   // Shown and asked to paint.
   panel_->update();
+  auto* status = new QTimer(this);
+  connect(status, &QTimer::timeout, this, &EditorWindow::refreshStatus);
+  status->start(STATUS_REFRESH_MS);
 }
 
 EditorWindow::~EditorWindow() {
@@ -155,6 +161,14 @@ void EditorWindow::buildMenu() {
       },
       [this](int id) { postCommand(id); });
   addMidiMenu(*menuBar(), [this](int id) { postCommand(id); });
+  addBeatMenus(
+      *menuBar(), *this,
+      [this](BeatMenu& state) {
+        MessageParams params;
+        params.beatMenu = &state;
+        send(WM_INITBEATMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   QMenu* help = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "Help(&H)")));
   command(help, localizedString(VELVAMIX_TEXT("Menu", "バージョン情報(&A) ...")), CMD_ABOUT);
 
@@ -188,10 +202,26 @@ void EditorWindow::post(WindowMessage message, uint32_t wParam) {
 }
 
 void EditorWindow::setTitle(const std::string& title) {
-  setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  title_ = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+  showTitle();
 }
 
 std::string EditorWindow::title() const { return windowTitle().toStdString(); }
+
+void EditorWindow::refreshStatus() {
+  std::string text;
+  MessageParams params;
+  params.statusText = &text;
+  send(WM_STATUSTEXT, params);
+  const QString status = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (status == status_) return;
+  status_ = status;
+  showTitle();
+}
+
+void EditorWindow::showTitle() {
+  setWindowTitle(status_.isEmpty() ? title_ : title_ + QStringLiteral(" - ") + status_);
+}
 
 void EditorWindow::invalidate(const Rect& rect) {
   panel_->markInvalid(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)));

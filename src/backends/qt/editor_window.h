@@ -58,6 +58,10 @@ class EditorWindow : public QMainWindow, public Window {
   int send(WindowMessage message, const MessageParams& params = {});
   PanelArea& panelArea() { return *panel_; }
 
+  // Asks the procedure for the status the title shows after the caption
+  // set (WM_STATUSTEXT); done a few times a second.
+  void refreshStatus();
+
   // Show commands as the program receives them.
   static constexpr int SHOW_NORMAL = 1;
   static constexpr int SHOW_MINIMIZED = 2;
@@ -72,10 +76,13 @@ class EditorWindow : public QMainWindow, public Window {
  private:
   void buildMenu();
   void post(WindowMessage message, uint32_t wParam);
+  void showTitle();
 
   WindowProcedure procedure_;
   PanelArea* panel_;
   bool waitCursor_ = false;
+  QString title_;   // as set
+  QString status_;  // what the procedure last said
 };
 
 }  // namespace platform::qt

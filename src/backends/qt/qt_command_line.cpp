@@ -31,6 +31,20 @@ CommandLine readCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Perform on display <N> (1 is the first display)."),
                                   QStringLiteral("N"));
   parser.addOption(output);
+  // The beat for this run only; the program checks the words.
+  const QCommandLineOption tempo(QStringLiteral("tempo"),
+                                 QStringLiteral("Take the tempo from <SOURCE>: tap (the Tab key), midi (MIDI clock), "
+                                                "audio (the sound of the audio input) or off."),
+                                 QStringLiteral("SOURCE"));
+  const QCommandLineOption sync(QStringLiteral("sync"),
+                                QStringLiteral("Play on the beat what <LIST> names, separated by commas: strobe, "
+                                               "layers, loops."),
+                                QStringLiteral("LIST"));
+  const QCommandLineOption division(QStringLiteral("division"),
+                                    QStringLiteral("Step the strobe and the layers by <NOTE>: 1/1, 1/2, 1/4 (the "
+                                                   "beat), 1/8 or 1/16."),
+                                    QStringLiteral("NOTE"));
+  parser.addOptions({tempo, sync, division});
   // Qt's own options stay for the QApplication that follows ("-style fusion").
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   for (const char* qtOption : {"platform", "display", "style", "stylesheet", "qwindowgeometry", "qwindowtitle"}) {
@@ -59,6 +73,9 @@ CommandLine readCommandLine(const QStringList& arguments) {
                          .arg(parser.value(output)));
     line.options.outputDisplay = display;
   }
+  if (parser.isSet(tempo)) line.options.tempo = parser.value(tempo).toStdString();
+  if (parser.isSet(sync)) line.options.sync = parser.value(sync).toStdString();
+  if (parser.isSet(division)) line.options.division = parser.value(division).toStdString();
   for (const QString& file : parser.positionalArguments()) line.options.files.push_back(fileSystemPath(file));
   return line;
 }

@@ -42,8 +42,10 @@ struct Received {
 std::vector<Received> g_received;
 int g_paintAnswer = platform::MESSAGE_HANDLED;
 
-// What WM_INITSTAGEMENU answers.
+// What WM_INITSTAGEMENU, WM_INITBEATMENU and WM_STATUSTEXT answer.
 platform::StageMenu g_stageMenu;
+platform::BeatMenu g_beatMenu;
+std::string g_status;
 
 int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, const platform::MessageParams& params) {
   if (message == platform::WM_INITSTAGEMENU && params.stageMenu) {
@@ -53,6 +55,12 @@ int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, 
     params.stageMenu->editorX = x;
     params.stageMenu->editorY = y;
   }
+  if (message == platform::WM_INITBEATMENU && params.beatMenu) {
+    const bool tempoOnly = params.beatMenu->tempoOnly;
+    *params.beatMenu = g_beatMenu;
+    params.beatMenu->tempoOnly = tempoOnly;
+  }
+  if (message == platform::WM_STATUSTEXT && params.statusText) *params.statusText = g_status;
   Received r{message, params.wParam, params.lParam, {}, params.paintTarget != nullptr};
   if (params.droppedFiles) r.files = *params.droppedFiles;
   g_received.push_back(r);
@@ -76,6 +84,8 @@ class EditorWindowTest : public ::testing::Test {
   void SetUp() override {
     g_received.clear();
     g_paintAnswer = platform::MESSAGE_HANDLED;
+    g_beatMenu = platform::BeatMenu{};
+    g_status.clear();
     window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
     processEvents();
     g_received.clear();
@@ -106,7 +116,7 @@ class ScopedLanguage {
 struct MenuTexts {
   const char* name;
   platform::UiLanguage language;
-  std::vector<QString> bar;   // File, Motion!, MIDI, Help
+  std::vector<QString> bar;   // File, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
   std::vector<QString> file;  // the items, separators left out
   QString about;
 };
@@ -168,13 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, EditorMenuTest,
     ::testing::Values(MenuTexts{"Japanese",
                                 platform::UiLanguage::Japanese,
-                                {"File(&F)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "Help(&H)"},
+                                {"File(&F)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "テンポ(&T)", "音声入力(&A)",
+                                 "同期(&S)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
-                                {"&File", "&Motion!", "&Display", "M&IDI", "&Help"},
+                                {"&File", "&Motion!", "&Display", "M&IDI", "&Tempo", "&Audio input", "&Sync",
+                                 "&Help"},
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
                                  "&Render Take to Video...", "E&xit"},
                                 "&About Velvamix..."}),
@@ -228,6 +240,132 @@ TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDesc
   ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected.size() - 1));
   EXPECT_TRUE(entries[0]->isChecked());
   EXPECT_FALSE(entries[1]->isChecked());
+}
+
+// A menu's entries as shown: text ("" for a separator), checked, enabled.
+struct Shown {
+  QString text;
+  bool checked;
+  bool enabled;
+  bool operator==(const Shown&) const = default;
+};
+
+std::vector<Shown> shownEntries(QMenu& menu) {
+  emit menu.aboutToShow();
+  std::vector<Shown> shown;
+  for (QAction* action : menu.actions())
+    shown.push_back({action->isSeparator() ? QString() : action->text(), action->isChecked(), action->isEnabled()});
+  return shown;
+}
+
+void PrintTo(const Shown& shown, std::ostream* out) {
+  *out << shown.text.toStdString() << (shown.checked ? " [x]" : "") << (shown.enabled ? "" : " (grey)");
+}
+
+// The command an entry posts.
+int postedBy(QAction* action) {
+  g_received.clear();
+  action->trigger();
+  processEvents();
+  const auto commands = received(platform::WM_COMMAND);
+  return commands.size() == 1 ? static_cast<int>(commands[0].wParam) : -1;
+}
+
+QMenu* barMenu(EditorWindow& window, const QString& title) {
+  for (QAction* action : window.menuBar()->actions())
+    if (action->text() == title) return action->menu();
+  return nullptr;
+}
+
+TEST_F(EditorWindowTest, TheTempoMenuShowsTheSourcesAndKeepsTheTempoUpToDate) {
+  g_beatMenu.source = 1;
+  g_beatMenu.midiUnavailable = "MIDIシステムがありません";
+  g_beatMenu.tempo = "テンポ: 120.0 BPM";
+  QMenu* menu = barMenu(*window, "テンポ(&T)");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"オフ(&O)", false, true},
+                                                     {"タップ (Tab)(&T)", true, true},
+                                                     {"MIDIクロック(&M) (MIDIシステムがありません)", false, false},
+                                                     {"音楽(&U)", false, true},
+                                                     {"", false, true},
+                                                     {"テンポ: 120.0 BPM", false, false}}));
+  const QList<QAction*> entries = menu->actions();
+  EXPECT_EQ(postedBy(entries[0]), CMD_TEMPO_OFF);
+  EXPECT_EQ(postedBy(entries[3]), CMD_TEMPO_AUDIO);
+
+  // A source that was chosen but cannot run stays checked, and says why.
+  g_beatMenu.source = 2;
+  g_beatMenu.sourceProblem = "MIDIシステムがありません";
+  const std::vector<Shown> chosen = shownEntries(*menu);
+  ASSERT_EQ(chosen.size(), 7u);
+  EXPECT_EQ(chosen[2], (Shown{"MIDIクロック(&M) (MIDIシステムがありません)", true, true}));
+  EXPECT_EQ(chosen[6], (Shown{"MIDIシステムがありません", false, false}));
+
+  // While open, the tempo line is asked for alone, a few times a second.
+  g_beatMenu.tempo = "テンポ: 140.0 BPM";
+  g_received.clear();
+  QTest::qWait(400);
+  EXPECT_EQ(menu->actions()[5]->text(), "テンポ: 140.0 BPM");
+  emit menu->aboutToHide();
+}
+
+TEST_F(EditorWindowTest, TheAudioInputMenuListsTheDevicesAfreshAtEachOpening) {
+  g_beatMenu.audioDevices = {"Line in", "USB mic"};
+  g_beatMenu.audioDevice = "USB mic";
+  QMenu* menu = barMenu(*window, "音声入力(&A)");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"既定の入力(&D)", false, true},
+                                                     {"", false, true},
+                                                     {"Line in", false, true},
+                                                     {"USB mic", true, true}}));
+  EXPECT_EQ(postedBy(menu->actions()[0]), CMD_AUDIO_DEFAULT_INPUT);
+  EXPECT_EQ(postedBy(menu->actions()[3]), CMD_AUDIO_INPUT_FIRST + 1);
+
+  g_beatMenu.audioDevices.clear();
+  g_beatMenu.audioDevice.clear();
+  g_beatMenu.noDevices = "録音デバイスがありません";
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"既定の入力(&D)", true, true},
+                                                     {"", false, true},
+                                                     {"(録音デバイスがありません)", false, false}}));
+}
+
+TEST_F(EditorWindowTest, TheSyncMenuChecksTheOptionsAndTheDivision) {
+  g_beatMenu.strobe = true;
+  g_beatMenu.loops = true;
+  g_beatMenu.division = 8;
+  QMenu* menu = barMenu(*window, "同期(&S)");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"ビートでストロボ(&S)", true, true},
+                                                     {"ビートでレイヤーを切り替える(&L)", false, true},
+                                                     {"ループをテンポに合わせる(&O)", true, true},
+                                                     {"", false, true},
+                                                     {"分割(&D)", false, true}}));
+  const QList<QAction*> entries = menu->actions();
+  EXPECT_EQ(postedBy(entries[0]), CMD_SYNC_STROBE);
+  EXPECT_EQ(postedBy(entries[1]), CMD_SYNC_LAYERS);
+  EXPECT_EQ(postedBy(entries[2]), CMD_SYNC_LOOPS);
+  QMenu* divisions = entries[4]->menu();
+  ASSERT_NE(divisions, nullptr);
+  std::vector<Shown> shown;
+  for (QAction* action : divisions->actions()) shown.push_back({action->text(), action->isChecked(), true});
+  EXPECT_EQ(shown, (std::vector<Shown>{
+                       {"1/1", false, true}, {"1/2", false, true}, {"1/4", false, true}, {"1/8", true, true},
+                       {"1/16", false, true}}));
+  for (int i = 0; i < SYNC_DIVISION_COUNT; ++i)
+    EXPECT_EQ(postedBy(divisions->actions()[i]), CMD_SYNC_DIVISION_FIRST + i);
+}
+
+TEST_F(EditorWindowTest, TheTitleShowsTheStatusAfterTheCaption) {
+  window->setTitle("VelvamixFree ver.0.92 - show.kmp");
+  g_status = "128.0 BPM";
+  QTest::qWait(400);
+  EXPECT_EQ(window->windowTitle(), QString("VelvamixFree ver.0.92 - show.kmp - 128.0 BPM"));
+  // A caption set meanwhile keeps the status after it.
+  window->setTitle("VelvamixFree ver.0.92 - show.kmp *");
+  EXPECT_EQ(window->windowTitle(), QString("VelvamixFree ver.0.92 - show.kmp * - 128.0 BPM"));
+  g_status.clear();
+  QTest::qWait(400);
+  EXPECT_EQ(window->windowTitle(), QString("VelvamixFree ver.0.92 - show.kmp *"));
 }
 
 TEST_F(EditorWindowTest, FunctionKeysArriveAsVirtualKeys) {

@@ -22,7 +22,8 @@ TEST(CommandLine, HelpListsEveryOptionOnTheStandardOutput) {
     EXPECT_FALSE(line.run);
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_EQ(line.errorOutput, "");
-    for (const char* listed : {"Usage: ", "[FILE.kmp | CLIP...]", "--help", "--version", "--output <N>"})
+    for (const char* listed : {"Usage: ", "[FILE.kmp | CLIP...]", "--help", "--version", "--output <N>",
+                               "--tempo <SOURCE>", "--sync <LIST>", "--division <NOTE>"})
       EXPECT_NE(line.standardOutput.find(listed), std::string::npos) << listed;
     // Qt's own options are taken but not advertised.
     EXPECT_EQ(line.standardOutput.find("-platform"), std::string::npos);
@@ -58,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, CommandLineMistakes,
                                            MistakeCase{{"set.kmp", "-x"}, "'x'"},
                                            MistakeCase{{"--output"}, "output"},
                                            MistakeCase{{"--output", "0"}, "'0'"},
-                                           MistakeCase{{"--output=two"}, "'two'"}));
+                                           MistakeCase{{"--output=two"}, "'two'"},
+                                           MistakeCase{{"--tempo"}, "tempo"},
+                                           MistakeCase{{"set.kmp", "--division"}, "division"}));
 
 TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
   platform::CommandLine line = read({"set.kmp"});
@@ -76,6 +79,19 @@ TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
   EXPECT_TRUE(line.run) << line.errorOutput;
   EXPECT_EQ(line.options.outputDisplay, 1);
   EXPECT_EQ(line.options.files, std::vector<std::string>{"-odd.kmp"});
+}
+
+// The program checks the words itself (app/beat_options.h); they come as written.
+TEST(CommandLine, TheBeatOptionsAreHandedOnAsWritten) {
+  platform::CommandLine line = read({"--tempo", "midi", "--sync=strobe,loops", "--division", "1/8", "set.kmp"});
+  EXPECT_TRUE(line.run) << line.errorOutput;
+  EXPECT_EQ(line.options.tempo, "midi");
+  EXPECT_EQ(line.options.sync, "strobe,loops");
+  EXPECT_EQ(line.options.division, "1/8");
+  EXPECT_EQ(line.options.files, std::vector<std::string>{"set.kmp"});
+
+  line = read({"set.kmp"});
+  EXPECT_FALSE(line.options.tempo || line.options.sync || line.options.division);
 }
 
 }  // namespace

@@ -28,6 +28,57 @@
     </message>
 </context>
 <context>
+    <name>BeatMenu</name>
+    <message>
+        <source>テンポ(&amp;T)</source>
+        <translation>&amp;Tempo</translation>
+    </message>
+    <message>
+        <source>オフ(&amp;O)</source>
+        <translation>&amp;Off</translation>
+    </message>
+    <message>
+        <source>タップ (Tab)(&amp;T)</source>
+        <translation>&amp;Tap (Tab)</translation>
+    </message>
+    <message>
+        <source>MIDIクロック(&amp;M)</source>
+        <translation>&amp;MIDI clock</translation>
+    </message>
+    <message>
+        <source>音楽(&amp;U)</source>
+        <translation>The m&amp;usic</translation>
+    </message>
+    <message>
+        <source>音声入力(&amp;A)</source>
+        <translation>&amp;Audio input</translation>
+    </message>
+    <message>
+        <source>既定の入力(&amp;D)</source>
+        <translation>The &amp;default input</translation>
+    </message>
+    <message>
+        <source>同期(&amp;S)</source>
+        <translation>&amp;Sync</translation>
+    </message>
+    <message>
+        <source>ビートでストロボ(&amp;S)</source>
+        <translation>&amp;Strobe on the beat</translation>
+    </message>
+    <message>
+        <source>ビートでレイヤーを切り替える(&amp;L)</source>
+        <translation>&amp;Layers switch on the beat</translation>
+    </message>
+    <message>
+        <source>ループをテンポに合わせる(&amp;O)</source>
+        <translation>L&amp;oops follow the tempo</translation>
+    </message>
+    <message>
+        <source>分割(&amp;D)</source>
+        <translation>&amp;Division</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <source>Keymap File (*.kmp)</source>
@@ -527,6 +578,37 @@ Every performance is kept as a take once it has received a key.</translation>
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
         <translation>This take lasts more than 24 hours, so it is not rendered.
 To render a part of it, use velvamix-tool render --take with --frames.</translation>
+    </message>
+</context>
+<context>
+    <name>Tempo</name>
+    <message>
+        <source>MIDIシステムがありません</source>
+        <translation>no MIDI system</translation>
+    </message>
+    <message>
+        <source>サウンドシステムがありません</source>
+        <translation>no sound system</translation>
+    </message>
+    <message>
+        <source>録音デバイスがありません</source>
+        <translation>no capture device</translation>
+    </message>
+    <message>
+        <source>音の解析ができません</source>
+        <translation>no sound analysis</translation>
+    </message>
+    <message>
+        <source>録音を始められません</source>
+        <translation>the capture did not start</translation>
+    </message>
+    <message>
+        <source>テンポ: %1 BPM</source>
+        <translation>Tempo: %1 BPM</translation>
+    </message>
+    <message>
+        <source>テンポ: なし</source>
+        <translation>Tempo: none</translation>
     </message>
 </context>
 </TS>

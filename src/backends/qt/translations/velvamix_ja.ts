@@ -28,6 +28,57 @@
     </message>
 </context>
 <context>
+    <name>BeatMenu</name>
+    <message>
+        <source>テンポ(&amp;T)</source>
+        <translation>テンポ(&amp;T)</translation>
+    </message>
+    <message>
+        <source>オフ(&amp;O)</source>
+        <translation>オフ(&amp;O)</translation>
+    </message>
+    <message>
+        <source>タップ (Tab)(&amp;T)</source>
+        <translation>タップ (Tab)(&amp;T)</translation>
+    </message>
+    <message>
+        <source>MIDIクロック(&amp;M)</source>
+        <translation>MIDIクロック(&amp;M)</translation>
+    </message>
+    <message>
+        <source>音楽(&amp;U)</source>
+        <translation>音楽(&amp;U)</translation>
+    </message>
+    <message>
+        <source>音声入力(&amp;A)</source>
+        <translation>音声入力(&amp;A)</translation>
+    </message>
+    <message>
+        <source>既定の入力(&amp;D)</source>
+        <translation>既定の入力(&amp;D)</translation>
+    </message>
+    <message>
+        <source>同期(&amp;S)</source>
+        <translation>同期(&amp;S)</translation>
+    </message>
+    <message>
+        <source>ビートでストロボ(&amp;S)</source>
+        <translation>ビートでストロボ(&amp;S)</translation>
+    </message>
+    <message>
+        <source>ビートでレイヤーを切り替える(&amp;L)</source>
+        <translation>ビートでレイヤーを切り替える(&amp;L)</translation>
+    </message>
+    <message>
+        <source>ループをテンポに合わせる(&amp;O)</source>
+        <translation>ループをテンポに合わせる(&amp;O)</translation>
+    </message>
+    <message>
+        <source>分割(&amp;D)</source>
+        <translation>分割(&amp;D)</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <source>Keymap File (*.kmp)</source>
@@ -527,6 +578,37 @@
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
         <translation>このテイクは24時間を超えるため、書き出しません。
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</translation>
+    </message>
+</context>
+<context>
+    <name>Tempo</name>
+    <message>
+        <source>MIDIシステムがありません</source>
+        <translation>MIDIシステムがありません</translation>
+    </message>
+    <message>
+        <source>サウンドシステムがありません</source>
+        <translation>サウンドシステムがありません</translation>
+    </message>
+    <message>
+        <source>録音デバイスがありません</source>
+        <translation>録音デバイスがありません</translation>
+    </message>
+    <message>
+        <source>音の解析ができません</source>
+        <translation>音の解析ができません</translation>
+    </message>
+    <message>
+        <source>録音を始められません</source>
+        <translation>録音を始められません</translation>
+    </message>
+    <message>
+        <source>テンポ: %1 BPM</source>
+        <translation>テンポ: %1 BPM</translation>
+    </message>
+    <message>
+        <source>テンポ: なし</source>
+        <translation>テンポ: なし</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,151 @@
+#include "app/beat_sources.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+#include "beat/audio_beat_tracker.h"
+#include "beat/beat_clock.h"
+#include "beat/midi_clock_follower.h"
+#include "platform/audio_capture.h"
+#include "platform/midi_input.h"
+#include "platform/onset_detector.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr uint8_t MIDI_CLOCK = 0xF8;
+constexpr uint8_t MIDI_START = 0xFA;
+constexpr uint8_t MIDI_CONTINUE = 0xFB;
+constexpr uint8_t MIDI_STOP = 0xFC;
+constexpr uint8_t MIDI_SONG_POSITION = 0xF2;
+
+}  // namespace
+
+SoundInputs listSoundInputs() {
+  SoundInputs inputs;
+  platform::AudioCaptureBackend* backend = platform::services().audioCapture;
+  if (!backend) return inputs;
+  inputs.devices = backend->captureDevices(inputs.reason);
+  return inputs;
+}
+
+const beat_texts::Reason* midiClockUnavailable() {
+  platform::MidiInput* input = platform::services().midi;
+  return !input || !input->available() ? &beat_texts::NO_MIDI : nullptr;
+}
+
+const beat_texts::Reason* musicUnavailable(const SoundInputs& inputs) {
+  if (!platform::services().audioCapture) return &beat_texts::NO_SOUND_SYSTEM;
+  if (inputs.devices.empty()) return &beat_texts::NO_CAPTURE_DEVICE;
+  if (!platform::services().onsets) return &beat_texts::NO_ANALYSIS;
+  return nullptr;
+}
+
+// The MIDI input's timing messages, on its thread, into the follower and on
+// to the clock; detach stops them reaching the clock even when the input
+// still runs a call.
+class BeatSources::MidiTiming {
+ public:
+  explicit MidiTiming(BeatClock& clock) : clock_(&clock) {}
+
+  void take(const platform::MidiTiming& timing) {
+    const std::lock_guard lock(mutex_);
+    if (!clock_) return;
+    bool changed = false;
+    switch (timing.status) {
+      case MIDI_CLOCK: changed = follower_.clock(timing.arrivalUs); break;
+      case MIDI_START: changed = follower_.start(timing.arrivalUs); break;
+      case MIDI_CONTINUE: changed = follower_.continuePlaying(timing.arrivalUs); break;
+      case MIDI_STOP: changed = follower_.stop(timing.arrivalUs); break;
+      case MIDI_SONG_POSITION: follower_.songPosition(timing.songPosition); break;
+      default: break;
+    }
+    if (changed) clock_->publish(TempoSource::MIDI, follower_.state());
+  }
+
+  void detach() {
+    const std::lock_guard lock(mutex_);
+    clock_ = nullptr;
+  }
+
+ private:
+  std::mutex mutex_;
+  BeatClock* clock_;
+  MidiClockFollower follower_;
+};
+
+// Where the capture's thread hands its blocks: to the tracker once there is
+// one (it is made when the capture has said its rate), dropped before.
+struct BeatSources::AudioFeed {
+  std::atomic<AudioBeatTracker*> tracker{nullptr};
+
+  void take(const platform::AudioBlock& block) {
+    if (AudioBeatTracker* to = tracker.load(std::memory_order_acquire)) to->push(block.samples, block.count, block.heardUs);
+  }
+};
+
+BeatSources::BeatSources(BeatClock& clock) : clock_(clock) {}
+
+BeatSources::~BeatSources() { stopRunning(); }
+
+bool BeatSources::start(TempoSource source, const std::string& audioDevice) {
+  stopRunning();
+  source_ = source;
+  problem_ = nullptr;
+  detail_.clear();
+  clock_.setSource(source);
+  switch (source) {
+    case TempoSource::MIDI: return startMidi();
+    case TempoSource::AUDIO: return startMusic(audioDevice);
+    case TempoSource::TAP:
+    case TempoSource::OFF: break;
+  }
+  return true;
+}
+
+void BeatSources::stop() { start(TempoSource::OFF, {}); }
+
+bool BeatSources::fail(const beat_texts::Reason& reason, std::string detail) {
+  problem_ = &reason;
+  detail_ = std::move(detail);
+  return false;
+}
+
+bool BeatSources::startMidi() {
+  if (const beat_texts::Reason* reason = midiClockUnavailable()) return fail(*reason);
+  midi_ = std::make_shared<MidiTiming>(clock_);
+  platform::services().midi->setTimingListener(
+      [timing = midi_](const platform::MidiTiming& message) { timing->take(message); });
+  return true;
+}
+
+bool BeatSources::startMusic(const std::string& device) {
+  SoundInputs inputs = listSoundInputs();
+  if (const beat_texts::Reason* reason = musicUnavailable(inputs)) return fail(*reason, std::move(inputs.reason));
+  feed_ = std::make_unique<AudioFeed>();
+  std::string error;
+  capture_ = platform::services().audioCapture->open(
+      device, CAPTURE_SAMPLE_RATE, [feed = feed_.get()](const platform::AudioBlock& block) { feed->take(block); },
+      error);
+  if (!capture_) {
+    feed_.reset();
+    return fail(beat_texts::CAPTURE_FAILED, std::move(error));
+  }
+  tracker_ = std::make_unique<AudioBeatTracker>(clock_, *platform::services().onsets, capture_->sampleRate());
+  feed_->tracker.store(tracker_.get(), std::memory_order_release);
+  return true;
+}
+
+void BeatSources::stopRunning() {
+  if (midi_) {
+    if (platform::MidiInput* input = platform::services().midi) input->setTimingListener({});
+    midi_->detach();
+    midi_.reset();
+  }
+  // No block arrives once the capture is gone; then the tracker's thread is
+  // joined.
+  capture_.reset();
+  tracker_.reset();
+  feed_.reset();
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The beat's menus in the real program under Xvfb, driven from the keyboard
+# as a user would: Tempo → Tap puts the tempo in the title and is remembered
+# for the next start, Sync → Strobe on the beat too, and --tempo off chooses
+# for one run without forgetting. Screenshots of the open menus are kept to
+# look at.
+#   beat_menus.sh VELVAMIX DEMO.kmp SHOTS    (on an X display)
+set -uo pipefail
+velvamix=$1 keymap=$2 shots=$3
+mkdir -p "$shots"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+use_x11
+export XDG_CONFIG_HOME="$shots/config" XDG_DATA_HOME="$shots/data"
+rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+export XDG_RUNTIME_DIR="$shots/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A capture device without a sound card: SDL's disk driver, reading silence.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=/dev/zero
+rm -f "$shots/stderr.txt"
+settings="$XDG_CONFIG_HOME/velvamix/velvamix.ini"
+title="VelvamixFree ver.0.92 - demo.kmp"
+
+# Starts the program with the arguments given and waits for the title $1.
+start() {
+  local expected=$1
+  shift
+  "$velvamix" "$@" "$keymap" 2>>"$shots/stderr.txt" &
+  pid=$!
+  wait_for '[ -n "$(window_named "$expected")" ]' 20 || {
+    fail "no editor window titled \"$expected\""
+    xwininfo -root -children >&2
+    return 1
+  }
+  point_at "$(window_named "$expected")" 300 150
+}
+finish() {
+  exit_from_file_menu
+}
+# Opens a menu of the bar with its Alt key, keeps a picture of it, and
+# presses the item's mnemonic.
+choose() {
+  xdotool key "alt+$1"
+  sleep 0.5
+  shot "$3"
+  xdotool key "$2"
+  sleep 0.3
+}
+
+step "Tempo → Tap"
+if start "$title"; then
+  choose t t tempo_menu
+  wait_for '[ -n "$(window_named "$title - --- BPM")" ]' 5 || fail "the title shows no tempo after Tempo → Tap"
+  choose s s sync_menu
+  xdotool key alt+a
+  sleep 0.5
+  shot audio_input_menu
+  xdotool key Escape
+  finish
+fi
+grep -qx "source=tap" "$settings" || fail "Tap is not remembered: $(cat "$settings")"
+grep -qx "sync=strobe" "$settings" || fail "Strobe on the beat is not remembered: $(cat "$settings")"
+
+step "remembered at the next start, and --tempo off for one run"
+start "$title - --- BPM" && finish
+start "$title" --tempo off && finish
+grep -qx "source=tap" "$settings" || fail "--tempo off changed what is remembered: $(cat "$settings")"
+
+report

@@ -1,0 +1,58 @@
+#include "support/memory_audio_capture.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform::memory {
+
+class MemoryAudioCaptureBackend::Capture : public AudioCapture {
+ public:
+  Capture(MemoryAudioCaptureBackend& backend, int rate, std::function<void(const AudioBlock&)> sink)
+      : backend_(backend), rate_(rate), sink(std::move(sink)) {
+    const std::lock_guard lock(backend_.mutex_);
+    backend_.live_.push_back(this);
+  }
+  ~Capture() override {
+    const std::lock_guard lock(backend_.mutex_);
+    std::erase(backend_.live_, this);
+  }
+  int sampleRate() const override { return rate_; }
+  int64_t bufferDelayUs() const override { return backend_.bufferDelayUs; }
+  uint64_t droppedBlocks() const override { return 0; }
+
+ private:
+  MemoryAudioCaptureBackend& backend_;
+  int rate_;
+
+ public:
+  std::function<void(const AudioBlock&)> sink;
+};
+
+std::vector<std::string> MemoryAudioCaptureBackend::captureDevices(std::string& reason) {
+  if (devices.empty()) reason = noDevicesReason;
+  return devices;
+}
+
+std::unique_ptr<AudioCapture> MemoryAudioCaptureBackend::open(const std::string& device, int sampleRate,
+                                                              std::function<void(const AudioBlock&)> sink,
+                                                              std::string& error) {
+  opened.push_back({device, sampleRate});
+  if (!openError.empty()) {
+    error = openError;
+    return nullptr;
+  }
+  return std::make_unique<Capture>(*this, actualRate ? actualRate : sampleRate, std::move(sink));
+}
+
+void MemoryAudioCaptureBackend::deliver(const std::vector<float>& samples, int64_t heardUs) {
+  // Under the lock, as a backend delivers until the capture's destructor returns.
+  const std::lock_guard lock(mutex_);
+  for (Capture* capture : live_) capture->sink(AudioBlock{samples.data(), samples.size(), heardUs});
+}
+
+size_t MemoryAudioCaptureBackend::openCaptures() const {
+  const std::lock_guard lock(mutex_);
+  return live_.size();
+}
+
+}  // namespace platform::memory
