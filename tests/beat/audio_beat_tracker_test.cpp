@@ -157,7 +157,7 @@ struct Fixture {
 constexpr int64_t START_US = 7'345'678;  // where the first sample was heard
 constexpr double FIRST_BEAT = 0.137;     // seconds of silence before the loop's first beat
 constexpr size_t FIRST_BEAT_SAMPLE = size_t(FIRST_BEAT * RATE + 0.5);
-constexpr int64_t PHASE_TOLERANCE_US = 15'000;
+constexpr int64_t PHASE_TOLERANCE_US = 10'000;  // the drift that moves a published beat
 
 std::vector<float> loop(DrumStyle style, double bpm, double seconds, double firstBeat = FIRST_BEAT) {
   return synthesiseDrumLoop(
@@ -170,9 +170,11 @@ TEST(AudioBeatTracker, FindsTheTempoAndPutsTheBeatsWhereTheyWereHeard) {
     double bpm;
     int64_t lateUs;
   };
+  // Blocks delivered late by up to 40 ms still put the beats within 10 ms
+  // of where they were heard: the lateness is not the sound's.
   const Case cases[] = {
       {DrumStyle::FOUR_ON_THE_FLOOR, 128, 0},
-      {DrumStyle::FOUR_ON_THE_FLOOR, 120, 8000},
+      {DrumStyle::FOUR_ON_THE_FLOOR, 120, 40000},
       {DrumStyle::BREAKBEAT, 100, 5000},
       {DrumStyle::SWUNG_HIP_HOP, 90, 5000},
   };
@@ -230,7 +232,7 @@ TEST(AudioBeatTracker, FollowsANewTempo) {
   EXPECT_LE(offBeatUs(beat, stream.heardUsOf(10 * RATE)), PHASE_TOLERANCE_US);
 }
 
-TEST(AudioBeatTracker, HeardTimesThatJumpStartTheAnalysisOver) {
+TEST(AudioBeatTracker, FollowsHeardTimesThatJump) {
   // The device started over: the same music, heard a third of a second
   // later than its samples say.
   Fixture f;
