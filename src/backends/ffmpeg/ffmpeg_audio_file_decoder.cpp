@@ -25,6 +25,8 @@ namespace {
 
 using Sink = std::function<bool(const float* samples, size_t count)>;
 
+constexpr int SLICE_SAMPLES = 8192;
+
 std::string seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f s", s);
@@ -65,6 +67,7 @@ class Decoding {
   // Resamples one frame (nullptr: what the resampler still holds) and hands
   // it to the sink.
   bool deliver(const AVFrame* frame, std::string& error);
+  bool convert(const uint8_t** in, int count, std::string& error);
   bool setUpResampler(const AVFrame& frame, std::string& error);
   // Seconds the container says the sound lasts, or 0 where it does not
   // know (a guess from the bit rate is no knowledge).
@@ -79,6 +82,7 @@ class Decoding {
   AVFrame* frame_ = nullptr;
   SwrContext* resampler_ = nullptr;
   InputShape shape_;
+  std::vector<const uint8_t*> planes_;
   std::vector<float> block_;
   int64_t delivered_ = 0;
   bool stopped_ = false;  // the sink had enough
@@ -140,6 +144,12 @@ bool Decoding::open(const std::string& path, std::string& error) {
 }
 
 bool Decoding::setUpResampler(const AVFrame& frame, std::string& error) {
+  // No sound is stored at rates outside those a caller may ask for; the
+  // limits also bound how many samples one slice of a frame makes.
+  if (frame.sample_rate < MIN_DECODE_RATE || frame.sample_rate > MAX_DECODE_RATE) {
+    error = "damaged: a sample rate of " + std::to_string(frame.sample_rate) + " Hz";
+    return false;
+  }
   // What the old shape still holds goes out before the new one comes in.
   if (resampler_ && !deliver(nullptr, error)) return false;
   swr_free(&resampler_);
@@ -175,8 +185,23 @@ bool Decoding::setUpResampler(const AVFrame& frame, std::string& error) {
 }
 
 bool Decoding::deliver(const AVFrame* frame, std::string& error) {
-  const int in = frame ? frame->nb_samples : 0;
-  const int room = swr_get_out_samples(resampler_, in);
+  if (!frame) return convert(nullptr, 0, error);
+  // In slices, so that no block grows past SLICE_SAMPLES times the largest
+  // ratio of rates, whatever a frame holds.
+  const auto format = static_cast<AVSampleFormat>(frame->format);
+  const bool planar = av_sample_fmt_is_planar(format);
+  const int channels = frame->ch_layout.nb_channels;
+  const size_t step = static_cast<size_t>(av_get_bytes_per_sample(format)) * (planar ? 1 : static_cast<size_t>(channels));
+  planes_.assign(planar ? static_cast<size_t>(channels) : 1, nullptr);
+  for (int at = 0; at < frame->nb_samples && !stopped_; at += SLICE_SAMPLES) {
+    for (size_t i = 0; i < planes_.size(); ++i) planes_[i] = frame->extended_data[i] + static_cast<size_t>(at) * step;
+    if (!convert(planes_.data(), std::min(SLICE_SAMPLES, frame->nb_samples - at), error)) return false;
+  }
+  return true;
+}
+
+bool Decoding::convert(const uint8_t** in, int count, std::string& error) {
+  const int room = swr_get_out_samples(resampler_, count);
   if (room < 0) {
     error = "damaged: the sound cannot be resampled";
     return false;
@@ -184,7 +209,7 @@ bool Decoding::deliver(const AVFrame* frame, std::string& error) {
   if (room == 0) return true;
   block_.resize(static_cast<size_t>(room));
   auto* out = reinterpret_cast<uint8_t*>(block_.data());
-  const int made = swr_convert(resampler_, &out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, in);
+  const int made = swr_convert(resampler_, &out, room, in, count);
   if (made < 0) {
     error = "damaged: the sound cannot be resampled (" + errorText(made) + ")";
     return false;

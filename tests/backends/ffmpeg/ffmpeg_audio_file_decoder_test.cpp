@@ -43,15 +43,18 @@ void makeSources() {
   ffmpeg(burst(BURST, 44100) + source("mono.wav"));
   // Both channels the same: the mix keeps the level.
   ffmpeg(burst(BURST + "|" + BURST, 44100) + "-c:a libmp3lame -b:a 128k " + source("stereo.mp3"));
-  // The tone on the left only: the mix halves it.
-  ffmpeg(burst(BURST + "|0", 48000) + "-c:a flac " + source("left.flac"));
+  // The tone on the left only: the mix halves it. Frames of 20000 samples
+  // are resampled in slices.
+  ffmpeg(burst(BURST + "|0", 48000) + "-c:a flac -frame_size 20000 " + source("left.flac"));
   ffmpeg(burst(BURST, 22050) + "-c:a libvorbis " + source("mono.ogg"));
   // The sound is the second stream, after a picture.
   ffmpeg("-f lavfi -i color=black:size=64x48:rate=25:duration=1 " + burst(BURST, 48000) +
          "-c:v mpeg4 -c:a aac -shortest " + source("movie.mp4"));
   ffmpeg("-f lavfi -i color=black:size=64x48:rate=25:duration=1 -c:v mpeg4 " + source("silent.mp4"));
+  ffmpeg(burst(BURST, 500) + source("500hz.wav"));
   truncate("mono.wav", "cut.wav", 0.5);
-  truncate("left.flac", "cut.flac", 0.5);
+  ffmpeg(burst(BURST, 48000) + "-c:a flac " + source("whole.flac"));
+  truncate("whole.flac", "cut.flac", 0.5);
   std::vector<char> garbage(20000);
   uint32_t x = 12345;
   for (char& c : garbage) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
@@ -171,6 +174,7 @@ TEST_F(AudioFileDecoderTest, WhatHoldsNoReadableSoundGetsItsReason) {
       {source("silent.mp4"), 44100, "no sound"},
       {source("cut.wav"), 44100, "damaged: the sound breaks off at "},
       {source("cut.flac"), 44100, "damaged: the sound breaks off at "},
+      {source("500hz.wav"), 44100, "damaged: a sample rate of 500 Hz"},
       {source("garbage.wav"), 44100, "not a sound file"},
       {source("garbage.mp3"), 44100, "not a sound file"},
       {source("garbage.bin"), 44100, "not a sound file"},
