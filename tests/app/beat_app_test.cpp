@@ -320,12 +320,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UnavailableCase{"noAnalysis", true, true, true, false, "", "音の解析ができません"}),
     [](const ::testing::TestParamInfo<UnavailableCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BeatAppTest, AMidiInputWithoutAMidiSystemGreysTheMidiClock) {
+TEST_F(BeatAppTest, AMidiSystemThatComesLaterIsFollowedAtOnce) {
   midi.hasSystem = false;
+  settings.values = {{"beat/source", "midi"}};
   start();
   EXPECT_EQ(menu().midiUnavailable, "MIDIシステムがありません");
-  command(CMD_TEMPO_MIDI);
-  EXPECT_FALSE(midi.listening());
+  EXPECT_EQ(menu().sourceProblem, "MIDIシステムがありません");
+  // The input finds its system (a JACK server started since).
+  midi.hasSystem = true;
+  EXPECT_EQ(menu().sourceProblem, "");
+  for (int64_t i = 0; i <= 2 * 24; ++i) midi.timing(0xF8, i * 20000);
+  EXPECT_TRUE(g_app->beatClock->state().running);
 }
 
 TEST_F(BeatAppTest, ACaptureThatDoesNotOpenIsTheSourcesProblem) {
