@@ -23,7 +23,7 @@ const std::vector<float>& music() {
 }
 
 std::vector<float> onsetValues() {
-  auto detector = platform::aubio::AubioOnsetDetector::create(WINDOW, HOP);
+  auto detector = platform::aubio::AubioOnsetDetector::create(RATE, WINDOW, HOP);
   std::vector<float> values;
   for (size_t at = 0; at + HOP <= music().size(); at += HOP) values.push_back(detector->process(music().data() + at));
   return values;
@@ -31,7 +31,7 @@ std::vector<float> onsetValues() {
 
 // One second of audio through the onset detection.
 void onsetDetectionPerSecond(benchmark::State& state) {
-  auto detector = platform::aubio::AubioOnsetDetector::create(WINDOW, HOP);
+  auto detector = platform::aubio::AubioOnsetDetector::create(RATE, WINDOW, HOP);
   const size_t hops = RATE / HOP;
   size_t at = 0;
   for (auto _ : state) {
@@ -55,7 +55,7 @@ BENCHMARK(estimateTenSeconds)->Unit(benchmark::kMicrosecond);
 // What the beat tracker spends on a second of audio: its hops' onset values
 // and two estimates of the window.
 void analysisPerSecond(benchmark::State& state) {
-  auto detector = platform::aubio::AubioOnsetDetector::create(WINDOW, HOP);
+  auto detector = platform::aubio::AubioOnsetDetector::create(RATE, WINDOW, HOP);
   const std::vector<float> values = onsetValues();
   const TempoEstimator estimator(double(HOP) / RATE);
   const size_t hops = RATE / HOP;

@@ -5,16 +5,21 @@
 #include <numeric>
 #include <vector>
 
-// The tempo in four steps:
+// The tempo in five steps:
 // 1. the novelty, less its local mean and rectified, keeps the onsets only;
 // 2. its autocorrelation scored by a comb of the first beat multiples picks
-//    the period; where both a tempo and its double lie in the range, the
-//    faster wins only when its own beat is really played (a swung off-beat
-//    at two thirds is no beat of the double tempo);
-// 3. the comb's best alignment gives the grid, and a least-squares line
-//    through the onset peaks nearest the grid's beats gives period and phase
-//    to a fraction of a hop;
-// 4. the confidence is how far above the mean the period's comb stands.
+//    the period's family;
+// 3. the metre settles what the comb cannot tell: straight eighths taken
+//    three at a time are no beat of triplets, and of a tempo and its double
+//    both in the range the faster wins only when the slower would need
+//    sixteenth or thirty-second notes (the shuffles of drum and bass, not
+//    the eighth hats of a slow beat or a swung off-beat at two thirds);
+// 4. the correlation's peaks at up to eight beats refine the period, the
+//    comb's best alignment gives a grid, and a least-squares line through
+//    the onset peaks nearest its beats gives period and phase to a fraction
+//    of a hop;
+// 5. the confidence is how far above the mean of all periods the comb of
+//    the chosen one stands.
 
 namespace {
 

@@ -8,7 +8,7 @@
 struct TempoEstimate {
   bool found = false;
   double bpm = 0.0;
-  double firstBeatSeconds = 0.0;  // from the first value's hop
+  double firstBeatSeconds = 0.0;  // the first beat heard, from the first value's hop
   double confidence = 0.0;        // 0..1, how clearly one tempo stands out
 };
 

@@ -9,12 +9,14 @@ namespace platform::aubio {
 
 namespace {
 
-// log(1 + LOG_COMPRESSION * magnitude) before the flux.
-constexpr smpl_t LOG_COMPRESSION = 10;
-// Bin k's log magnitude counts 1 / (1 + k / LOW_BINS): a hat's rise spreads
-// over hundreds of bins, a kick's over a few, and the beat is where the kicks
-// and snares are.
-constexpr double LOW_BINS = 16.0;
+// log(1 + LOG_COMPRESSION * magnitude) before the flux, for a window of
+// LOG_WINDOW samples (a magnitude grows with the window).
+constexpr double LOG_COMPRESSION = 10.0;
+constexpr double LOG_WINDOW = 1024.0;
+// The log magnitude at f Hz counts 1 / (1 + f / LOW_WEIGHT_HZ): a hat's rise
+// spreads over hundreds of bins, a kick's over a few, and the beat is where
+// the kicks and snares are.
+constexpr double LOW_WEIGHT_HZ = 700.0;
 
 }  // namespace
 
@@ -24,6 +26,7 @@ struct AubioOnsetDetector::Objects {
   fvec_t* input = nullptr;
   cvec_t* spectrum = nullptr;
   fvec_t* value = nullptr;
+  smpl_t compression = 0;
   std::vector<smpl_t> binWeights;
 
   ~Objects() {
@@ -35,10 +38,12 @@ struct AubioOnsetDetector::Objects {
   }
 };
 
-std::unique_ptr<AubioOnsetDetector> AubioOnsetDetector::create(size_t windowSize, size_t hopSize) {
+std::unique_ptr<AubioOnsetDetector> AubioOnsetDetector::create(int sampleRate, size_t windowSize, size_t hopSize) {
   // aubio's phase vocoder wants a window of at least two samples, no smaller
   // than the hop; it prints its own complaint otherwise, so refuse first.
-  if (hopSize == 0 || windowSize < 2 || windowSize < hopSize || windowSize > (1u << 20)) return nullptr;
+  if (sampleRate <= 0 || hopSize == 0 || windowSize < 2 || windowSize < hopSize || windowSize > (1u << 20)) {
+    return nullptr;
+  }
   auto objects = std::make_unique<Objects>();
   const auto window = static_cast<uint_t>(windowSize);
   const auto hop = static_cast<uint_t>(hopSize);
@@ -47,9 +52,11 @@ std::unique_ptr<AubioOnsetDetector> AubioOnsetDetector::create(size_t windowSize
   objects->input = new_fvec(hop);
   objects->spectrum = new_cvec(window);
   objects->value = new_fvec(1);
+  objects->compression = smpl_t(LOG_COMPRESSION * LOG_WINDOW / double(windowSize));
   objects->binWeights.resize(windowSize / 2 + 1);
   for (size_t bin = 0; bin < objects->binWeights.size(); ++bin) {
-    objects->binWeights[bin] = smpl_t(1.0 / (1.0 + double(bin) / LOW_BINS));
+    const double hz = double(bin) * sampleRate / double(windowSize);
+    objects->binWeights[bin] = smpl_t(1.0 / (1.0 + hz / LOW_WEIGHT_HZ));
   }
   if (!objects->vocoder || !objects->flux || !objects->input || !objects->spectrum || !objects->value) return nullptr;
   return std::make_unique<AubioOnsetDetector>(std::move(objects), hopSize);
@@ -63,7 +70,7 @@ AubioOnsetDetector::~AubioOnsetDetector() = default;
 float AubioOnsetDetector::process(const float* hop) {
   std::copy(hop, hop + hopSize_, objects_->input->data);
   aubio_pvoc_do(objects_->vocoder, objects_->input, objects_->spectrum);
-  cvec_logmag(objects_->spectrum, LOG_COMPRESSION);
+  cvec_logmag(objects_->spectrum, objects_->compression);
   const std::vector<smpl_t>& weights = objects_->binWeights;
   for (uint_t bin = 0; bin < objects_->spectrum->length; ++bin) objects_->spectrum->norm[bin] *= weights[bin];
   aubio_specdesc_do(objects_->flux, objects_->spectrum, objects_->value);
@@ -71,9 +78,7 @@ float AubioOnsetDetector::process(const float* hop) {
 }
 
 std::unique_ptr<OnsetDetector> AubioOnsetDetectorBackend::create(int sampleRate, size_t windowSize, size_t hopSize) {
-  // The flux does not depend on the rate; a rate still has to be one.
-  if (sampleRate <= 0) return nullptr;
-  return AubioOnsetDetector::create(windowSize, hopSize);
+  return AubioOnsetDetector::create(sampleRate, windowSize, hopSize);
 }
 
 }  // namespace platform::aubio

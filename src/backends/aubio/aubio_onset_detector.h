@@ -18,7 +18,7 @@ namespace platform::aubio {
 class AubioOnsetDetector : public OnsetDetector {
  public:
   // nullptr when aubio refuses the sizes.
-  static std::unique_ptr<AubioOnsetDetector> create(size_t windowSize, size_t hopSize);
+  static std::unique_ptr<AubioOnsetDetector> create(int sampleRate, size_t windowSize, size_t hopSize);
   ~AubioOnsetDetector() override;
   AubioOnsetDetector(const AubioOnsetDetector&) = delete;
   AubioOnsetDetector& operator=(const AubioOnsetDetector&) = delete;

@@ -12,17 +12,16 @@
 namespace {
 
 constexpr int RATE = 44100;
-constexpr size_t WINDOW = 1024;
 constexpr size_t HOP = 512;
 // The analysis window the beat tracker slides over the music.
 constexpr double SECONDS = 10.0;
 constexpr double BPM_TOLERANCE = 0.5;
 constexpr double FIRST_BEAT_TOLERANCE = 0.02;
 
-TempoEstimate estimateOf(const std::vector<float>& samples) {
-  auto detector = platform::aubio::AubioOnsetDetector::create(WINDOW, HOP);
+TempoEstimate estimateOf(const std::vector<float>& samples, int rate = RATE, size_t hop = HOP) {
+  auto detector = platform::aubio::AubioOnsetDetector::create(rate, 2 * hop, hop);
   const std::vector<float> values = onsetValuesOf(*detector, samples);
-  return TempoEstimator(double(HOP) / RATE).estimate(values.data(), values.size());
+  return TempoEstimator(double(hop) / rate).estimate(values.data(), values.size());
 }
 
 struct Case {
@@ -81,6 +80,23 @@ TEST(TempoAccuracy, HoldsOverEachStylesTempi) {
     }
   }
   EXPECT_EQ(misses.str(), "");
+}
+
+// The beat tracker's hop follows the capture's rate: the same hop in time.
+TEST(TempoAccuracy, TheRateDoesNotChangeTheTempo) {
+  const struct {
+    int rate;
+    size_t hop;
+  } cases[] = {{22050, 256}, {48000, 512}, {96000, 1024}};
+  for (const auto& c : cases) {
+    const TempoEstimate estimate = estimateOf(synthesiseDrumLoop({.style = DrumStyle::HALF_TIME_DNB, .bpm = 172,
+                                                                  .seconds = SECONDS, .firstBeatSeconds = 0.2,
+                                                                  .sampleRate = c.rate}),
+                                              c.rate, c.hop);
+    ASSERT_TRUE(estimate.found) << c.rate;
+    EXPECT_NEAR(estimate.bpm, 172, BPM_TOLERANCE) << c.rate;
+    EXPECT_NEAR(estimate.firstBeatSeconds, 0.2, FIRST_BEAT_TOLERANCE) << c.rate;
+  }
 }
 
 TEST(TempoAccuracy, AWholeSongIsAsExactAsAWindow) {
