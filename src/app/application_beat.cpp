@@ -101,20 +101,21 @@ bool Application::runBeatCommand(int command) {
     if (tempoSource == TempoSource::AUDIO) chooseTempoSource(TempoSource::AUDIO, false);
     return true;
   }
-  // Each command remembers only its own change: what the command line chose
-  // for this run stays unremembered.
-  SyncOptions remembered = rememberedSync();
+  // Each sync command remembers only its own change: what the command line
+  // chose for this run stays unremembered.
   if (command >= CMD_SYNC_STROBE && command <= CMD_SYNC_LOOPS) {
     bool SyncOptions::*option = command == CMD_SYNC_STROBE   ? &SyncOptions::strobe
                                 : command == CMD_SYNC_LAYERS ? &SyncOptions::layers
                                                              : &SyncOptions::loops;
     sync.*option = !(sync.*option);
+    SyncOptions remembered = rememberedSync();
     remembered.*option = sync.*option;
     rememberSync(remembered);
     return true;
   }
   if (command >= CMD_SYNC_DIVISION_FIRST && command < CMD_SYNC_DIVISION_FIRST + SYNC_DIVISION_COUNT) {
     sync.division = SYNC_DIVISIONS[command - CMD_SYNC_DIVISION_FIRST];
+    SyncOptions remembered = rememberedSync();
     remembered.division = sync.division;
     rememberSync(remembered);
     return true;
