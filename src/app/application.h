@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "beat/sync_options.h"
 #include "beat/tempo_source.h"
 #include "perform/midi_map.h"
 #include "takes/take.h"
@@ -61,6 +62,8 @@ class Application : public Stage {
   // default input).
   TempoSource tempoSource = TempoSource::OFF;
   std::string audioInput;
+  // What plays on the beat is the stage's sync, which each performance's
+  // mixer takes.
 
   // Every performance is recorded; the take of the last one that received a
   // key record (also when it could not be kept in the archive).
