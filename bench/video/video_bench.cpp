@@ -233,6 +233,26 @@ void mixFrame(benchmark::State& state, PixelFormat format) {
   bytesPerSurface(state);
 }
 
+// The same mix playing on a running beat with every sync option on: each
+// layer's loop speed and the division test come on top of the conversions
+// and blends, and should cost nothing beside them. The tick time moves on by
+// 16 ms a frame, the clips' clock stands.
+void mixFrameOnTheBeat(benchmark::State& state, PixelFormat format) {
+  ClipScope clips;
+  Performance performance(format, BLEND_SELF_KEY, {FX_NEGATIVE, FX_HFLIP, FX_TRAIL});
+  performance.mixer.sync = SyncOptions{.strobe = true, .layers = true, .loops = true, .division = 16};
+  Keymap& keymap = performance.keymap;
+  keymap.beat = BeatState{true, 0, beatPeriodUs(128.0)};
+  keymap.hasPreviousTick = true;
+  for (auto _ : state) {
+    keymap.previousTickMs = keymap.tickMs;
+    keymap.tickMs += 16;
+    performance.mixer.mixFrame();
+    benchmark::ClobberMemory();
+  }
+  bytesPerSurface(state);
+}
+
 void applyTrail(benchmark::State& state, PixelFormat format) {
   ClipScope clips;
   Performance performance(format, BLEND_SELF_KEY, {});
@@ -277,6 +297,7 @@ void registerAll() {
     }
     benchmark::RegisterBenchmark(("applyTrail/" + fmt).c_str(), applyTrail, f);
     benchmark::RegisterBenchmark(("mixFrame/" + fmt).c_str(), mixFrame, f);
+    benchmark::RegisterBenchmark(("mixFrame/" + fmt + "/onTheBeat").c_str(), mixFrameOnTheBeat, f);
   }
 }
 

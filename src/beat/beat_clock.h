@@ -17,7 +17,9 @@ class BeatClock {
   void setSource(TempoSource source);
   TempoSource source() const;
 
-  // A source's newest state; ignored unless `from` is the chosen source.
+  // A source's newest state; ignored unless `from` is the chosen source,
+  // and while running, unless its beat period is a tempo
+  // (MIN_BEAT_PERIOD_US..MAX_BEAT_PERIOD_US).
   void publish(TempoSource from, const BeatState& state);
   // A tap (Tab, or the MIDI map's tap target) at nowUs of the program
   // clock; ignored unless the source is TAP.

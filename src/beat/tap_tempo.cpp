@@ -1,6 +1,7 @@
 #include "beat/tap_tempo.h"
 
 bool TapTempo::tap(int64_t nowUs, BeatState& out) {
+  if (!taps_.empty() && nowUs >= taps_.back() && nowUs - taps_.back() < MIN_BEAT_PERIOD_US) return false;
   // A long pause, or a clock that went back, starts the intervals over.
   if (!taps_.empty() && (nowUs - taps_.back() > TAP_RESET_US || nowUs < taps_.back())) taps_.clear();
   taps_.push_back(nowUs);
@@ -8,12 +9,9 @@ bool TapTempo::tap(int64_t nowUs, BeatState& out) {
 
   if (taps_.size() >= 2) {
     const auto intervals = static_cast<int64_t>(taps_.size() - 1);
-    const int64_t periodUs = (taps_.back() - taps_.front() + intervals / 2) / intervals;
-    // Taps closer than the fastest tempo (a bounced key) give no tempo.
-    if (periodUs >= MIN_BEAT_PERIOD_US && periodUs <= MAX_BEAT_PERIOD_US) {
-      last_.running = true;
-      last_.periodUs = periodUs;
-    }
+    // Each interval lies between a bounce and a pause, so the mean is a tempo.
+    last_.running = true;
+    last_.periodUs = (taps_.back() - taps_.front() + intervals / 2) / intervals;
   }
   if (!last_.running) return false;
   last_.anchorUs = nowUs;

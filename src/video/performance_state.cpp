@@ -2,6 +2,7 @@
 
 #include "beat/beat_clock.h"
 #include "beat/beat_grid.h"
+#include "beat/tempo_text.h"
 #include "perform/blend_mode.h"
 #include "perform/keymap.h"
 #include "video/stage_texts.h"
@@ -47,7 +48,7 @@ platform::MonitorState describePerformance(const Keymap& keymap, const TickStats
   if (keymap.beatClock && keymap.beatClock->source() != TempoSource::OFF) {
     const BeatState& beat = keymap.beat;
     const bool lamp = beatLampLit(beat, int64_t{keymap.tickMs} * 1000);
-    text += stageTexts::tempoLine(beat.running, beat.bpm(), keymap.beatClock->source(), lamp) + "\n";
+    text += stageTexts::tempoLine(tempoText(beat), keymap.beatClock->source(), lamp) + "\n";
   }
   text += stageTexts::rateLine(stats.framesPerSecond, stats.lateFrames);
   return platform::MonitorState{text, stageTexts::monitorTitle(clips)};

@@ -1,6 +1,5 @@
 #include "video/stage_texts.h"
 
-#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
@@ -95,13 +94,7 @@ std::string tempoSourceName(TempoSource source) {
       return shown(VELVAMIX_TEXT("Monitor", "オフ"));
   }
 }
-std::string tempoLine(bool known, double bpm, TempoSource source, bool lampLit) {
-  // Tenths by integers: the decimal point is a point whatever the locale.
-  std::string tempo = "--- BPM";
-  if (known) {
-    const long long tenths = std::llround(bpm * 10.0);
-    tempo = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " BPM";
-  }
+std::string tempoLine(const std::string& tempo, TempoSource source, bool lampLit) {
   return shownWith(VELVAMIX_TEXT("Monitor", "テンポ: %1 (%2) %3"),
                    {tempo, tempoSourceName(source), lampLit ? "●" : "○"});
 }

@@ -23,9 +23,8 @@ std::string levelLine(int level, int maxLevel);
 std::string latchLine(bool on);
 std::string rateLine(int framesPerSecond, int64_t lateFrames);
 std::string tempoSourceName(TempoSource source);
-// The tempo ("128.0 BPM", or "--- BPM" when none is known yet), where it
-// comes from, and the beat lamp.
-std::string tempoLine(bool known, double bpm, TempoSource source, bool lampLit);
+// The tempo (beat/tempo_text.h), where it comes from, and the beat lamp.
+std::string tempoLine(const std::string& tempo, TempoSource source, bool lampLit);
 std::string monitorTitle(const std::string& clipNames);  // names joined, or empty
 
 std::string summary(int64_t frames, int64_t lateFrames, int64_t longestUs);

@@ -69,12 +69,18 @@ TEST(TapTempo, APauseBeforeAnyTempoGivesNone) {
   EXPECT_EQ(out.periodUs, 500000);
 }
 
-TEST(TapTempo, BouncedTapsGiveNoTempo) {
+TEST(TapTempo, ABounceIsNoTap) {
   TapTempo taps;
   BeatState out;
   EXPECT_FALSE(tapAll(taps, {1000000, 1010000}, out));
+  // The bounce left no interval behind: the next tap's is the first.
+  ASSERT_TRUE(taps.tap(1500000, out));
+  EXPECT_EQ(out, (BeatState{true, 1500000, 500000}));
+  EXPECT_FALSE(taps.tap(1500000 + MIN_BEAT_PERIOD_US - 1, out));
+  ASSERT_TRUE(taps.tap(1500000 + MIN_BEAT_PERIOD_US, out));
+  EXPECT_EQ(out.periodUs, (500000 + MIN_BEAT_PERIOD_US) / 2);
   taps.reset();
-  EXPECT_FALSE(taps.tap(5000000, out));
+  EXPECT_FALSE(taps.tap(5000000, out)) << "reset forgets the tempo";
 }
 
 TEST(BeatClock, TapsCountOnlyWithTheTapSource) {
