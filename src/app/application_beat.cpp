@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "app/beat_sources.h"
 #include "app/beat_texts.h"
 #include "beat/beat_clock.h"
+#include "beat/tempo_text.h"
 #include "platform/settings.h"
 #include "platform/translation.h"
 #include "platform/window_messages.h"
@@ -35,13 +35,6 @@ SyncOptions rememberedSync() {
 void rememberSync(const SyncOptions& sync) {
   platform::writeSetting(SYNC_SETTING, syncListText(sync));
   platform::writeSetting(DIVISION_SETTING, divisionText(sync.division));
-}
-
-// "128.0": one decimal, whatever the locale.
-std::string bpmText(double bpm) {
-  char text[32];
-  const auto [end, status] = std::to_chars(text, text + sizeof text, bpm, std::chars_format::fixed, 1);
-  return status == std::errc() ? std::string(text, end) : std::string();
 }
 
 std::string shownReason(const beat_texts::Reason& reason, const std::string& detail) {
@@ -145,15 +138,13 @@ void Application::describeBeatMenu(platform::BeatMenu& menu) {
 }
 
 std::string Application::tempoLine() const {
-  const BeatState state = beatClock ? beatClock->state() : BeatState{};
-  if (tempoSource == TempoSource::OFF || !state.running) return platform::localized(beat_texts::NO_TEMPO);
+  const BeatState state = tempoSource != TempoSource::OFF && beatClock ? beatClock->state() : BeatState{};
   std::string line = platform::localized(beat_texts::TEMPO);
-  if (const size_t at = line.find("%1"); at != std::string::npos) line.replace(at, 2, bpmText(state.bpm()));
+  if (const size_t at = line.find("%1"); at != std::string::npos) line.replace(at, 2, tempoText(state));
   return line;
 }
 
 std::string Application::beatStatusText() const {
   if (tempoSource == TempoSource::OFF || !beatClock) return {};
-  const BeatState state = beatClock->state();
-  return state.running ? bpmText(state.bpm()) + " BPM" : "--- BPM";
+  return tempoText(beatClock->state());
 }

@@ -349,7 +349,7 @@ TEST_F(BeatAppTest, TheTitleAndTheTempoMenuShowTheTappedTempo) {
   start();
   command(CMD_TEMPO_TAP);
   EXPECT_EQ(status(), "--- BPM");
-  EXPECT_EQ(menu().tempo, "テンポ: なし");
+  EXPECT_EQ(menu().tempo, "テンポ: --- BPM");
   for (int64_t tap = 0; tap < 4; ++tap) g_app->beatClock->tap(tap * 468750);  // 128 BPM
   EXPECT_EQ(status(), "128.0 BPM");
   EXPECT_EQ(menu().tempo, "テンポ: 128.0 BPM");
