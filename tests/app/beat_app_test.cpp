@@ -357,6 +357,21 @@ TEST_F(BeatAppTest, TheTitleAndTheTempoMenuShowTheTappedTempo) {
   EXPECT_EQ(status(), "");
 }
 
+TEST_F(BeatAppTest, TheOpenTempoMenusRefreshAsksForTheTempoAlone) {
+  start();
+  command(CMD_TEMPO_TAP);
+  const int listings = capture.listings;
+  platform::BeatMenu state;
+  state.tempoOnly = true;
+  platform::MessageParams params;
+  params.beatMenu = &state;
+  send(platform::WM_INITBEATMENU, params);
+  EXPECT_EQ(state.tempo, "テンポ: --- BPM");
+  // The sound system is not asked for its devices a few times a second.
+  EXPECT_EQ(capture.listings, listings);
+  EXPECT_TRUE(state.audioDevices.empty());
+}
+
 TEST_F(BeatAppTest, OnlyTheLivePerformancesKeymapHasTheBeatClock) {
   start();
   EXPECT_EQ(g_app->keymap->beatClock, nullptr);
