@@ -62,8 +62,8 @@ class Application : public Stage {
   // default input).
   TempoSource tempoSource = TempoSource::OFF;
   std::string audioInput;
-  // What plays on the beat.
-  SyncOptions sync;
+  // What plays on the beat is the stage's sync, which each performance's
+  // mixer takes.
 
   // Every performance is recorded; the take of the last one that received a
   // key record (also when it could not be kept in the archive).

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "app/beat_sources.h"
 #include "app/beat_texts.h"
 #include "beat/beat_clock.h"
+#include "beat/tempo_text.h"
 #include "platform/settings.h"
 #include "platform/translation.h"
 #include "platform/window_messages.h"
@@ -35,13 +35,6 @@ SyncOptions rememberedSync() {
 void rememberSync(const SyncOptions& sync) {
   platform::writeSetting(SYNC_SETTING, syncListText(sync));
   platform::writeSetting(DIVISION_SETTING, divisionText(sync.division));
-}
-
-// "128.0": one decimal, whatever the locale.
-std::string bpmText(double bpm) {
-  char text[32];
-  const auto [end, status] = std::to_chars(text, text + sizeof text, bpm, std::chars_format::fixed, 1);
-  return status == std::errc() ? std::string(text, end) : std::string();
 }
 
 std::string shownReason(const beat_texts::Reason& reason, const std::string& detail) {
@@ -101,20 +94,21 @@ bool Application::runBeatCommand(int command) {
     if (tempoSource == TempoSource::AUDIO) chooseTempoSource(TempoSource::AUDIO, false);
     return true;
   }
-  // Each command remembers only its own change: what the command line chose
-  // for this run stays unremembered.
-  SyncOptions remembered = rememberedSync();
+  // Each sync command remembers only its own change: what the command line
+  // chose for this run stays unremembered.
   if (command >= CMD_SYNC_STROBE && command <= CMD_SYNC_LOOPS) {
     bool SyncOptions::*option = command == CMD_SYNC_STROBE   ? &SyncOptions::strobe
                                 : command == CMD_SYNC_LAYERS ? &SyncOptions::layers
                                                              : &SyncOptions::loops;
     sync.*option = !(sync.*option);
+    SyncOptions remembered = rememberedSync();
     remembered.*option = sync.*option;
     rememberSync(remembered);
     return true;
   }
   if (command >= CMD_SYNC_DIVISION_FIRST && command < CMD_SYNC_DIVISION_FIRST + SYNC_DIVISION_COUNT) {
     sync.division = SYNC_DIVISIONS[command - CMD_SYNC_DIVISION_FIRST];
+    SyncOptions remembered = rememberedSync();
     remembered.division = sync.division;
     rememberSync(remembered);
     return true;
@@ -144,15 +138,13 @@ void Application::describeBeatMenu(platform::BeatMenu& menu) {
 }
 
 std::string Application::tempoLine() const {
-  const BeatState state = beatClock ? beatClock->state() : BeatState{};
-  if (tempoSource == TempoSource::OFF || !state.running) return platform::localized(beat_texts::NO_TEMPO);
+  const BeatState state = tempoSource != TempoSource::OFF && beatClock ? beatClock->state() : BeatState{};
   std::string line = platform::localized(beat_texts::TEMPO);
-  if (const size_t at = line.find("%1"); at != std::string::npos) line.replace(at, 2, bpmText(state.bpm()));
+  if (const size_t at = line.find("%1"); at != std::string::npos) line.replace(at, 2, tempoText(state));
   return line;
 }
 
 std::string Application::beatStatusText() const {
   if (tempoSource == TempoSource::OFF || !beatClock) return {};
-  const BeatState state = beatClock->state();
-  return state.running ? bpmText(state.bpm()) + " BPM" : "--- BPM";
+  return tempoText(beatClock->state());
 }

@@ -106,6 +106,11 @@ bool BeatSources::start(TempoSource source, const std::string& audioDevice) {
 
 void BeatSources::stop() { start(TempoSource::OFF, {}); }
 
+const beat_texts::Reason* BeatSources::problem() const {
+  if (source_ == TempoSource::MIDI && !problem_) return midiClockUnavailable();
+  return problem_;
+}
+
 bool BeatSources::fail(const beat_texts::Reason& reason, std::string detail) {
   problem_ = &reason;
   detail_ = std::move(detail);
@@ -113,9 +118,12 @@ bool BeatSources::fail(const beat_texts::Reason& reason, std::string detail) {
 }
 
 bool BeatSources::startMidi() {
-  if (const beat_texts::Reason* reason = midiClockUnavailable()) return fail(*reason);
+  platform::MidiInput* input = platform::services().midi;
+  if (!input) return fail(beat_texts::NO_MIDI);
+  // Listened to even while the input finds no MIDI system: one that comes
+  // (a JACK server started later) is followed at once.
   midi_ = std::make_shared<MidiTiming>(clock_);
-  platform::services().midi->setTimingListener(
+  input->setTimingListener(
       [timing = midi_](const platform::MidiTiming& message) { timing->take(message); });
   return true;
 }

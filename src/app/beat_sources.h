@@ -49,8 +49,10 @@ class BeatSources {
   void stop();
 
   TempoSource source() const { return source_; }
-  // Why the source last started is not running; null when it runs.
-  const beat_texts::Reason* problem() const { return problem_; }
+  // Why the source last started is not running; null when it runs. The
+  // MIDI clock is listened to whenever there is a MIDI input, so its problem
+  // is whatever midiClockUnavailable says now.
+  const beat_texts::Reason* problem() const;
   // The backend's own words about the problem, "" when it had none.
   const std::string& problemDetail() const { return detail_; }
   // The capture and the tracker while the music is the source; null otherwise.

@@ -18,9 +18,8 @@ inline constexpr Reason NO_CAPTURE_DEVICE = {VELVAMIX_TEXT("Tempo", "録音デ�
 inline constexpr Reason NO_ANALYSIS = {VELVAMIX_TEXT("Tempo", "音の解析ができません"), "no sound analysis"};
 inline constexpr Reason CAPTURE_FAILED = {VELVAMIX_TEXT("Tempo", "録音を始められません"), "the capture did not start"};
 
-// The tempo line of the tempo menu: %1 the tempo in BPM.
-inline constexpr platform::Text TEMPO = VELVAMIX_TEXT("Tempo", "テンポ: %1 BPM");
-inline constexpr platform::Text NO_TEMPO = VELVAMIX_TEXT("Tempo", "テンポ: なし");
+// The tempo line of the tempo menu: %1 the tempo ("128.0 BPM", "--- BPM").
+inline constexpr platform::Text TEMPO = VELVAMIX_TEXT("Tempo", "テンポ: %1");
 
 // --tempo SOURCE on a machine where it cannot run: %s the source's word, %s the reason.
 constexpr const char* SOURCE_NOT_RUNNING = "velvamix: --tempo %s: not running: %s\n";

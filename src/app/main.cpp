@@ -1,4 +1,5 @@
-// The program: the editor on Qt, the performance on SDL, clips on FFmpeg.
+// The program: the editor on Qt, the performance and the sound heard on SDL,
+// clips and sound files on FFmpeg, the sound analysed by aubio.
 //
 //   velvamix [--output N] [--tempo SOURCE] [--sync LIST] [--division NOTE]
 //            [FILE.kmp | CLIP...]                     (velvamix --help)
@@ -33,6 +34,7 @@
 #include "platform/clip_preparer.h"
 #include "platform/services.h"
 #include "platform/termination_signals.h"
+#include "backends/aubio/aubio_onset_detector.h"
 #include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
@@ -200,6 +202,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
   platform::sdl::SdlAudioCaptureBackend audioCapture;
+  platform::aubio::AubioOnsetDetectorBackend onsets;
   platform::qt::QtSettings settings;
   // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
   // editor's loop for it (a performance reads it in its frame tick).
@@ -227,6 +230,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .input = &input,
       .midi = &midi,
       .audioCapture = &audioCapture,
+      .onsets = &onsets,
       .audioFiles = platform::ffmpeg::ffmpegAudioFileDecoder(),
       .settings = &settings,
       .windows = &windows,

@@ -320,12 +320,17 @@ INSTANTIATE_TEST_SUITE_P(
                       UnavailableCase{"noAnalysis", true, true, true, false, "", "音の解析ができません"}),
     [](const ::testing::TestParamInfo<UnavailableCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BeatAppTest, AMidiInputWithoutAMidiSystemGreysTheMidiClock) {
+TEST_F(BeatAppTest, AMidiSystemThatComesLaterIsFollowedAtOnce) {
   midi.hasSystem = false;
+  settings.values = {{"beat/source", "midi"}};
   start();
   EXPECT_EQ(menu().midiUnavailable, "MIDIシステムがありません");
-  command(CMD_TEMPO_MIDI);
-  EXPECT_FALSE(midi.listening());
+  EXPECT_EQ(menu().sourceProblem, "MIDIシステムがありません");
+  // The input finds its system (a JACK server started since).
+  midi.hasSystem = true;
+  EXPECT_EQ(menu().sourceProblem, "");
+  for (int64_t i = 0; i <= 2 * 24; ++i) midi.timing(0xF8, i * 20000);
+  EXPECT_TRUE(g_app->beatClock->state().running);
 }
 
 TEST_F(BeatAppTest, ACaptureThatDoesNotOpenIsTheSourcesProblem) {
@@ -344,12 +349,27 @@ TEST_F(BeatAppTest, TheTitleAndTheTempoMenuShowTheTappedTempo) {
   start();
   command(CMD_TEMPO_TAP);
   EXPECT_EQ(status(), "--- BPM");
-  EXPECT_EQ(menu().tempo, "テンポ: なし");
+  EXPECT_EQ(menu().tempo, "テンポ: --- BPM");
   for (int64_t tap = 0; tap < 4; ++tap) g_app->beatClock->tap(tap * 468750);  // 128 BPM
   EXPECT_EQ(status(), "128.0 BPM");
   EXPECT_EQ(menu().tempo, "テンポ: 128.0 BPM");
   command(CMD_TEMPO_OFF);
   EXPECT_EQ(status(), "");
+}
+
+TEST_F(BeatAppTest, TheOpenTempoMenusRefreshAsksForTheTempoAlone) {
+  start();
+  command(CMD_TEMPO_TAP);
+  const int listings = capture.listings;
+  platform::BeatMenu state;
+  state.tempoOnly = true;
+  platform::MessageParams params;
+  params.beatMenu = &state;
+  send(platform::WM_INITBEATMENU, params);
+  EXPECT_EQ(state.tempo, "テンポ: --- BPM");
+  // The sound system is not asked for its devices a few times a second.
+  EXPECT_EQ(capture.listings, listings);
+  EXPECT_TRUE(state.audioDevices.empty());
 }
 
 TEST_F(BeatAppTest, OnlyTheLivePerformancesKeymapHasTheBeatClock) {

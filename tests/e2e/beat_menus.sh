@@ -2,11 +2,12 @@
 # The beat's menus in the real program under Xvfb, driven from the keyboard
 # as a user would: Tempo → Tap puts the tempo in the title and is remembered
 # for the next start, Sync → Strobe on the beat too, and --tempo off chooses
-# for one run without forgetting. Screenshots of the open menus are kept to
-# look at.
-#   beat_menus.sh VELVAMIX DEMO.kmp SHOTS    (on an X display)
+# for one run without forgetting. Then --tempo audio hears a drum loop made
+# by ffmpeg through SDL's disk driver and the title shows its tempo.
+# Screenshots of the open menus are kept to look at.
+#   beat_menus.sh VELVAMIX DEMO.kmp FFMPEG SHOTS    (on an X display)
 set -uo pipefail
-velvamix=$1 keymap=$2 shots=$3
+velvamix=$1 keymap=$2 ffmpeg=$3 shots=$4
 mkdir -p "$shots"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 use_x11
@@ -64,5 +65,21 @@ step "remembered at the next start, and --tempo off for one run"
 start "$title - --- BPM" && finish
 start "$title" --tempo off && finish
 grep -qx "source=tap" "$settings" || fail "--tempo off changed what is remembered: $(cat "$settings")"
+
+step "the music: a drum loop at 120 BPM heard through SDL's disk driver"
+# Kick on 1 and 3, snare on 2 and 4, hats on the eighths, as raw samples in
+# the format the capture opens (mono 32-bit floats at 44.1 kHz).
+loop="$shots/loop120.raw"
+"$ffmpeg" -v error -y -f lavfi -i "aevalsrc='0.8*sin(2*PI*55*t)*exp(-30*mod(t,1))\
++0.5*(2*random(0)-1)*exp(-40*mod(t+0.5,1))+0.15*(2*random(1)-1)*exp(-80*mod(t,0.25))':s=44100:d=30" \
+  -f f32le -ac 1 -ar 44100 "$loop" || fail "ffmpeg made no drum loop"
+export SDL_DISKAUDIOFILEIN=$loop
+tempo_shown() { xwininfo -root -children | grep -qE "\"$title - 1(19\.[5-9]|20\.[0-5]) BPM\""; }
+if start "$title" --tempo audio; then
+  # The first tempo comes after about 4 s of sound, which the disk driver
+  # reads at its own pace.
+  wait_for tempo_shown 25 || fail "no tempo near 120 BPM in the title: $(xwininfo -root -children | grep -o '"VelvamixFree[^"]*"')"
+  finish
+fi
 
 report

@@ -29,6 +29,7 @@ class MemoryAudioCaptureBackend::Capture : public AudioCapture {
 };
 
 std::vector<std::string> MemoryAudioCaptureBackend::captureDevices(std::string& reason) {
+  ++listings;
   if (devices.empty()) reason = noDevicesReason;
   return devices;
 }

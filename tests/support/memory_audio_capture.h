@@ -36,6 +36,7 @@ class MemoryAudioCaptureBackend : public AudioCaptureBackend {
   int actualRate = 0;  // 0: the rate asked for
   int64_t bufferDelayUs = 0;
   std::vector<Opened> opened;
+  int listings = 0;  // captureDevices calls
 
  private:
   class Capture;

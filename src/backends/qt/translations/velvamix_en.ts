@@ -603,12 +603,8 @@ To render a part of it, use velvamix-tool render --take with --frames.</translat
         <translation>the capture did not start</translation>
     </message>
     <message>
-        <source>テンポ: %1 BPM</source>
-        <translation>Tempo: %1 BPM</translation>
-    </message>
-    <message>
-        <source>テンポ: なし</source>
-        <translation>Tempo: none</translation>
+        <source>テンポ: %1</source>
+        <translation>Tempo: %1</translation>
     </message>
 </context>
 </TS>

@@ -603,12 +603,8 @@
         <translation>録音を始められません</translation>
     </message>
     <message>
-        <source>テンポ: %1 BPM</source>
-        <translation>テンポ: %1 BPM</translation>
-    </message>
-    <message>
-        <source>テンポ: なし</source>
-        <translation>テンポ: なし</translation>
+        <source>テンポ: %1</source>
+        <translation>テンポ: %1</translation>
     </message>
 </context>
 </TS>
