@@ -78,8 +78,16 @@ class MidiClockJackTest : public ::testing::Test {
     }
     return sent;
   }
-  std::vector<Heard> heardSoFar() {
-    std::this_thread::sleep_for(50ms);  // a few JACK periods
+  // What was heard once `expected` messages were, or two seconds passed (a
+  // loaded machine may run JACK's period late).
+  std::vector<Heard> heardOnce(size_t expected) {
+    for (int i = 0; i < 200; ++i) {
+      {
+        std::lock_guard lock(mutex);
+        if (heard.size() >= expected) break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
     std::lock_guard lock(mutex);
     return heard;
   }
@@ -99,7 +107,7 @@ TEST_F(MidiClockJackTest, AClockAt120Then140ReadsWithinATenthOfABpmAndFollowsThe
   const std::vector<int64_t> faster = playClocks(t, 140, AFTER_BEATS);
   sent.insert(sent.end(), faster.begin(), faster.end());
   sendAt(std::llround(t), {0xFC});
-  const std::vector<Heard> got = heardSoFar();
+  const std::vector<Heard> got = heardOnce(sent.size() + 2);
 
   std::vector<Heard> clocks;
   std::copy_if(got.begin(), got.end(), std::back_inserter(clocks), [](const Heard& h) { return h.status == 0xF8; });
@@ -157,7 +165,7 @@ TEST_F(MidiClockJackTest, ContinueFromASongPositionPutsTheBeatsWhereTheSongIs) {
   sendAt(std::llround(t) - 2000, {0xF2, 10, 0});
   sendAt(std::llround(t) - 1000, {0xFB});
   const std::vector<int64_t> sent = playClocks(t, 128, 3);
-  const std::vector<Heard> got = heardSoFar();
+  const std::vector<Heard> got = heardOnce(4 * 24 + 3 + sent.size());
   ASSERT_FALSE(got.empty());
   const BeatState s = got.back().state;
   ASSERT_TRUE(s.running);
