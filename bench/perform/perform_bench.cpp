@@ -46,7 +46,7 @@ BENCHMARK(pollTwoRecords);
 void pollTwoRecordsRecording(benchmark::State& state) {
   Poll poll;
   TakeRecorder recorder;
-  recorder.begin(poll.keymap, "bench.kmp", 0, true);
+  recorder.begin(poll.keymap, "bench.kmp", 0, true, SyncOptions());
   poll.keymap.recorder = &recorder;
   int64_t ticks = 0;
   for (auto _ : state) {
@@ -56,7 +56,7 @@ void pollTwoRecordsRecording(benchmark::State& state) {
       state.PauseTiming();
       Take take;
       recorder.finish(take);
-      recorder.begin(poll.keymap, "bench.kmp", 0, true);
+      recorder.begin(poll.keymap, "bench.kmp", 0, true, SyncOptions());
       state.ResumeTiming();
     }
   }

@@ -71,7 +71,7 @@ int Application::enterFullScreen() {
   if (!recorder) recorder = std::make_unique<TakeRecorder>();
   if (mixer) {
     const std::string name = autopilotTake_ ? autopilotTake_->keymapName : g_currentFileName;
-    recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle);
+    recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle, sync);
     performed->recorder = recorder.get();
   }
   performed->autopilot = autopilot_.get();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/clip_player.h"
 #include "files/atomic_output_file.h"
 #include "files/file.h"
 #include "perform/dik_codes.h"
@@ -405,8 +406,8 @@ class TakeParser {
     if (!real(words[1], start)) return fail(T::badStart(words[1]));
     if (words.size() == 5) {
       layer.warped = true;
-      if (!real(words[2], layer.speed) || layer.speed <= 0.0 || layer.speed > TAKE_MAX_SPEED)
-        return fail(T::badSpeed(words[2], TAKE_MAX_SPEED));
+      if (!real(words[2], layer.speed) || layer.speed <= 0.0 || layer.speed > ClipPlayer::MAX_SPEED)
+        return fail(T::badSpeed(words[2], ClipPlayer::MAX_SPEED));
       if (!real(words[3], layer.warpClockSeconds)) return fail(T::badNumber("warp clock", words[3]));
       if (!real(words[4], layer.warpPositionSeconds)) return fail(T::badNumber("warp position", words[4]));
     }

@@ -15,8 +15,6 @@ constexpr size_t TAKE_MAX_FILE_BYTES = 512u << 20;
 // and lies well inside this; the bound keeps the beat grid's arithmetic
 // far from overflowing.
 constexpr int64_t TAKE_MAX_ANCHOR_US = int64_t{1} << 52;
-// The fastest a warped layer plays.
-constexpr double TAKE_MAX_SPEED = 16.0;
 
 std::string writeTakeText(const Take& take);
 

@@ -21,7 +21,7 @@ class TakeRecorder : public KeyRecordListener {
   // A new take of keymap from its present state, dropping any unfinished one;
   // the mixer's counters and the sync options are the stage's.
   void begin(const Keymap& keymap, const std::string& keymapName, uint32_t alternateCounter, bool strobeToggle,
-             const SyncOptions& sync = SyncOptions());
+             const SyncOptions& sync);
   bool recording() const { return recording_; }
 
   // Once per tick, before its records, with the program clock.
