@@ -273,15 +273,18 @@ TEST_F(TakeLiveRenderTest, ATakeOnTheBeatRendersAndReplaysToTheLivePictures) {
   const std::vector<Picture> rendered = renderJob(*take, 150, 60);
   expectSamePictures(live, rendered);
 
-  // The replay plays by the take's beats, whatever the clock does now; its
-  // Tab presses tap nothing.
+  // The replay plays by the take's beats and sync options, whatever the
+  // clock and the menus say now; its Tab presses tap nothing.
   app().beatClock->setSource(TempoSource::TAP);
+  app().sync = SyncOptions{false, false, false, 2};
   app().armAutopilot(take, false);
   const std::shared_ptr<const Take> replayTake = perform(sixtyHertz(700000, 150), {});
   expectSamePictures(live, rendered);
   ASSERT_TRUE(replayTake);
   EXPECT_EQ(replayTake->beats, take->beats);
+  EXPECT_EQ(replayTake->start.sync, take->start.sync);
   EXPECT_FALSE(app().beatClock->state().running);
+  EXPECT_EQ(app().sync, (SyncOptions{false, false, false, 2})) << "the menus' options are back";
 }
 
 TEST_F(TakeLiveRenderTest, ATakeStartsFromLoopsThatFollowedTheTempo) {
