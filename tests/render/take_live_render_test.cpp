@@ -17,6 +17,7 @@
 #include "platform/services.h"
 #include "render/performance_renderer.h"
 #include "render/render_job.h"
+#include "takes/take_file.h"
 
 namespace {
 
@@ -270,7 +271,12 @@ TEST_F(TakeLiveRenderTest, ATakeOnTheBeatRendersAndReplaysToTheLivePictures) {
   EXPECT_GT(whiteTicks, 2);
   EXPECT_LT(whiteTicks, 19) << "on the beat, not every other frame";
 
-  const std::vector<Picture> rendered = renderJob(*take, 150, 60);
+  // Through the take file and back, then rendered.
+  Take fromFile;
+  std::string error;
+  ASSERT_TRUE(parseTakeText(writeTakeText(*take), fromFile, error)) << error;
+  EXPECT_EQ(fromFile, *take);
+  const std::vector<Picture> rendered = renderJob(fromFile, 150, 60);
   expectSamePictures(live, rendered);
 
   // The replay plays by the take's beats and sync options, whatever the
