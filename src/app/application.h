@@ -128,4 +128,5 @@ class Application : public Stage {
   std::vector<std::string> listedAudioInputs_;
   uint32_t liveAlternateCounter_ = 0;
   bool liveStrobeToggle_ = true;
+  SyncOptions liveSync_;
 };

@@ -61,8 +61,11 @@ int Application::enterFullScreen() {
     restoreTakeStart(*autopilotKeymap_, autopilotTake_->start);
     liveAlternateCounter_ = alternateCounter;
     liveStrobeToggle_ = strobeToggle;
+    liveSync_ = sync;
     alternateCounter = autopilotTake_->start.alternateCounter;
     strobeToggle = autopilotTake_->start.strobeToggle;
+    // The take's beats play on the options it was played with.
+    sync = autopilotTake_->start.sync;
   }
   Keymap* performed = performedKeymap();
   // Live performances play by the program's beat clock; renders have none.
@@ -71,7 +74,7 @@ int Application::enterFullScreen() {
   if (!recorder) recorder = std::make_unique<TakeRecorder>();
   if (mixer) {
     const std::string name = autopilotTake_ ? autopilotTake_->keymapName : g_currentFileName;
-    recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle);
+    recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle, sync);
     performed->recorder = recorder.get();
   }
   performed->autopilot = autopilot_.get();
@@ -96,6 +99,7 @@ int Application::leaveFullScreen() {
   if (autopilotKeymap_) {
     alternateCounter = liveAlternateCounter_;
     strobeToggle = liveStrobeToggle_;
+    sync = liveSync_;
   }
   autopilotKeymap_.reset();
   autopilot_.reset();

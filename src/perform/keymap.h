@@ -51,6 +51,9 @@ class Keymap {
   int32_t previousTickMs = 0;
   bool hasPreviousTick = false;
   BeatState beat;
+  // Whether poll has run since the keyboard opened: the next tick has one
+  // before it.
+  bool polledSinceOpen = false;
   std::array<Bank, BANK_COUNT> slots;
   int32_t currentBank = 0;
   uint32_t layerCount = 0;
@@ -65,8 +68,9 @@ class Keymap {
   std::array<bool, SLOT_TABLE_SIZE> held{};
 
   // While set, poll hands every key record it passes on to the recorder (a
-  // take being recorded) and plays the autopilot's records (a take being
-  // replayed) ahead of the keyboard's. Not owned.
+  // take being recorded), with the beat of each tick, and plays the
+  // autopilot's records (a take being replayed) ahead of the keyboard's; the
+  // autopilot's beat then rules and Tab taps nothing. Not owned.
   KeyRecordListener* recorder = nullptr;
   KeyRecordFeed* autopilot = nullptr;
 

@@ -1,5 +1,7 @@
 #include <array>
 
+#include "beat/beat_clock.h"
+#include "perform/dik_codes.h"
 #include "perform/key_record_taps.h"
 #include "perform/keyboard_input.h"
 #include "perform/keymap.h"
@@ -9,6 +11,8 @@
 int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
                          platform::InputBackend* backend) {
   reconcileLayers();
+  polledSinceOpen = false;
+  hasPreviousTick = false;
   keyboard = std::make_unique<KeyboardInput>();
   keyboard->init(instance, window, backend);  // a keyboard that failed simply delivers nothing
   return 1;
@@ -37,6 +41,10 @@ int Keymap::poll() {
   // whole tick, so the feed, the take and the autopilot agree.
   if (autopilot) autopilot->beginTick();
   const int32_t now = (clock ? *clock : platform::programClock()).nowMs();
+  hasPreviousTick = polledSinceOpen;
+  previousTickMs = tickMs;
+  tickMs = now;
+  polledSinceOpen = true;
   if (midiFeed && keyboard->device) midiFeed->feed(*keyboard->device, level, now);
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
   int count = 0;
@@ -48,11 +56,15 @@ int Keymap::poll() {
     uint8_t code = static_cast<uint8_t>(records[i].dwOfs & 0xFF);
     const bool down = (records[i].dwData & platform::KEY_DOWN_BIT) != 0;
     if (recorder) recorder->record(down, code);
+    // Tab taps the tempo, live only: a replay plays by the take's beat.
+    if (down && code == DIK_TAB && beatClock && !autopilot) beatClock->tap(static_cast<int64_t>(now) * 1000);
     held[code] = down;
     if (down)
       keyDown(code);
     else
       keyUp(code);
   }
+  beat = autopilot ? autopilot->beat(now) : beatClock ? beatClock->state() : BeatState{};
+  if (recorder) recorder->beat(beat);
   return 1;
 }

@@ -37,6 +37,10 @@ void MidiFeed::feed(platform::KeyboardDevice& device, uint8_t level, int32_t now
           device.addKeyChange(fKeyForBank(action.value), true, stamp);
           device.addKeyChange(fKeyForBank(action.value), false, stamp);
           break;
+        case MidiAction::Kind::Tap:
+          device.addKeyChange(DIK_TAB, true, stamp);
+          device.addKeyChange(DIK_TAB, false, stamp);
+          break;
         case MidiAction::Kind::Level:
           pendingLevel_ = action.value;
           break;

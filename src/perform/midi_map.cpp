@@ -16,6 +16,8 @@ namespace {
 constexpr int DEFAULT_FIRST_CLIP_NOTE = 36;
 constexpr int DEFAULT_FIRST_EFFECT_NOTE = 76;
 constexpr uint8_t DEFAULT_LEVEL_CONTROLLER = 1;
+// A switch sends 127 when pressed and 0 when let go; half way is pressed.
+constexpr uint8_t TAP_CONTROLLER_VALUE = 64;
 
 // The effect and blend-mode keys in the order installPresets adds them.
 constexpr uint8_t PRESET_EFFECT_KEYS[] = {DIK_LCONTROL, DIK_RCONTROL, DIK_SPACE, DIK_LMENU,  DIK_RMENU,
@@ -76,7 +78,7 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
     i += 2;
   }
   if (i >= w.size()) {
-    error = "missing what it does (key, level or bank)";
+    error = "missing what it does (key, level, bank or tap)";
     return std::nullopt;
   }
   const std::string_view target = w[i++];
@@ -92,6 +94,8 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
     wanted = i + 1;
   } else if (target == "level" && m.source == MidiSource::Control) {
     m.target = MidiTarget::Level;
+  } else if (target == "tap" && m.source != MidiSource::Program) {
+    m.target = MidiTarget::Tap;
   } else if (target == "bank" && m.source == MidiSource::Program) {
     const auto bank = i < w.size() ? number(w[i], 1, BANK_COUNT) : std::nullopt;
     if (!bank) {
@@ -103,7 +107,7 @@ std::optional<MidiMapping> parseLine(const std::vector<std::string_view>& w, std
     wanted = i + 1;
   } else {
     error = quotedToken(target) + " cannot follow " + std::string(w[0]) +
-            " (note takes key, cc takes level, program takes bank)";
+            " (note takes key or tap, cc takes level or tap, program takes bank)";
     return std::nullopt;
   }
   if (w.size() > wanted) {
@@ -217,6 +221,9 @@ std::string formatMidiMap(const MidiMap& map) {
       case MidiTarget::Bank:
         text += " bank " + std::to_string(m.value + 1);
         break;
+      case MidiTarget::Tap:
+        text += " tap";
+        break;
     }
     text += "\n";
   }
@@ -243,14 +250,22 @@ MidiAction translateMidi(const MidiMap& map, const platform::MidiMessage& messag
     case 0x80:
     case 0x90: {
       const MidiMapping* m = map.find(MidiSource::Note, message.data1 & 0x7F, channel);
-      if (!m || m->target != MidiTarget::Key) return action;
       const bool down = kind == 0x90 && (message.data2 & 0x7F) > 0;
+      if (m && m->target == MidiTarget::Tap) {
+        if (down) action.kind = MidiAction::Kind::Tap;
+        return action;
+      }
+      if (!m || m->target != MidiTarget::Key) return action;
       action.kind = down ? MidiAction::Kind::KeyDown : MidiAction::Kind::KeyUp;
       action.value = m->value;
       return action;
     }
     case 0xB0: {
       const MidiMapping* m = map.find(MidiSource::Control, message.data1 & 0x7F, channel);
+      if (m && m->target == MidiTarget::Tap) {
+        if ((message.data2 & 0x7F) >= TAP_CONTROLLER_VALUE) action.kind = MidiAction::Kind::Tap;
+        return action;
+      }
       if (!m || m->target != MidiTarget::Level) return action;
       action.kind = MidiAction::Kind::Level;
       action.value = levelForControllerValue(message.data2 & 0x7F);

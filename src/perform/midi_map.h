@@ -8,8 +8,9 @@
 
 // What a MIDI message can be mapped from.
 enum class MidiSource : uint8_t { Note, Control, Program };
-// What it does: act as a key, set the cross-fade level, or pick a bank.
-enum class MidiTarget : uint8_t { Key, Level, Bank };
+// What it does: act as a key, set the cross-fade level, pick a bank, or tap
+// the tempo (as Tab does).
+enum class MidiTarget : uint8_t { Key, Level, Bank, Tap };
 
 constexpr int MIDI_ANY_CHANNEL = -1;
 
@@ -57,7 +58,9 @@ std::string formatMidiMap(const MidiMap& map);
 
 // What one message asks of the instrument.
 struct MidiAction {
-  enum class Kind : uint8_t { None, KeyDown, KeyUp, Level, Bank };
+  // Tap: a press of Tab (down and up at once), from a note-on or a
+  // controller at 64 or more; its note-off or a lower value does nothing.
+  enum class Kind : uint8_t { None, KeyDown, KeyUp, Level, Bank, Tap };
   Kind kind = Kind::None;
   uint8_t value = 0;  // key code, level 0..MAX_LEVEL, or bank 0..11
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/keymap_file.h"
+#include "perform/key_record_taps.h"
 #include "perform/keyboard_input.h"
 #include "perform/keymap.h"
 #include "takes/take_state.h"
@@ -32,6 +33,23 @@ class PerformanceRenderer::Window : public platform::Window {
 
  private:
   std::string title_;
+};
+
+// A take's beat lines for the keymap's poll, which asks at each tick: the
+// keys come from the keyboard, so there are no records to hand.
+class PerformanceRenderer::TakeBeats : public KeyRecordFeed {
+ public:
+  TakeBeats(std::vector<TakeBeat> beats, int32_t firstTickClockMs)
+      : beats_(std::move(beats)), firstTickClockMs_(firstTickClockMs) {}
+  void beginTick() override {}
+  int collect(int32_t, platform::KeyEventRecord*, int) override { return 0; }
+  BeatState beat(int32_t nowMs) override {
+    return takeBeatAt(beats_, static_cast<int64_t>(nowMs) - firstTickClockMs_);
+  }
+
+ private:
+  std::vector<TakeBeat> beats_;
+  int32_t firstTickClockMs_;
 };
 
 PerformanceRenderer::PerformanceRenderer(platform::DisplayBackend& display, platform::ScriptedInputBackend& keyboard,
@@ -82,6 +100,9 @@ bool PerformanceRenderer::startTake(const Take& take, std::string& error) {
   restoreTakeStart(*keymap_, take.start);
   stage_->alternateCounter = take.start.alternateCounter;
   stage_->strobeToggle = take.start.strobeToggle;
+  stage_->sync = take.start.sync;
+  beats_ = std::make_unique<TakeBeats>(take.beats, firstTickClockMs_);
+  keymap_->autopilot = beats_.get();
   return enter(error);
 }
 

@@ -34,9 +34,10 @@ class PerformanceRenderer {
   // display cannot be set up.
   bool start(const std::string& keymapPath, std::string& error);
   // The take's clips form the keymap (presets installed, as a loaded keymap
-  // has them) and its starting state, the mixer's counters and the program
-  // clock of its first tick are restored before tick 0. false and error set
-  // when the display cannot be set up.
+  // has them) and its starting state, the mixer's counters, the sync options
+  // and the program clock of its first tick are restored before tick 0; each
+  // tick then plays by the take's beat at its time. false and error set when
+  // the display cannot be set up.
   bool startTake(const Take& take, std::string& error);
 
   // Tick k at floor(k * 1000 / fps) ms; events are that frame's key changes,
@@ -56,6 +57,7 @@ class PerformanceRenderer {
 
  private:
   class Window;
+  class TakeBeats;
   bool enter(std::string& error);
   bool present(int64_t ms, std::string& error);
 
@@ -68,6 +70,7 @@ class PerformanceRenderer {
   int32_t firstTickClockMs_ = 0;  // the program clock of tick 0
   // In the order they are made; the stage goes first.
   std::unique_ptr<Window> window_;
+  std::unique_ptr<TakeBeats> beats_;  // a take's, while one plays
   std::unique_ptr<Keymap> keymap_;
   std::unique_ptr<Stage> stage_;
 };

@@ -51,3 +51,11 @@ int Autopilot::collect(int32_t nowMs, platform::KeyEventRecord* out, int capacit
   }
   return count;
 }
+
+BeatState Autopilot::beat(int32_t nowMs) {
+  if (!started_) return BeatState();
+  const int64_t since = static_cast<int64_t>(nowMs) - firstTickMs_;
+  BeatState state = takeBeatAt(take_->beats, since - roundStartMs_);
+  if (state.running) state.anchorUs += roundStartMs_ * 1000;
+  return state;
+}

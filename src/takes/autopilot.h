@@ -13,7 +13,9 @@
 // at most INPUT_BUFFER_SIZE in one tick (the rest are lost, as on a full
 // device buffer), so a replay at the take's tick rate sees what its render
 // shows. Looping starts the events over after the take's length, without
-// touching the state they left.
+// touching the state they left. The take's beat lines give the beat of each
+// tick; a later round's beats move with its start, so every round lands on
+// its beats as the first did.
 //
 // The replay's clips run by the autopilot's clock: the underlying clock moved
 // so that the first tick falls on the take's own first tick, which keeps every
@@ -33,6 +35,9 @@ class Autopilot : public KeyRecordFeed {
   // The records due at this tick (nowMs on clock()) into out, which has room
   // for capacity; their count.
   int collect(int32_t nowMs, platform::KeyEventRecord* out, int capacity) override;
+  // The take's beat at this tick (nowMs as collect had it), its anchor on
+  // clock().
+  BeatState beat(int32_t nowMs) override;
   // Every event played and no loop to come.
   bool finished() const { return !loop_ && next_ >= take_->events.size(); }
   bool loops() const { return loop_; }

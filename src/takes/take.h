@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "beat/sync_options.h"
 #include "perform/blend_mode.h"
 #include "perform/constants.h"
+#include "takes/take_beat.h"
 
 // One clip entry of the keymap a take was played on: bank 0-11, panel key
 // index 0-39, the clip's path.
@@ -37,12 +39,17 @@ struct TakeEffectPos {
   bool operator==(const TakeEffectPos&) const = default;
 };
 
-// A layer listed when the take began: its key in the current bank, and the
-// moment its clip started, in seconds of the program clock, exactly as its
-// player holds it.
+// A layer listed when the take began: its key in the current bank, the
+// moment its clip started, in seconds of the program clock, and the warp of
+// a loop that followed the tempo, exactly as its player holds them. An
+// unwarped clip plays at its own rate from its start.
 struct TakeLayer {
   uint8_t code = 0;
   float startSeconds = 0.0f;
+  bool warped = false;
+  double speed = 1.0;
+  double warpClockSeconds = 0.0;
+  double warpPositionSeconds = 0.0;
 
   bool operator==(const TakeLayer&) const = default;
 };
@@ -56,6 +63,7 @@ struct TakeStart {
   uint8_t level = DEFAULT_LEVEL;
   uint32_t alternateCounter = 0;
   bool strobeToggle = true;
+  SyncOptions sync;  // what played on the beat
   bool bankUsedGiven = false;  // otherwise the banks holding clips are used
   std::array<bool, BANK_COUNT> bankUsed{};
   std::vector<TakeLatch> latches;
@@ -82,6 +90,7 @@ struct Take {
   std::vector<TakeClip> clips;
   TakeStart start;
   std::vector<TakeEvent> events;  // in time order
+  std::vector<TakeBeat> beats;    // in time order, one change per tick at most
   int32_t lengthMs = 0;           // from the first tick to the last
 
   bool operator==(const Take&) const = default;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/clip_player.h"
 #include "files/atomic_output_file.h"
 #include "files/file.h"
 #include "perform/dik_codes.h"
@@ -62,6 +63,34 @@ std::string floatText(float value) {
   return text;
 }
 
+std::string doubleText(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);  // 17 digits bring a double back exactly
+  return text;
+}
+
+std::string syncText(const SyncOptions& sync) {
+  std::string text = "sync";
+  if (sync.strobe) text += " strobe";
+  if (sync.layers) text += " layers";
+  if (sync.loops) text += " loops";
+  return text + ' ' + divisionText(sync.division);
+}
+
+std::string beatText(const TakeBeat& beat) {
+  std::string text = "beat " + std::to_string(beat.ms);
+  if (!beat.state.running) return text + " off";
+  return text + ' ' + std::to_string(beat.state.anchorUs) + ' ' + std::to_string(beat.state.periodUs);
+}
+
+std::string layerText(const TakeLayer& layer) {
+  std::string text = "layer " + keyText(layer.code) + ' ' + floatText(layer.startSeconds);
+  if (layer.warped)
+    text += ' ' + doubleText(layer.speed) + ' ' + doubleText(layer.warpClockSeconds) + ' ' +
+            doubleText(layer.warpPositionSeconds);
+  return text;
+}
+
 }  // namespace
 
 std::string writeTakeText(const Take& take) {
@@ -81,6 +110,7 @@ std::string writeTakeText(const Take& take) {
   out += "level " + std::to_string(s.level) + '\n';
   out += "alternate " + std::to_string(s.alternateCounter) + '\n';
   out += std::string("strobe ") + (s.strobeToggle ? "on" : "off") + '\n';
+  if (s.sync != SyncOptions()) out += syncText(s.sync) + '\n';
   if (s.bankUsedGiven) {
     out += "banks";
     for (int bank = 0; bank < BANK_COUNT; ++bank)
@@ -98,13 +128,18 @@ std::string writeTakeText(const Take& take) {
     for (uint8_t code : s.effects) out += ' ' + keyText(code);
     out += '\n';
   }
-  for (const TakeLayer& layer : s.layers) out += "layer " + keyText(layer.code) + ' ' + floatText(layer.startSeconds) + '\n';
+  for (const TakeLayer& layer : s.layers) out += layerText(layer) + '\n';
+  // The beat lines among the events, each after its tick's records as the
+  // tick set it.
+  auto beat = take.beats.begin();
   for (const TakeEvent& event : take.events) {
+    for (; beat != take.beats.end() && beat->ms < event.ms; ++beat) out += beatText(*beat) + '\n';
     out += std::to_string(event.ms);
     out += event.down ? " down " : " up ";
     out += keyText(event.code);
     out += '\n';
   }
+  for (; beat != take.beats.end(); ++beat) out += beatText(*beat) + '\n';
   return out;
 }
 
@@ -166,6 +201,8 @@ class TakeParser {
     if (word == "effectpos") return effectPos(words);
     if (word == "effects") return effects(words);
     if (word == "layer") return layer(words);
+    if (word == "sync") return sync(words);
+    if (word == "beat") return beat(words);
     return fail(T::unknownItem(word));
   }
 
@@ -182,6 +219,7 @@ class TakeParser {
       }
     }
     take_.lengthMs = std::max(take_.lengthMs, take_.lastEventMs());
+    if (!take_.beats.empty()) take_.lengthMs = std::max(take_.lengthMs, take_.beats.back().ms);
     return true;
   }
 
@@ -354,20 +392,71 @@ class TakeParser {
     return true;
   }
 
+  template <typename Real>
+  static bool real(std::string_view text, Real& value) {
+    auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return status == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+  }
+
   bool layer(const std::vector<std::string_view>& words) {
     TakeLayer layer;
-    if (words.size() != 2) return fail(T::expected("layer KEY START"));
+    if (words.size() != 2 && words.size() != 5) return fail(T::expected("layer KEY START [SPEED WARPCLOCK WARPPOS]"));
     if (!key(words[0], layer.code)) return false;
     float start = 0.0f;
-    auto [end, status] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), start);
-    if (status != std::errc() || end != words[1].data() + words[1].size() || !std::isfinite(start))
-      return fail(T::badStart(words[1]));
+    if (!real(words[1], start)) return fail(T::badStart(words[1]));
+    if (words.size() == 5) {
+      layer.warped = true;
+      if (!real(words[2], layer.speed) || layer.speed <= 0.0 || layer.speed > ClipPlayer::MAX_SPEED)
+        return fail(T::badSpeed(words[2], ClipPlayer::MAX_SPEED));
+      if (!real(words[3], layer.warpClockSeconds)) return fail(T::badNumber("warp clock", words[3]));
+      if (!real(words[4], layer.warpPositionSeconds)) return fail(T::badNumber("warp position", words[4]));
+    }
     if (take_.start.layers.size() >= MAX_LAYERS) return fail(T::asString(T::TOO_MANY_LAYERS));
     for (const TakeLayer& other : take_.start.layers)
       if (other.code == layer.code) return fail(T::layerTwice(keyText(layer.code)));
     layer.startSeconds = start;
     take_.start.layers.push_back(layer);
     layerLines_[take_.start.layers.size() - 1] = line_;
+    return true;
+  }
+
+  bool sync(const std::vector<std::string_view>& words) {
+    SyncOptions sync;
+    bool divisionGiven = false;
+    for (std::string_view word : words) {
+      // The option the word sets, or the division.
+      bool* given = word == "strobe"   ? &sync.strobe
+                    : word == "layers" ? &sync.layers
+                    : word == "loops"  ? &sync.loops
+                                       : &divisionGiven;
+      if (given == &divisionGiven && !parseDivision(word, sync.division)) return fail(T::unknownSyncWord(word));
+      if (*given) return fail(T::syncWordTwice(word));
+      *given = true;
+    }
+    take_.start.sync = sync;
+    return true;
+  }
+
+  bool beat(const std::vector<std::string_view>& words) {
+    constexpr const char* FORM = "beat MS ANCHOR_US PERIOD_US\" or \"beat MS off";
+    if (words.size() != 2 && words.size() != 3) return fail(T::expected(FORM));
+    TakeBeat beat;
+    int64_t ms = 0;
+    if (!number(words[0], ms, 0, INT32_MAX)) return fail(T::badTime(words[0]));
+    beat.ms = static_cast<int32_t>(ms);
+    if (words.size() == 2) {
+      if (words[1] != "off") return fail(T::expected(FORM));
+    } else {
+      beat.state.running = true;
+      if (!number(words[1], beat.state.anchorUs, -TAKE_MAX_ANCHOR_US, TAKE_MAX_ANCHOR_US))
+        return fail(T::badBeatAnchor(words[1]));
+      if (!number(words[2], beat.state.periodUs, MIN_BEAT_PERIOD_US, MAX_BEAT_PERIOD_US))
+        return fail(T::badBeatPeriod(words[2], MIN_BEAT_PERIOD_US, MAX_BEAT_PERIOD_US));
+    }
+    if (!take_.beats.empty() && beat.ms < take_.beats.back().ms)
+      return fail(T::beatTimeGoesBack(ms, take_.beats.back().ms));
+    if (take_.beats.size() >= TAKE_MAX_EVENTS) return fail(T::tooManyLines("beat"));
+    take_.beats.push_back(beat);
     return true;
   }
 

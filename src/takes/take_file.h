@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ constexpr std::string_view TAKE_MAGIC_LINE = "velvamix-take 1";
 constexpr size_t TAKE_MAX_LINE_BYTES = 16384;
 constexpr size_t TAKE_MAX_EVENTS = 20'000'000;
 constexpr size_t TAKE_MAX_FILE_BYTES = 512u << 20;
+// A beat's anchor is a moment of the program clock (whole ms in 32 bits)
+// and lies well inside this; the bound keeps the beat grid's arithmetic
+// far from overflowing.
+constexpr int64_t TAKE_MAX_ANCHOR_US = int64_t{1} << 52;
 
 std::string writeTakeText(const Take& take);
 

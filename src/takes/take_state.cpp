@@ -47,7 +47,15 @@ TakeStart takeStartOf(const Keymap& keymap) {
     const uint8_t code = keymap.layerList[i];
     const KeySlot* slot = code ? keymap.slotAt(code) : nullptr;
     if (!slot) continue;
-    start.layers.push_back({code, slot->player ? slot->player->startTime : 0.0f});
+    TakeLayer layer{code};
+    if (const ClipPlayer* player = slot->player.get()) {
+      layer.startSeconds = player->startTime;
+      layer.warped = player->warped;
+      layer.speed = player->speed;
+      layer.warpClockSeconds = player->warpClockSeconds;
+      layer.warpPositionSeconds = player->warpPositionSeconds;
+    }
+    start.layers.push_back(layer);
   }
   return start;
 }
@@ -99,6 +107,10 @@ void restoreTakeStart(Keymap& keymap, const TakeStart& start) {
     slot->player->open(slot->clipPath);
     slot->player->startTime = layer.startSeconds;
     slot->player->started = true;
+    slot->player->warped = layer.warped;
+    slot->player->speed = layer.speed;
+    slot->player->warpClockSeconds = layer.warpClockSeconds;
+    slot->player->warpPositionSeconds = layer.warpPositionSeconds;
     keymap.layerList[keymap.layerCount] = layer.code;
     slot->layerPos = static_cast<int32_t>(keymap.layerCount);
     ++keymap.layerCount;

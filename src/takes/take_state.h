@@ -15,6 +15,7 @@ TakeStart takeStartOf(const Keymap& keymap);
 // holds them; bank 0 is current afterwards.
 void assignTakeClips(Keymap& keymap, const std::vector<TakeClip>& clips);
 // Brings a keymap fresh from assignTakeClips into the state start describes.
-// A listed layer's clip is opened and keeps the start it had; an entry that
-// names no clip of the bank is left out.
+// A listed layer's clip is opened and keeps the start and the warp it had;
+// an entry that names no clip of the bank is left out. The sync options are
+// the stage's, not the keymap's: the caller's to hand on.
 void restoreTakeStart(Keymap& keymap, const TakeStart& start);

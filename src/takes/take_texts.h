@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,25 @@ inline std::string layerTwice(std::string_view key) { return "layer " + asString
 inline std::string layerWithoutClip(std::string_view key, int bank) {
   return "layer " + asString(key) + " has no clip in bank " + std::to_string(bank);
 }
+inline std::string badNumber(std::string_view what, std::string_view text) {
+  return asString(what) + " " + quoted(text) + " is not a number";
+}
+inline std::string badBeatPeriod(std::string_view text, int64_t low, int64_t high) {
+  return "beat period " + quoted(text) + " is not " + std::to_string(low) + " to " + std::to_string(high) + " µs";
+}
+inline std::string badBeatAnchor(std::string_view text) { return "beat anchor " + quoted(text) + " is out of range"; }
+inline std::string beatTimeGoesBack(int64_t ms, int64_t before) {
+  return "time " + std::to_string(ms) + " comes before the " + std::to_string(before) + " of the beat above it";
+}
+inline std::string badSpeed(std::string_view text, double most) {
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%g", most);
+  return "speed " + quoted(text) + " is not above 0 and at most " + limit;
+}
+inline std::string unknownSyncWord(std::string_view word) {
+  return "unknown sync " + quoted(word) + " (strobe, layers, loops, 1/1, 1/2, 1/4, 1/8 or 1/16)";
+}
+inline std::string syncWordTwice(std::string_view word) { return "sync " + quoted(word) + " is given twice"; }
 inline std::string atLine(int line, std::string_view what) {
   return "line " + std::to_string(line) + ": " + asString(what);
 }

@@ -2,47 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/memory_keyboard.h"
-#include "keymap_fixture.h"
-#include "perform/midi_feed.h"
-#include "perform/midi_map.h"
 #include "perform/key_record_taps.h"
-#include "platform/clock.h"
-#include "platform/services.h"
-#include "support/memory_midi.h"
-#include "support/recording_window.h"
+#include "perform/midi_feed.h"
+#include "performing_keymap_fixture.h"
 
 namespace {
 
-// A performance's keymap with the in-memory keyboard and MIDI input, on a
-// manual clock, ticking as the frame tick does: the keymap's poll.
-class MidiFeedTest : public KeymapTest {
+class MidiFeedTest : public PerformingKeymapTest {
  protected:
   void SetUp() override {
     KeymapTest::SetUp();
-    keymap.clock = &clock;
     clipOn(0, DIK_1, "/clips/one.avi");
     clipOn(0, DIK_Q, "/clips/q.avi");
     clipOn(2, DIK_A, "/clips/bank3.avi");
-    keymap.openKeyboard(&instance, &window, &keys);
-    keymap.openMidi(midi, MidiMap::defaults());
+    startPerforming(MidiMap::defaults());
   }
-  void TearDown() override {
-    keymap.closeMidi();
-    keymap.closeKeyboard();
-    KeymapTest::TearDown();
-  }
-  void tick(int32_t atMs) {
-    clock.ms = atMs;
-    keymap.poll();
-  }
-
-  platform::ManualClock clock;
-  platform::memory::MemoryInputBackend keys;
-  platform::memory::MemoryMidiInput midi;
-  platform::memory::RecordingWindow window;
-  int instance = 0;
-  platform::ScopedServices clocked{platform::servicesWith({.programClock = &clock})};
 };
 
 TEST_F(MidiFeedTest, NoteOnPlaysTheKeyAndNoteOffOrVelocityZeroStopsIt) {
@@ -153,6 +127,7 @@ TEST_F(MidiFeedTest, APollReadsTheClockOnce) {
   struct Listener : KeyRecordListener {
     void tick(int32_t) override {}
     void record(bool, uint8_t) override {}
+    void beat(const BeatState&) override {}
   } recorder;
   keymap.recorder = &recorder;
   keymap.clock = &counting;

@@ -60,6 +60,24 @@ TEST(MidiTranslate, EachMessageKind) {
     EXPECT_EQ(translateMidi(map, c.in), c.out) << std::hex << int(c.in.status) << " " << int(c.in.data1);
 }
 
+TEST(MidiTranslate, ANoteOnOrASwitchedOnControllerMappedToTapIsATap) {
+  const auto parsed = parseMidiMap("note 60 tap\ncc 64 channel 2 tap\n");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  struct Case {
+    platform::MidiMessage in;
+    MidiAction out;
+  } cases[] = {
+      {message(0x90, 60, 1), {Kind::Tap, 0}},  {message(0x9F, 60, 127), {Kind::Tap, 0}},
+      {message(0x90, 60, 0), {}},              {message(0x80, 60, 64), {}},  // note-offs
+      {message(0xB1, 64, 127), {Kind::Tap, 0}}, {message(0xB1, 64, 64), {Kind::Tap, 0}},
+      {message(0xB1, 64, 63), {}},              {message(0xB1, 64, 0), {}},  // let go
+      {message(0xB0, 64, 127), {}},             // another channel
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(translateMidi(parsed.map, c.in), c.out) << std::hex << int(c.in.status) << " " << std::dec
+                                                      << int(c.in.data2);
+}
+
 TEST(MidiTranslate, ControllerValuesCoverTheWholeLevelRangeInOrder) {
   int previous = -1;
   for (int v = 0; v <= 127; ++v) {
@@ -110,6 +128,8 @@ TEST(MidiMapParser, AMalformedLineIsAnErrorNamingIt) {
       {"note 36 channel", 1, "bad channel"},
       {"cc 1 key Q", 1, "cannot follow cc"},
       {"note 36 level", 1, "cannot follow note"},
+      {"program 3 tap", 1, "\"tap\" cannot follow program"},
+      {"note 60 tap now", 1, "unexpected \"now\""},
       {"program 0 bank 13", 1, "bad bank \"13\""},
       {"program 0 bank", 1, "bad bank"},
       {"cc 1 level now", 1, "unexpected \"now\""},
@@ -145,6 +165,8 @@ TEST(MidiMapFormat, TheWrittenTextReadsBackToTheSameMap) {
   MidiMap map = MidiMap::defaults();
   map.mappings.push_back({MidiSource::Note, 100, 9, MidiTarget::Key, DIK_UP});
   map.mappings.push_back({MidiSource::Note, 101, MIDI_ANY_CHANNEL, MidiTarget::Key, 0x54});  // a code without a name
+  map.mappings.push_back({MidiSource::Note, 102, MIDI_ANY_CHANNEL, MidiTarget::Tap, 0});
+  map.mappings.push_back({MidiSource::Control, 64, 15, MidiTarget::Tap, 0});
   const auto parsed = parseMidiMap(formatMidiMap(map));
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.map, map);

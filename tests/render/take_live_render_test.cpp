@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,11 +9,15 @@
 
 #include "backends/headless/memory_headless_stage.h"
 #include "../app/display_fixture.h"
+#include "beat/beat_clock.h"
+#include "clips/clip_player.h"
 #include "perform/dik_codes.h"
+#include "perform/key_slot.h"
 #include "platform/headless_stage.h"
 #include "platform/services.h"
 #include "render/performance_renderer.h"
 #include "render/render_job.h"
+#include "takes/take_file.h"
 
 namespace {
 
@@ -143,6 +148,17 @@ class TakeLiveRenderTest : public DisplayFixture {
     return times;
   }
 
+  // The program's beat clock, tapped with Tab, and every sync option on.
+  void playOnTheBeat(int division) {
+    app().beatClock = std::make_unique<BeatClock>();
+    app().beatClock->setSource(TempoSource::TAP);
+    app().sync = SyncOptions{true, true, true, division};
+  }
+
+  static bool isWhite(const Picture& picture) {
+    return std::all_of(picture.begin(), picture.end(), [](uint16_t p) { return p == 0xFFFF; });
+  }
+
   std::vector<Picture> live;
   platform::ScopedServices headless{platform::servicesWith({.headlessStages = &platform::memory::makeHeadlessStage})};
 };
@@ -230,6 +246,135 @@ TEST_F(TakeLiveRenderTest, AnAutopilotReplayShowsWhatItsRenderShows) {
   EXPECT_FALSE(app().autopilotArmed()) << "armed for one performance";
   ASSERT_TRUE(replayTake) << "a replay is a performance like any other";
   EXPECT_EQ(replayTake->events, take->events);
+}
+
+// Taps at about 129 BPM, then faster; three layers in turn on the beat, the
+// strobe on the beat, the loops stretched to the tempo.
+const std::vector<Keys> ON_THE_BEAT_SET{
+    {0, true, DIK_TAB},     {1, false, DIK_TAB},    {3, true, DIK_Q},       {5, true, DIK_W},
+    {8, true, DIK_E},       {10, true, DIK_LSHIFT}, {28, true, DIK_TAB},    {29, false, DIK_TAB},
+    {56, true, DIK_TAB},    {57, false, DIK_TAB},   {60, false, DIK_LSHIFT}, {62, true, DIK_DELETE},
+    {84, true, DIK_TAB},    {85, false, DIK_TAB},   {100, false, DIK_DELETE}, {102, true, DIK_LSHIFT},
+    {103, true, DIK_DELETE}, {104, true, DIK_TAB},  {105, false, DIK_TAB},  {124, true, DIK_TAB},
+    {125, false, DIK_TAB},  {140, false, DIK_DELETE}, {141, false, DIK_W},
+};
+
+TEST_F(TakeLiveRenderTest, ATakeOnTheBeatRendersAndReplaysToTheLivePictures) {
+  playOnTheBeat(8);
+  const std::vector<int32_t> times = sixtyHertz(50000, 150);
+  const std::shared_ptr<const Take> take = perform(times, ON_THE_BEAT_SET);
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->start.sync, (SyncOptions{true, true, true, 8}));
+  ASSERT_GE(take->beats.size(), 4u) << "a tempo from the second tap on, and each tap after";
+  EXPECT_EQ(take->beats.front().ms, times[28] - times[0]) << "the second tap's tick";
+  const auto whiteTicks = std::count_if(live.begin() + 62, live.begin() + 100, isWhite);
+  EXPECT_GT(whiteTicks, 2);
+  EXPECT_LT(whiteTicks, 19) << "on the beat, not every other frame";
+
+  // Through the take file and back, then rendered.
+  Take fromFile;
+  std::string error;
+  ASSERT_TRUE(parseTakeText(writeTakeText(*take), fromFile, error)) << error;
+  EXPECT_EQ(fromFile, *take);
+  const std::vector<Picture> rendered = renderJob(fromFile, 150, 60);
+  expectSamePictures(live, rendered);
+
+  // The replay plays by the take's beats and sync options, whatever the
+  // clock and the menus say now; its Tab presses tap nothing.
+  app().beatClock->setSource(TempoSource::TAP);
+  app().sync = SyncOptions{false, false, false, 2};
+  app().armAutopilot(take, false);
+  const std::shared_ptr<const Take> replayTake = perform(sixtyHertz(700000, 150), {});
+  expectSamePictures(live, rendered);
+  ASSERT_TRUE(replayTake);
+  EXPECT_EQ(replayTake->beats, take->beats);
+  EXPECT_EQ(replayTake->start.sync, take->start.sync);
+  EXPECT_FALSE(app().beatClock->state().running);
+  EXPECT_EQ(app().sync, (SyncOptions{false, false, false, 2})) << "the menus' options are back";
+}
+
+TEST_F(TakeLiveRenderTest, ATakeStartsFromLoopsThatFollowedTheTempo) {
+  playOnTheBeat(4);
+  // Q and W stretched to the tapped tempo, W still playing at the end.
+  perform(sixtyHertz(3000, 60), {{0, true, DIK_TAB}, {1, false, DIK_TAB}, {2, true, DIK_Q}, {5, true, DIK_W},
+                                  {30, true, DIK_TAB}, {31, false, DIK_TAB}, {40, false, DIK_Q}});
+  ASSERT_EQ(keymap().layerCount, 1u);
+  ASSERT_TRUE(keymap().slotAt(DIK_W)->player->warped);
+  ASSERT_NE(keymap().slotAt(DIK_W)->player->speed, 1.0);
+
+  // Later, on uneven ticks, with the clock still running from before.
+  std::vector<int32_t> times{9000};
+  const int gaps[] = {16, 17, 18, 15, 33, 16, 1, 31, 17, 50};
+  for (int k = 1; k < 90; ++k) times.push_back(times.back() + gaps[k % 10]);
+  const std::shared_ptr<const Take> take =
+      perform(times, {{4, true, DIK_LSHIFT}, {6, true, DIK_E}, {20, true, DIK_DELETE}, {40, true, DIK_TAB},
+                      {41, false, DIK_TAB}, {50, false, DIK_DELETE}, {60, true, DIK_TAB}, {61, false, DIK_TAB}});
+  ASSERT_TRUE(take);
+  ASSERT_EQ(take->start.layers.size(), 1u);
+  EXPECT_TRUE(take->start.layers[0].warped);
+  ASSERT_FALSE(take->beats.empty());
+  EXPECT_EQ(take->beats.front().ms, 0) << "the tempo in force when the take began";
+  expectSamePictures(live, renderAt(*take, times));
+}
+
+// A take written by hand: Q red and W green in turn on the beat, then the
+// strobe, on beat lines of two tempi and a stop. Each picture is the one the
+// integer rule of the beat gives: white on the first tick of each
+// sixteenth, the layers stepping there.
+TEST_F(TakeLiveRenderTest, StrobeAndLayersLandOnTheTakesBeats) {
+  putSolidClip(DIK_A, 255, 0, 0);
+  putSolidClip(DIK_S, 0, 255, 0);
+  Take take;
+  take.clips = {{0, Keymap::indexForKeyCode(DIK_A), "clip" + std::to_string(DIK_A) + ".avi"},
+                {0, Keymap::indexForKeyCode(DIK_S), "clip" + std::to_string(DIK_S) + ".avi"}};
+  take.start.clockMs = 10000;
+  take.start.blendMode = BLEND_ALTERNATE;
+  take.start.sync = {true, true, false, 16};
+  take.events = {{0, true, DIK_A}, {0, true, DIK_S}, {1000, true, DIK_DELETE}};
+  const BeatState first{true, 10'123'456, 500'000};    // 120 BPM, a beat 123.456 ms in
+  const BeatState second{true, 10'600'001, 400'000};   // 150 BPM
+  take.beats = {{0, first}, {600, second}, {1500, BeatState()}};
+  take.lengthMs = 2000;
+  const uint32_t frames = 121;
+  const std::vector<Picture> pictures = renderJob(take, frames, 60);
+  ASSERT_EQ(pictures.size(), frames);
+
+  auto floorDiv = [](int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); };
+  auto sixteenth = [&](const BeatState& beat, int64_t us) {
+    return floorDiv((us - beat.anchorUs) * 16, 4 * beat.periodUs);
+  };
+  uint32_t counter = 0;
+  bool toggle = true;
+  int white = 0, steps = 0;
+  for (uint32_t k = 0; k < frames; ++k) {
+    const int64_t ms = static_cast<int64_t>(k) * 1000 / 60;
+    const int64_t nowUs = (take.start.clockMs + ms) * 1000;
+    const int64_t previousUs = (take.start.clockMs + static_cast<int64_t>(k - 1) * 1000 / 60) * 1000;
+    const BeatState beat = ms >= 1500 ? BeatState() : ms >= 600 ? second : first;
+    const bool starts = k > 0 && beat.running && sixteenth(beat, nowUs) > sixteenth(beat, previousUs);
+    uint32_t shown = counter;
+    if (beat.running) {
+      if (starts) shown = ++counter;
+    } else {
+      ++counter;
+    }
+    bool flash = false;
+    if (ms >= 1000) {
+      if (beat.running) {
+        flash = starts;
+      } else {
+        flash = toggle;
+        toggle = !toggle;
+      }
+    }
+    white += flash;
+    steps += starts;
+    const uint16_t want = flash ? 0xFFFF : shown % 2 == 0 ? 0xF800 : 0x07E0;
+    ASSERT_EQ(pictures[k][0], want) << "tick " << k << " at " << ms << " ms";
+    ASSERT_TRUE(std::all_of(pictures[k].begin(), pictures[k].end(), [&](uint16_t p) { return p == want; })) << k;
+  }
+  EXPECT_GE(steps, 10) << "the rule was put to work";
+  EXPECT_GE(white, 5);
 }
 
 TEST_F(TakeLiveRenderTest, APerformanceWithoutKeysLeavesNoTake) {

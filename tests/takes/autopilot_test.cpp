@@ -63,6 +63,61 @@ TEST(Autopilot, LoopStartsOverAfterTheTakesLength) {
   EXPECT_LE(late[0].size(), 2u);
 }
 
+// The beat of each tick, after its records, as poll asks for it.
+std::vector<BeatState> beats(Autopilot& pilot, const std::vector<int32_t>& ticks) {
+  std::vector<BeatState> out;
+  for (int32_t now : ticks) {
+    pilot.collect(now, nullptr, 0);
+    out.push_back(pilot.beat(now));
+  }
+  return out;
+}
+
+constexpr BeatState TAPPED{true, 1'000'000, 500'000};
+constexpr BeatState FASTER{true, 1'130'000, 400'000};
+
+std::shared_ptr<const Take> takeWithBeats() {
+  auto take = std::make_shared<Take>();
+  take->events = {{0, true, 16}, {100, false, 16}};
+  take->lengthMs = 200;
+  take->beats = {{0, TAPPED}, {50, {}}, {130, FASTER}};
+  return take;
+}
+
+TEST(Autopilot, EachTickPlaysByTheBeatLineInForceAtItsTime) {
+  Autopilot pilot(takeWithBeats(), false);
+  const auto got = beats(pilot, {7000, 7049, 7050, 7129, 7130, 7200, 99000});
+  const std::vector<BeatState> want{TAPPED, TAPPED, {}, {}, FASTER, FASTER, FASTER};
+  EXPECT_EQ(got, want);
+}
+
+TEST(Autopilot, ALoopsLaterRoundsMoveTheirBeatsWithTheirStart) {
+  Autopilot pilot(takeWithBeats(), true);
+  const auto got = beats(pilot, {0, 60, 130, 199, 200, 249, 250, 330, 400});
+  auto shifted = [](BeatState state, int64_t ms) {
+    state.anchorUs += ms * 1000;
+    return state;
+  };
+  const std::vector<BeatState> want{TAPPED, {}, FASTER, FASTER, shifted(TAPPED, 200), shifted(TAPPED, 200), {},
+                                    shifted(FASTER, 200), shifted(TAPPED, 400)};
+  EXPECT_EQ(got, want);
+}
+
+TEST(Autopilot, WithoutBeatLinesNoBeatRuns) {
+  Autopilot pilot(takeOf({{0, true, 16}}, 10), true);
+  for (const BeatState& state : beats(pilot, {0, 5, 10, 30})) EXPECT_EQ(state, BeatState());
+}
+
+TEST(TakeBeats, TheLastChangeAtOrBeforeATimeIsInForce) {
+  const std::vector<TakeBeat> lines{{10, TAPPED}, {20, {}}, {20, FASTER}, {35, TAPPED}};
+  const struct {
+    int64_t ms;
+    BeatState state;
+  } cases[] = {{-1, {}}, {0, {}}, {9, {}}, {10, TAPPED}, {19, TAPPED}, {20, FASTER}, {34, FASTER}, {35, TAPPED}, {1 << 30, TAPPED}};
+  for (const auto& c : cases) EXPECT_EQ(takeBeatAt(lines, c.ms), c.state) << c.ms;
+  EXPECT_EQ(takeBeatAt({}, 5), BeatState());
+}
+
 TEST(Autopilot, AnEmptyTakeNeverLoops) {
   Autopilot pilot(takeOf({}, 0), true);
   EXPECT_FALSE(pilot.loops());

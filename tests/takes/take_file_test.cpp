@@ -34,8 +34,12 @@ Take fullTake() {
   take.start.latches = {{0, DIK_Q, true, true}, {5, DIK_CAPITAL, true, true}};
   take.start.effectPositions = {{2, DIK_SPACE, 4}};
   take.start.effects = {DIK_LCONTROL, DIK_HOME, DIK_LCONTROL};
-  take.start.layers = {{DIK_Q, 987.123474f}, {DIK_W, -0.5f}};
+  take.start.sync = {true, false, true, 16};
+  // W's loop followed the tempo: doubles that need all 17 digits.
+  take.start.layers = {{DIK_Q, 987.123474f}, {DIK_W, -0.5f, true, 0.1 + 0.2, 987.654321, -1.0 / 3.0}};
   take.events = {{0, true, DIK_E}, {0, false, DIK_E}, {17, true, 0xFE}, {3999, false, DIK_F12}};
+  // A tap tempo before the take, a stop, another tempo after the last event.
+  take.beats = {{0, {true, 986'000'123, 468'750}}, {17, {true, -5, 3'000'000}}, {2000, {}}, {4000, {true, 991'654'000, 150'000}}};
   return take;
 }
 
@@ -44,6 +48,11 @@ TEST(TakeFile, EveryLineRoundTripsExactly) {
   const std::string text = writeTakeText(take);
   EXPECT_EQ(text.rfind("velvamix-take 1\n", 0), 0u) << text;
   EXPECT_NE(text.find("\n17 down 0xFE\n"), std::string::npos) << "a key without a name is written as its code";
+  for (const char* line : {"\nsync strobe loops 1/16\n", "\nlayer Q 987.123474\n",
+                           "\nlayer W -0.5 0.30000000000000004 987.65432099999998 -0.33333333333333331\n",
+                           "\n0 up E\nbeat 0 986000123 468750\n", "\n17 down 0xFE\nbeat 17 -5 3000000\nbeat 2000 off\n",
+                           "\n3999 up F12\nbeat 4000 991654000 150000\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   Take again;
   std::string error;
   ASSERT_TRUE(parseTakeText(text, again, error)) << error << "\n" << text;
@@ -57,7 +66,8 @@ TEST(TakeFile, AFreshStartNeedsNoStateLines) {
                             "1250 UP q\n",
                             take, error))
       << error;
-  EXPECT_EQ(take.start, TakeStart()) << "bank 0, self key, level 15, nothing listed, latch off";
+  EXPECT_EQ(take.start, TakeStart()) << "bank 0, self key, level 15, nothing listed, latch off, sync off";
+  EXPECT_TRUE(take.beats.empty());
   ASSERT_EQ(take.clips.size(), 1u);
   EXPECT_EQ(take.clips[0].path, "/a b.avi");
   ASSERT_EQ(take.events.size(), 2u);
@@ -107,6 +117,25 @@ TEST(TakeFile, BadLinesAreRefusedWithTheirLineNumber) {
       {"velvamix-take 1\nclip 0 10 a\nlayer Q 1\nlayer Q 2\n", "line 4: layer Q is listed twice"},
       {"velvamix-take 1\nclip 0 10 a\nlayer W 1.5\n", "line 3: layer W has no clip in bank 0"},
       {"velvamix-take 1\ntempo 120\n", "line 2: unknown item \"tempo\""},
+      {"velvamix-take 1\nclip 0 10 a\nlayer Q 1 1.5 2\n", "line 3: expected \"layer KEY START [SPEED"},
+      {"velvamix-take 1\nclip 0 10 a\nlayer Q 1 0 2 3\n", "line 3: speed \"0\" is not above 0 and at most 16"},
+      {"velvamix-take 1\nclip 0 10 a\nlayer Q 1 17 2 3\n", "line 3: speed \"17\""},
+      {"velvamix-take 1\nclip 0 10 a\nlayer Q 1 1.5 inf 3\n", "line 3: warp clock \"inf\" is not a number"},
+      {"velvamix-take 1\nclip 0 10 a\nlayer Q 1 1.5 2 x\n", "line 3: warp position \"x\""},
+      {"velvamix-take 1\nsync strobe 1/3\n", "line 2: unknown sync \"1/3\""},
+      {"velvamix-take 1\nsync strobe,layers\n", "line 2: unknown sync \"strobe,layers\""},
+      {"velvamix-take 1\nsync loops loops\n", "line 2: sync \"loops\" is given twice"},
+      {"velvamix-take 1\nsync 1/8 1/2\n", "line 2: sync \"1/2\" is given twice"},
+      {"velvamix-take 1\nbeat 10\n", "line 2: expected \"beat MS ANCHOR_US PERIOD_US\" or \"beat MS off\""},
+      {"velvamix-take 1\nbeat 10 on\n", "line 2: expected \"beat MS"},
+      {"velvamix-take 1\nbeat 10 0 500000 1\n", "line 2: expected \"beat MS"},
+      {"velvamix-take 1\nbeat -1 off\n", "line 2: time \"-1\""},
+      {"velvamix-take 1\nbeat 10 0 149999\n", "line 2: beat period \"149999\" is not 150000 to 3000000"},
+      {"velvamix-take 1\nbeat 10 0 3000001\n", "line 2: beat period"},
+      {"velvamix-take 1\nbeat 10 0 0.5e6\n", "line 2: beat period"},
+      {"velvamix-take 1\nbeat 10 4503599627370497 500000\n", "line 2: beat anchor \"4503599627370497\" is out of range"},
+      {"velvamix-take 1\nbeat 10 1e3 500000\n", "line 2: beat anchor"},
+      {"velvamix-take 1\nbeat 10 off\n5 down Q\nbeat 5 off\n", "line 4: time 5 comes before the 10 of the beat above it"},
       {"velvamix-take 1\n" + std::string(TAKE_MAX_LINE_BYTES + 1, 'x') + "\n", "line 2: longer than"},
       // What the file said is repeated so that it shows, and only so much.
       {"velvamix-take 1\n10 down Q\x1b[2J\n", "line 2: unknown key \"Q\\x1b[2J\" ("},
