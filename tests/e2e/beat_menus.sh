@@ -2,8 +2,9 @@
 # The beat's menus in the real program under Xvfb, driven from the keyboard
 # as a user would: Tempo → Tap puts the tempo in the title and is remembered
 # for the next start, Sync → Strobe on the beat too, and --tempo off chooses
-# for one run without forgetting. Then --tempo audio hears a drum loop made
-# by ffmpeg through SDL's disk driver and the title shows its tempo.
+# for one run without forgetting. Tab in a performance taps the tempo the
+# title then shows, and --tempo audio hears a drum loop made by ffmpeg
+# through SDL's disk driver and the title shows its tempo.
 # Screenshots of the open menus are kept to look at.
 #   beat_menus.sh VELVAMIX DEMO.kmp FFMPEG SHOTS    (on an X display)
 set -uo pipefail
@@ -65,6 +66,27 @@ step "remembered at the next start, and --tempo off for one run"
 start "$title - --- BPM" && finish
 start "$title" --tempo off && finish
 grep -qx "source=tap" "$settings" || fail "--tempo off changed what is remembered: $(cat "$settings")"
+
+step "Tab in a performance taps the tempo the editor's title then shows"
+if start "$title - --- BPM" --tempo tap; then
+  xdotool key alt+m
+  if wait_for performance_shown 10; then
+    xdotool mousemove 640 512
+    sleep 0.5
+    # Six taps half a second apart (xdotool's own pace adds a little).
+    xdotool key --delay 500 Tab Tab Tab Tab Tab Tab
+    xdotool key alt+F4
+    wait_for '[ -n "$(window_starting "$title - 1")" ]' 10 ||
+      fail "no tapped tempo in the title: $(xwininfo -root -children | grep -o '"VelvamixFree[^"]*"')"
+    bpm=$(xwininfo -root -children | grep -oE "$title - [0-9.]+ BPM" | head -1 | grep -oE '[0-9.]+ BPM' | cut -d' ' -f1)
+    echo "Tab at 2 a second read $bpm BPM"
+    awk -v b="${bpm:-0}" 'BEGIN { exit !(b >= 110 && b <= 125) }' || fail "Tab at 2 a second read $bpm BPM"
+  else
+    fail "no performance after Alt+M"
+  fi
+  point_at "$(window_starting "$title")" 300 150
+  finish
+fi
 
 step "the music: a drum loop at 120 BPM heard through SDL's disk driver"
 # Kick on 1 and 3, snare on 2 and 4, hats on the eighths, as raw samples in
