@@ -1,7 +1,10 @@
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <RtMidi.h>
@@ -81,6 +84,7 @@ class MidiJackTest : public ::testing::Test {
 
 TEST_F(MidiJackTest, NotesControllerAndProgramChangeReachTheKeymapThroughJack) {
   EXPECT_EQ(input.system(), platform::rtmidi::MidiSystem::Jack);
+  EXPECT_TRUE(input.available());
   send({0x90, 36, 100});
   ASSERT_TRUE(tickUntil([&] { return keymap.layerCount == 1; }));
   EXPECT_EQ(keymap.layerList[0], DIK_1);  // key 1's code reached keyDown
@@ -119,3 +123,22 @@ TEST_F(MidiJackTest, TheVirtualPortTakesAConnectionFromOutside) {
 }
 
 }  // namespace
+
+// Where there is no MIDI system the input says so once it has looked (the
+// Tempo menu greys MIDI clock by it), and not before.
+TEST(MidiSystemLook, NoServerAndNoSequencerMakeTheInputUnavailable) {
+  if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
+  const char* was = std::getenv("JACK_DEFAULT_SERVER");
+  const std::string server = was ? was : "";
+  setenv("JACK_DEFAULT_SERVER", "velvamix-no-such-server", 1);
+  {
+    platform::rtmidi::RtMidiInput input;
+    input.waitIdle();
+    EXPECT_EQ(input.system(), platform::rtmidi::MidiSystem::None);
+    EXPECT_FALSE(input.available());
+  }
+  if (was)
+    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+  else
+    unsetenv("JACK_DEFAULT_SERVER");
+}

@@ -112,6 +112,11 @@ MidiSystem RtMidiInput::system() const {
   return system_;
 }
 
+bool RtMidiInput::available() const {
+  std::lock_guard lock(mutex_);
+  return !looked_ || system_ != MidiSystem::None;
+}
+
 size_t RtMidiInput::connectedPorts() const {
   std::lock_guard lock(mutex_);
   return connected_;
@@ -136,6 +141,7 @@ void RtMidiInput::openVirtualPort() {
   {
     std::lock_guard lock(mutex_);
     system_ = found;
+    looked_ = true;
   }
   if (found == MidiSystem::None) {
     std::fprintf(stderr, "velvamix: no MIDI (no ALSA sequencer, no JACK server); playing from the keyboard only\n");

@@ -47,6 +47,8 @@ class RtMidiInput : public MidiInput {
   // The system found at start, and how many ports are connected now.
   MidiSystem system() const;
   size_t connectedPorts() const;
+  // Until the worker has looked, a system is assumed to be there.
+  bool available() const override;
 
  private:
   static void onMessage(double, std::vector<unsigned char>* bytes, void* self);
@@ -70,6 +72,7 @@ class RtMidiInput : public MidiInput {
   std::optional<std::string> request_;
   std::vector<std::string> ports_;
   MidiSystem system_ = MidiSystem::None;
+  bool looked_ = false;
   size_t connected_ = 0;
 
   // Used on the worker thread only.
