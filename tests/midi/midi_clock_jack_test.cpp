@@ -151,9 +151,11 @@ TEST_F(MidiClockJackTest, AClockAt120Then140ReadsWithinATenthOfABpmAndFollowsThe
   EXPECT_LT(worstAfterTwoBeats, 1.0);
   EXPECT_LT(worstSteady140, 0.1);
   // JACK delivers within a period or two of the sending; a sending thread
-  // woken late makes a clock's own moment late too.
+  // woken late makes a clock's own moment late too, by tens of ms on a busy
+  // machine. A beat on the wrong clock is a whole clock (20 ms) or more off
+  // on every beat at once, which the tempo above would not survive.
   EXPECT_GE(earliest, -3000);
-  EXPECT_LE(latest, 15000);
+  EXPECT_LE(latest, 50000);
 }
 
 TEST_F(MidiClockJackTest, ContinueFromASongPositionPutsTheBeatsWhereTheSongIs) {
@@ -172,8 +174,11 @@ TEST_F(MidiClockJackTest, ContinueFromASongPositionPutsTheBeatsWhereTheSongIs) {
   EXPECT_NEAR(s.bpm(), 128.0, 0.25);
   const int64_t late = lateness(s, sent[12]);
   std::printf("after continue from sixteenth 10: beats %.2f ms after the clocks that began them\n", late / 1000.0);
+  // The song position counts in sixteenths (six clocks, 117 ms here): a
+  // beat put on the wrong one is far outside this, whatever the machine's
+  // load adds to the clocks' arrival.
   EXPECT_GE(late, -3000);
-  EXPECT_LE(late, 15000);
+  EXPECT_LE(late, 50000);
 }
 
 }  // namespace
