@@ -152,8 +152,8 @@ TEST_F(MidiClockJackTest, AClockAt120Then140ReadsWithinATenthOfABpmAndFollowsThe
   EXPECT_LT(worstSteady140, 0.1);
   // JACK delivers within a period or two of the sending; a sending thread
   // woken late makes a clock's own moment late too, by tens of ms on a busy
-  // machine. A beat on the wrong clock is a whole clock (20 ms) or more off
-  // on every beat at once, which the tempo above would not survive.
+  // machine. Which clock a beat falls on is held to the clock in the
+  // follower's own tests, on arrival times without a machine's load.
   EXPECT_GE(earliest, -3000);
   EXPECT_LE(latest, 50000);
 }
