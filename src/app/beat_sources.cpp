@@ -12,16 +12,6 @@
 #include "platform/onset_detector.h"
 #include "platform/services.h"
 
-namespace {
-
-constexpr uint8_t MIDI_CLOCK = 0xF8;
-constexpr uint8_t MIDI_START = 0xFA;
-constexpr uint8_t MIDI_CONTINUE = 0xFB;
-constexpr uint8_t MIDI_STOP = 0xFC;
-constexpr uint8_t MIDI_SONG_POSITION = 0xF2;
-
-}  // namespace
-
 SoundInputs listSoundInputs() {
   SoundInputs inputs;
   platform::AudioCaptureBackend* backend = platform::services().audioCapture;
@@ -52,16 +42,7 @@ class BeatSources::MidiTiming {
   void take(const platform::MidiTiming& timing) {
     const std::lock_guard lock(mutex_);
     if (!clock_) return;
-    bool changed = false;
-    switch (timing.status) {
-      case MIDI_CLOCK: changed = follower_.clock(timing.arrivalUs); break;
-      case MIDI_START: changed = follower_.start(timing.arrivalUs); break;
-      case MIDI_CONTINUE: changed = follower_.continuePlaying(timing.arrivalUs); break;
-      case MIDI_STOP: changed = follower_.stop(timing.arrivalUs); break;
-      case MIDI_SONG_POSITION: follower_.songPosition(timing.songPosition); break;
-      default: break;
-    }
-    if (changed) clock_->publish(TempoSource::MIDI, follower_.state());
+    if (follower_.receive(timing)) clock_->publish(TempoSource::MIDI, follower_.state());
   }
 
   void detach() {
