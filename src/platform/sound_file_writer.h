@@ -10,6 +10,7 @@ namespace platform {
 // file stays readable whenever the program stops: at most the last second
 // of what was written is missing from it, and a failure (a full disk) ends
 // the file where it was instead of damaging it.
+// The file's format is the backend's: FLAC on FFmpeg (name it .flac).
 // open, write and close are called from one thread at a time (a recorder's
 // own, never the frame tick: they write to disk); framesInFile from any.
 class SoundFileWriter {
