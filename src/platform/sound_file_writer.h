@@ -12,7 +12,8 @@ namespace platform {
 // the file where it was instead of damaging it.
 // The file's format is the backend's: FLAC on FFmpeg (name it .flac).
 // open, write and close are called from one thread at a time (a recorder's
-// own, never the frame tick: they write to disk); framesInFile from any.
+// own, never the frame tick: they write to disk); framesInFile from any,
+// once open has returned.
 class SoundFileWriter {
  public:
   // Closes the file as close() would, if it is still open.

@@ -149,6 +149,7 @@ TEST(SdlAudioCapture, DeliversTheFileInOrderStampedWhenItWasHeard) {
 struct NativeCase {
   int maxChannels;
   size_t frames;
+  bool byName;  // the device SDL lists, else the default ("")
 };
 
 class SdlNativeCapture : public ::testing::TestWithParam<NativeCase> {};
@@ -165,7 +166,13 @@ TEST_P(SdlNativeCapture, DeliversEveryChannelInOrderAndEndsWhereTheInputFileEnds
   SdlAudioCaptureBackend backend;
   Received received;
   std::string error;
-  auto capture = backend.openNative("", c.maxChannels, received.sink(), error);
+  std::string device;
+  if (c.byName) {
+    const std::vector<std::string> devices = backend.captureDevices(error);
+    ASSERT_EQ(devices.size(), 1u) << error;
+    device = devices[0];
+  }
+  auto capture = backend.openNative(device, c.maxChannels, received.sink(), error);
   ASSERT_NE(capture, nullptr) << error;
   EXPECT_EQ(capture->sampleRate(), platform::sdl::NATIVE_FALLBACK_RATE);
   EXPECT_EQ(capture->channels(), c.maxChannels);
@@ -190,9 +197,9 @@ TEST_P(SdlNativeCapture, DeliversEveryChannelInOrderAndEndsWhereTheInputFileEnds
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SdlNativeCapture,
-                         ::testing::Values(NativeCase{2, 14400},  // 0.3 s: the last block is cut
-                                           NativeCase{1, 20 * platform::sdl::CAPTURE_BUFFER_FRAMES},
-                                           NativeCase{2, 0}));  // no sound at all
+                         ::testing::Values(NativeCase{2, 14400, false},  // 0.3 s: the last block is cut
+                                           NativeCase{1, 20 * platform::sdl::CAPTURE_BUFFER_FRAMES, true},
+                                           NativeCase{2, 0, false}));  // no sound at all
 
 TEST(SdlAudioCapture, TheDevicesOwnFormatIsRefusedForMoreThanTwoChannelsOrAFileThatIsNotThere) {
   RawSoundFile file(std::vector<float>(4800, 0.25f));
