@@ -22,6 +22,7 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.audioCapture, b.audioCapture, c.audioCapture);
   visit(a.onsets, b.onsets, c.onsets);
   visit(a.audioFiles, b.audioFiles, c.audioFiles);
+  visit(a.soundFileWriters, b.soundFileWriters, c.soundFileWriters);
   visit(a.programClock, b.programClock, c.programClock);
   visit(a.pacingClock, b.pacingClock, c.pacingClock);
   visit(a.settings, b.settings, c.settings);

@@ -12,6 +12,7 @@ class MidiInput;
 class AudioCaptureBackend;
 class OnsetDetectorBackend;
 class AudioFileDecoder;
+class SoundFileWriterBackend;
 class Clock;
 class PacingClock;
 class Settings;
@@ -41,6 +42,7 @@ struct Services {
   AudioCaptureBackend* audioCapture = nullptr;     // no sound input
   OnsetDetectorBackend* onsets = nullptr;          // no sound analysis
   AudioFileDecoder* audioFiles = nullptr;          // no sound file can be read
+  SoundFileWriterBackend* soundFileWriters = nullptr;  // no sound can be recorded
   Clock* programClock = nullptr;                   // programClock() is a steady clock
   PacingClock* pacingClock = nullptr;              // pacingClock() is a steady clock
   Settings* settings = nullptr;                    // nothing is remembered

@@ -10,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/onset_detector.h"
 #include "platform/settings.h"
+#include "platform/sound_file_writer.h"
 #include "support/memory_settings.h"
 #include "support/scripted_dialogs.h"
 
@@ -63,14 +64,18 @@ TEST(ScopedServices, TheSoundServicesAreInstalledAndGivenBack) {
       return false;
     }
   } files;
+  struct NoWriters : platform::SoundFileWriterBackend {
+    std::unique_ptr<platform::SoundFileWriter> createWriter() override { return nullptr; }
+  } writers;
   platform::memory::MemorySettings settings;
   ScopedServices outer({.settings = &settings});
   {
-    ScopedServices sound(
-        platform::servicesWith({.audioCapture = &capture, .onsets = &onsets, .audioFiles = &files}));
+    ScopedServices sound(platform::servicesWith(
+        {.audioCapture = &capture, .onsets = &onsets, .audioFiles = &files, .soundFileWriters = &writers}));
     EXPECT_EQ(services().audioCapture, &capture);
     EXPECT_EQ(services().onsets, &onsets);
     EXPECT_EQ(services().audioFiles, &files);
+    EXPECT_EQ(services().soundFileWriters, &writers);
     EXPECT_EQ(services().settings, &settings);
   }
   EXPECT_EQ(services(), Services{.settings = &settings});

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -52,18 +53,22 @@ struct Received {
     size_t count = 0;
     int64_t heardUs = 0;
     int64_t arrivedUs = 0;  // the program clock when the sink ran
+    int channels = 1;
+    const char* endReason = nullptr;
   };
   std::mutex mutex;
   std::condition_variable grew;
   std::vector<float> samples;
   std::vector<Block> blocks;
+  bool ended = false;  // a block said the device ended
 
   std::function<void(const AudioBlock&)> sink() {
     return [this](const AudioBlock& block) {
       const int64_t now = platform::programClock().nowUs();
       std::lock_guard lock(mutex);
-      blocks.push_back({samples.size(), block.count, block.heardUs, now});
-      samples.insert(samples.end(), block.samples, block.samples + block.count);
+      blocks.push_back({samples.size(), block.count, block.heardUs, now, block.channels, block.endReason});
+      samples.insert(samples.end(), block.samples, block.samples + block.count * size_t(block.channels));
+      ended = ended || block.endReason;
       grew.notify_all();
     };
   }
@@ -71,6 +76,10 @@ struct Received {
   bool waitFor(size_t count, std::chrono::seconds limit) {
     std::unique_lock lock(mutex);
     return grew.wait_for(lock, limit, [&] { return samples.size() >= count; });
+  }
+  bool waitForTheEnd(std::chrono::seconds limit) {
+    std::unique_lock lock(mutex);
+    return grew.wait_for(lock, limit, [&] { return ended; });
   }
 };
 
@@ -135,6 +144,77 @@ TEST(SdlAudioCapture, DeliversTheFileInOrderStampedWhenItWasHeard) {
   const double sampleSpan = double(blocks.back().first - blocks.front().first) * 1e6 / RATE;
   EXPECT_GT(heardSpan, 0.8 * sampleSpan);
   EXPECT_LT(heardSpan, 1.25 * sampleSpan);
+}
+
+struct NativeCase {
+  int maxChannels;
+  size_t frames;
+  bool byName;  // the device SDL lists, else the default ("")
+};
+
+class SdlNativeCapture : public ::testing::TestWithParam<NativeCase> {};
+
+// The disk driver tells no format of its device: the capture asks for the
+// fallback rate and the channels it may have, and the file holds just that.
+TEST_P(SdlNativeCapture, DeliversEveryChannelInOrderAndEndsWhereTheInputFileEnds) {
+  const NativeCase& c = GetParam();
+  std::vector<float> sent(c.frames * size_t(c.maxChannels));
+  for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<float>(i % 65536) / 32768.0f - 1.0f;
+  RawSoundFile file(sent);
+  ASSERT_TRUE(file.made());
+
+  SdlAudioCaptureBackend backend;
+  Received received;
+  std::string error;
+  std::string device;
+  if (c.byName) {
+    const std::vector<std::string> devices = backend.captureDevices(error);
+    ASSERT_EQ(devices.size(), 1u) << error;
+    device = devices[0];
+  }
+  auto capture = backend.openNative(device, c.maxChannels, received.sink(), error);
+  ASSERT_NE(capture, nullptr) << error;
+  EXPECT_EQ(capture->sampleRate(), platform::sdl::NATIVE_FALLBACK_RATE);
+  EXPECT_EQ(capture->channels(), c.maxChannels);
+  ASSERT_TRUE(received.waitForTheEnd(std::chrono::seconds(10)));
+  EXPECT_TRUE(capture->ended());
+  // Nothing after the end: the silence SDL goes on giving is not sound.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  capture.reset();
+
+  EXPECT_EQ(received.samples, sent);
+  ASSERT_FALSE(received.blocks.empty());
+  for (size_t b = 0; b < received.blocks.size(); ++b) {
+    const Received::Block& block = received.blocks[b];
+    EXPECT_EQ(block.channels, c.maxChannels) << b;
+    if (b + 1 < received.blocks.size()) {
+      EXPECT_EQ(block.endReason, nullptr) << b;
+      EXPECT_EQ(block.count, size_t(platform::sdl::CAPTURE_BUFFER_FRAMES)) << b;
+    }
+  }
+  ASSERT_NE(received.blocks.back().endReason, nullptr);
+  EXPECT_STREQ(received.blocks.back().endReason, "the input file ended");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SdlNativeCapture,
+                         ::testing::Values(NativeCase{2, 14400, false},  // 0.3 s: the last block is cut
+                                           NativeCase{1, 20 * platform::sdl::CAPTURE_BUFFER_FRAMES, true},
+                                           NativeCase{2, 0, false}));  // no sound at all
+
+TEST(SdlAudioCapture, TheDevicesOwnFormatIsRefusedForMoreThanTwoChannelsOrAFileThatIsNotThere) {
+  RawSoundFile file(std::vector<float>(4800, 0.25f));
+  ASSERT_TRUE(file.made());
+  SdlAudioCaptureBackend backend;
+  Received received;
+  for (int channels : {0, 3}) {
+    std::string error;
+    EXPECT_EQ(backend.openNative("", channels, received.sink(), error), nullptr) << channels;
+    EXPECT_EQ(error, "unusable channel count " + std::to_string(channels));
+  }
+  std::string error;
+  EXPECT_EQ(backend.openNative("/no/such/sound.raw", 2, received.sink(), error), nullptr);
+  EXPECT_NE(error.find("cannot open the capture device"), std::string::npos) << error;
+  EXPECT_EQ(backend.openNative("", 2, nullptr, error), nullptr);
 }
 
 // In a program of its own: lists and opens on a sound system that is not
