@@ -1,25 +1,8 @@
 #include "backends/sdl/sdl_audio_capture.h"
 
-#include "backends/sdl/sdl_subsystem.h"
+#include "backends/sdl/sdl_audio_system.h"
 
 namespace platform::sdl {
-namespace {
-
-constexpr int MIN_SAMPLE_RATE = 8000;
-constexpr int MAX_SAMPLE_RATE = 192000;
-
-int64_t framesUs(int64_t frames, int sampleRate) { return frames * 1'000'000 / sampleRate; }
-
-bool ensureAudio(std::string& reason) {
-  if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
-  // How a sound server's mixer names us.
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velvamix");
-  if (ensureSubsystem(SDL_INIT_AUDIO)) return true;
-  reason = std::string("no sound system (") + SDL_GetError() + ")";
-  return false;
-}
-
-}  // namespace
 
 SdlAudioCapture::~SdlAudioCapture() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
