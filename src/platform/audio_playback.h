@@ -9,8 +9,9 @@ namespace platform {
 
 // A running sound output. The device pulls its samples on the backend's own
 // thread from a bounded ring that the owner fills from its thread; neither
-// side ever waits for the other. When the ring runs dry the device plays
-// silence (an underrun) and goes on. Destroying it stops the output, and the
+// side ever waits for the other. Where the ring is short of what the device
+// takes (before the first write, or when the owner falls behind) the device
+// plays silence and goes on. Destroying it stops the output, and the
 // device reads nothing after the destructor returns.
 class AudioPlayback {
  public:
@@ -30,8 +31,10 @@ class AudioPlayback {
   // Frames the device has taken since it started, sound and silence alike:
   // the output's own clock, which may run a little off the program's.
   virtual uint64_t playedFrames() const = 0;
-  // Times the device found the ring short of what it took.
-  virtual uint64_t underruns() const = 0;
+  // Frames the device played as silence for want of written ones. While the
+  // ring never runs dry, the frame written next is the device's frame
+  // written frames plus these.
+  virtual uint64_t silentFrames() const = 0;
 
   // How long a frame written now waits before it is heard: what the ring
   // holds ahead of it and the device's buffer.

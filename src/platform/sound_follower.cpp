@@ -12,6 +12,8 @@ constexpr size_t READ_FRAMES = 2048;
 constexpr int64_t KEEP_BEHIND_FRAMES = 4096;
 // How much of each fill's error goes into the average.
 constexpr double ERROR_SMOOTHING = 0.2;
+// What prepare reads ahead: a quarter of a second.
+constexpr int64_t preparedFrames(int rate) { return rate / 4; }
 
 }  // namespace
 
@@ -34,6 +36,13 @@ void SoundFollower::fill(int64_t nowUs, int64_t delayUs, float* out, size_t fram
     window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(drop) * channels_));
     windowStart_ += drop;
   }
+}
+
+void SoundFollower::prepare(int64_t nowUs, int64_t delayUs) {
+  if (started_) return;
+  steer(targetFor(nowUs + delayUs));
+  started_ = false;  // the first fill still places the sound by the clock
+  readUpTo(static_cast<int64_t>(std::floor(position_)) + preparedFrames(rate_));
 }
 
 void SoundFollower::steer(double target) {

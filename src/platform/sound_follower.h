@@ -42,6 +42,11 @@ class SoundFollower {
   // Fills frames interleaved frames of out, the first of which will be heard
   // delayUs after nowUs.
   void fill(int64_t nowUs, int64_t delayUs, float* out, size_t frames);
+  // Before the first fill: reads ahead from where the clock says the sound
+  // will stand then, so that a sound begun earlier is sought in before the
+  // output runs, and the first fill soon after takes no longer than the
+  // others and places the sound where the clock is by then.
+  void prepare(int64_t nowUs, int64_t delayUs);
 
   // The frame of the sound (fractional while resampling) that goes out next.
   double position() const { return position_; }

@@ -99,16 +99,23 @@ TEST(SoundFollower, AClockInStepPlaysTheSoundExactlyFromWhereItSaysThenSilenceAf
     int64_t firstFrame;      // the sound's frame first heard
     int64_t silenceFrames;   // output frames before it
     std::vector<int64_t> seeks;
+    int64_t preparedUs = -1;  // how long before the first fill it was prepared
   } const cases[] = {
       {"frame 0 heard as the output starts", DELAY_US, 0, 0, {}},
       {"frame 0 half a second later", DELAY_US + 500'000, 0, RATE / 2, {}},
       {"started 3 s ago: from the middle", DELAY_US - 3'000'000, 3 * RATE, 0, {3 * RATE}},
+      // Sought before the output runs, placed by the clock when it does.
+      {"started 3 s ago, prepared 5 ms before", DELAY_US - 3'000'000, 3 * RATE, 0, {3 * RATE - RATE / 200}, 5'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int64_t soundFrames = 5 * RATE;
     Playout p(soundFrames);
     p.follower.setStartUs(p.clockBaseUs + c.startAfterUs);
+    if (c.preparedUs >= 0) {
+      p.follower.prepare(p.clockBaseUs - c.preparedUs, DELAY_US);
+      EXPECT_EQ(p.reader.seeks, c.seeks);
+    }
     p.fill(700);  // 7 s: past the sound's end
     EXPECT_EQ(p.firstSound(), c.silenceFrames);
     EXPECT_EQ(p.reader.seeks, c.seeks);

@@ -50,8 +50,8 @@ void SDLCALL SdlAudioPlayback::pull(void* self, Uint8* stream, int bytes) {
   // Counted as taken before the ring gives them up, so that played and
   // queued frames together never fall short of what was written.
   playback.played_.fetch_add(frames, std::memory_order_release);
-  if (playback.ring_.read(reinterpret_cast<float*>(stream), frames) < frames)
-    playback.underruns_.fetch_add(1, std::memory_order_relaxed);
+  const size_t taken = playback.ring_.read(reinterpret_cast<float*>(stream), frames);
+  if (taken < frames) playback.silent_.fetch_add(frames - taken, std::memory_order_release);
 }
 
 std::unique_ptr<AudioPlayback> SdlAudioPlaybackBackend::open(int sampleRate, int channels, size_t ringFrames,

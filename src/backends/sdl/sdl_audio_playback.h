@@ -35,7 +35,7 @@ class SdlAudioPlayback final : public AudioPlayback {
   size_t room() const override { return ring_.room(); }
   size_t write(const float* interleaved, size_t frames) override { return ring_.write(interleaved, frames); }
   uint64_t playedFrames() const override { return played_.load(std::memory_order_acquire); }
-  uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
+  uint64_t silentFrames() const override { return silent_.load(std::memory_order_acquire); }
 
  private:
   static void SDLCALL pull(void* self, Uint8* stream, int bytes);
@@ -46,7 +46,7 @@ class SdlAudioPlayback final : public AudioPlayback {
   int sampleRate_ = 0;
   int frames_ = 0;
   std::atomic<uint64_t> played_{0};
-  std::atomic<uint64_t> underruns_{0};
+  std::atomic<uint64_t> silent_{0};
 };
 
 // Sound output through SDL2 on whatever sound system it reaches

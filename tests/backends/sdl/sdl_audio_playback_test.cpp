@@ -117,7 +117,7 @@ std::optional<int64_t> placement(const std::vector<float>& out, const std::vecto
 }
 
 // The sound of a file, followed against the output's own clock (the frames
-// the device took), comes out of the device whole and where the clock put
+// it played), comes out of the device whole and where the clock put
 // it: from its start, or from the middle when the clock says it began
 // before the output did.
 TEST_F(SdlAudioPlaybackTest, ASoundFromAFileComesOutExactlyWhereTheClockSaysItIsHeard) {
@@ -142,22 +142,31 @@ TEST_F(SdlAudioPlaybackTest, ASoundFromAFileComesOutExactlyWhereTheClockSaysItIs
     ASSERT_NE(reader, nullptr) << error;
     platform::SoundFollower follower(*reader);
     follower.setStartUs(startUs);
+    // The seek into the middle done before the output runs.
+    follower.prepare(0, platform::sdl::PLAYBACK_BUFFER_FRAMES * 1'000'000LL / RATE);
     SdlAudioPlaybackBackend backend;
     auto playback = backend.open(RATE, 2, RATE / 10, error);
     ASSERT_NE(playback, nullptr) << error;
     // The owner's side: top the ring up every 2 ms until 1.5 s have played.
+    // The frame written next is the device's frame written + silent, and is
+    // heard a buffer later: read so, the output's clock has none of the step
+    // a buffer taken makes between reading the frames played and those
+    // queued.
     constexpr size_t CHUNK = 256;
     std::vector<float> chunk(CHUNK * 2);
+    uint64_t written = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (playback->playedFrames() < uint64_t{RATE} * 3 / 2 && std::chrono::steady_clock::now() < deadline) {
       while (playback->room() >= CHUNK) {
-        const auto nowUs = static_cast<int64_t>(playback->playedFrames() * 1'000'000 / RATE);
-        follower.fill(nowUs, playback->delayUs(), chunk.data(), CHUNK);
+        const auto nowUs = static_cast<int64_t>((written + playback->silentFrames()) * 1'000'000 / RATE);
+        follower.fill(nowUs, playback->latencyUs(), chunk.data(), CHUNK);
         ASSERT_EQ(playback->write(chunk.data(), CHUNK), CHUNK);
+        written += CHUNK;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const int64_t latencyUs = playback->latencyUs();
+    const uint64_t silentFrames = playback->silentFrames();
     playback.reset();  // the device's file is complete
     EXPECT_EQ(follower.jumps(), 0u);
 
@@ -167,8 +176,8 @@ TEST_F(SdlAudioPlaybackTest, ASoundFromAFileComesOutExactlyWhereTheClockSaysItIs
     const auto expected = static_cast<int64_t>((startUs - latencyUs) * RATE / 1'000'000);
     const auto found = placement(playedSamples(), sound, expected, platform::SOUND_JUMP_US * RATE / 1'000'000);
     ASSERT_TRUE(found.has_value());
-    std::printf("frame 0 heard %.2f ms from where the clock put it\n",
-                static_cast<double>(*found - expected) * 1000.0 / RATE);
+    std::printf("frame 0 heard %.2f ms from where the clock put it, after %.1f ms of silence for want of sound\n",
+                static_cast<double>(*found - expected) * 1000.0 / RATE, static_cast<double>(silentFrames) * 1000.0 / RATE);
   }
 }
 
