@@ -8,7 +8,7 @@ namespace {
 
 // Frames asked of the reader at a time.
 constexpr size_t READ_FRAMES = 2048;
-// Frames behind the position kept before the window is trimmed.
+// How far the window may reach behind the position before it is trimmed.
 constexpr int64_t KEEP_BEHIND_FRAMES = 4096;
 // How much of each fill's error goes into the average.
 constexpr double ERROR_SMOOTHING = 0.2;
