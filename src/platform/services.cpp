@@ -20,6 +20,7 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.input, b.input, c.input);
   visit(a.midi, b.midi, c.midi);
   visit(a.audioCapture, b.audioCapture, c.audioCapture);
+  visit(a.audioPlayback, b.audioPlayback, c.audioPlayback);
   visit(a.onsets, b.onsets, c.onsets);
   visit(a.audioFiles, b.audioFiles, c.audioFiles);
   visit(a.soundFileWriters, b.soundFileWriters, c.soundFileWriters);

@@ -10,6 +10,7 @@ class DisplayBackend;
 class InputBackend;
 class MidiInput;
 class AudioCaptureBackend;
+class AudioPlaybackBackend;
 class OnsetDetectorBackend;
 class AudioFileDecoder;
 class SoundFileWriterBackend;
@@ -40,6 +41,7 @@ struct Services {
   InputBackend* input = nullptr;                   // creating an input system fails
   MidiInput* midi = nullptr;                       // no MIDI
   AudioCaptureBackend* audioCapture = nullptr;     // no sound input
+  AudioPlaybackBackend* audioPlayback = nullptr;   // no sound output
   OnsetDetectorBackend* onsets = nullptr;          // no sound analysis
   AudioFileDecoder* audioFiles = nullptr;          // no sound file can be read
   SoundFileWriterBackend* soundFileWriters = nullptr;  // no sound can be recorded

@@ -6,6 +6,7 @@
 
 #include "platform/audio_capture.h"
 #include "platform/audio_file_decoder.h"
+#include "platform/audio_playback.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/onset_detector.h"
@@ -67,12 +68,19 @@ TEST(ScopedServices, TheSoundServicesAreInstalledAndGivenBack) {
   struct NoWriters : platform::SoundFileWriterBackend {
     std::unique_ptr<platform::SoundFileWriter> createWriter() override { return nullptr; }
   } writers;
+  struct NoPlayback : platform::AudioPlaybackBackend {
+    std::unique_ptr<platform::AudioPlayback> open(int, int, size_t, std::string&) override { return nullptr; }
+  } playback;
   platform::memory::MemorySettings settings;
   ScopedServices outer({.settings = &settings});
   {
-    ScopedServices sound(platform::servicesWith(
-        {.audioCapture = &capture, .onsets = &onsets, .audioFiles = &files, .soundFileWriters = &writers}));
+    ScopedServices sound(platform::servicesWith({.audioCapture = &capture,
+                                                 .audioPlayback = &playback,
+                                                 .onsets = &onsets,
+                                                 .audioFiles = &files,
+                                                 .soundFileWriters = &writers}));
     EXPECT_EQ(services().audioCapture, &capture);
+    EXPECT_EQ(services().audioPlayback, &playback);
     EXPECT_EQ(services().onsets, &onsets);
     EXPECT_EQ(services().audioFiles, &files);
     EXPECT_EQ(services().soundFileWriters, &writers);

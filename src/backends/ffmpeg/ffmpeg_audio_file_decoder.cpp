@@ -13,6 +13,7 @@ extern "C" {
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_error_text.h"
@@ -46,9 +47,14 @@ struct InputShape {
   }
 };
 
+// A sound decoded packet by packet into a sink, as interleaved floats of
+// channels at rate.
 class Decoding {
  public:
-  Decoding(int rate, const Sink& sink) : rate_(rate), sink_(sink) {}
+  // What one step of reading came to.
+  enum class Step { MORE, END, FAILED };
+
+  Decoding(int rate, int channels, const Sink& sink) : rate_(rate), channels_(channels), sink_(sink) {}
   ~Decoding() {
     swr_free(&resampler_);
     av_frame_free(&frame_);
@@ -58,10 +64,18 @@ class Decoding {
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
 
+  bool open(const std::string& path, std::string& error);
+  // The whole sound into the sink, with the checks that it is all there.
   bool run(const std::string& path, std::string& error);
+  // Reads one packet into the sink; at the end, what the decoder and the
+  // resampler still hold.
+  Step step(std::string& error);
+  // The next step delivers from the moment frame / rate on.
+  bool seek(int64_t frame, std::string& error);
+  // Why reading stopped short of the end, or "".
+  std::string readFailure() const;
 
  private:
-  bool open(const std::string& path, std::string& error);
   // Takes every frame the decoder has ready to the sink.
   bool drainDecoder(std::string& error);
   // Resamples one frame (nullptr: what the resampler still holds) and hands
@@ -74,6 +88,7 @@ class Decoding {
   double declaredSeconds() const;
 
   const int rate_;
+  const int channels_;
   const Sink& sink_;
   FileInput input_;
   AVStream* stream_ = nullptr;
@@ -86,6 +101,12 @@ class Decoding {
   std::vector<float> block_;
   int64_t delivered_ = 0;
   bool stopped_ = false;  // the sink had enough
+  bool flushed_ = false;  // the end was read and everything delivered
+  int readError_ = 0;
+  // After a seek: the frame asked for, until the first frame decoded tells
+  // how much comes before it; then the frames still to be dropped.
+  int64_t seekTarget_ = -1;
+  int64_t dropFrames_ = 0;
 };
 
 bool Decoding::open(const std::string& path, std::string& error) {
@@ -168,13 +189,18 @@ bool Decoding::setUpResampler(const AVFrame& frame, std::string& error) {
     error = "out of memory";
     return false;
   }
-  AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;  // FFmpeg 5 takes it unqualified
-  int result = swr_alloc_set_opts2(&resampler_, &mono, AV_SAMPLE_FMT_FLT, rate_, &in,
+  AVChannelLayout out{};
+  av_channel_layout_default(&out, channels_);  // mono or stereo
+  int result = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_FLT, rate_, &in,
                                    static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+  const bool spread = in.nb_channels == 1 && channels_ == 2;
   av_channel_layout_uninit(&in);
   // The mix-down keeps a full-scale sound in range: both channels of a
   // stereo file weigh a half, not the 0.707 each of a power-preserving mix.
   if (result >= 0) result = av_opt_set_double(resampler_, "rematrix_maxval", 1.0, 0);
+  // A mono sound spread over two channels plays at its level in each.
+  static constexpr double SPREAD[] = {1.0, 1.0};
+  if (result >= 0 && spread) result = swr_set_matrix(resampler_, SPREAD, 1);
   if (result >= 0) result = swr_init(resampler_);
   if (result < 0) {
     swr_free(&resampler_);
@@ -207,18 +233,24 @@ bool Decoding::convert(const uint8_t** in, int count, std::string& error) {
     return false;
   }
   if (room == 0) return true;
-  block_.resize(static_cast<size_t>(room));
+  const auto channels = static_cast<size_t>(channels_);
+  block_.resize(static_cast<size_t>(room) * channels);
   auto* out = reinterpret_cast<uint8_t*>(block_.data());
   const int made = swr_convert(resampler_, &out, room, in, count);
   if (made < 0) {
     error = "damaged: the sound cannot be resampled (" + errorText(made) + ")";
     return false;
   }
-  if (made == 0) return true;
+  // What comes before the moment a seek asked for is dropped.
+  const int64_t dropped = std::min<int64_t>(dropFrames_, made);
+  dropFrames_ -= dropped;
+  const auto kept = static_cast<size_t>(made - dropped);
+  if (kept == 0) return true;
+  float* first = block_.data() + static_cast<size_t>(dropped) * channels;
   // Resampling rings a little past full scale.
-  for (int i = 0; i < made; ++i) block_[static_cast<size_t>(i)] = std::clamp(block_[static_cast<size_t>(i)], -1.0f, 1.0f);
-  delivered_ += made;
-  if (!sink_(block_.data(), static_cast<size_t>(made))) stopped_ = true;
+  for (size_t i = 0; i < kept * channels; ++i) first[i] = std::clamp(first[i], -1.0f, 1.0f);
+  delivered_ += static_cast<int64_t>(kept);
+  if (!sink_(first, kept * channels)) stopped_ = true;
   return true;
 }
 
@@ -229,6 +261,16 @@ bool Decoding::drainDecoder(std::string& error) {
     // A frame that does not decode is skipped, as players do; the length
     // check at the end tells a file that has lost much.
     if (received < 0) return true;
+    if (seekTarget_ >= 0 && frame_->nb_samples > 0) {
+      // The seek landed at or before the moment asked for: the frames of the
+      // sound up to it are dropped.
+      const int64_t at = frame_->best_effort_timestamp;
+      const int64_t start = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
+      const int64_t landed =
+          at == AV_NOPTS_VALUE ? seekTarget_ : av_rescale_q(at - start, stream_->time_base, AVRational{1, rate_});
+      dropFrames_ = std::max<int64_t>(0, seekTarget_ - landed);
+      seekTarget_ = -1;
+    }
     bool ok = frame_->nb_samples <= 0 || shape_.matches(*frame_) || setUpResampler(*frame_, error);
     if (ok && frame_->nb_samples > 0 && !stopped_) ok = deliver(frame_, error);
     av_frame_unref(frame_);
@@ -246,30 +288,64 @@ double Decoding::declaredSeconds() const {
   return 0;
 }
 
+Decoding::Step Decoding::step(std::string& error) {
+  if (flushed_) return Step::END;
+  const int read = av_read_frame(input_.format(), packet_);
+  if (read < 0) {
+    if (read != AVERROR_EOF) readError_ = read;
+    avcodec_send_packet(decoder_, nullptr);
+    if (!drainDecoder(error)) return Step::FAILED;
+    if (!stopped_ && resampler_ && !deliver(nullptr, error)) return Step::FAILED;
+    flushed_ = true;
+    return Step::END;
+  }
+  const bool ours = packet_->stream_index == stream_->index;
+  // A packet the decoder refuses is skipped like a frame that fails.
+  if (ours) avcodec_send_packet(decoder_, packet_);
+  av_packet_unref(packet_);
+  if (ours && !drainDecoder(error)) return Step::FAILED;
+  return Step::MORE;
+}
+
+bool Decoding::seek(int64_t frame, std::string& error) {
+  const int64_t at = av_rescale_q(std::max<int64_t>(frame, 0), AVRational{1, rate_}, stream_->time_base);
+  const int64_t from = stream_->start_time == AV_NOPTS_VALUE ? at : at + stream_->start_time;
+  if (av_seek_frame(input_.format(), stream_->index, from, AVSEEK_FLAG_BACKWARD) < 0 &&
+      av_seek_frame(input_.format(), stream_->index, stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time,
+                    AVSEEK_FLAG_BACKWARD) < 0) {
+    error = "the sound cannot be sought in";
+    return false;
+  }
+  avcodec_flush_buffers(decoder_);
+  // What the resampler held belongs to the old place; a fresh one is made
+  // for the first frame decoded.
+  swr_free(&resampler_);
+  shape_.format = -1;
+  flushed_ = false;
+  stopped_ = false;
+  readError_ = 0;
+  seekTarget_ = std::max<int64_t>(frame, 0);
+  dropFrames_ = 0;
+  return true;
+}
+
+std::string Decoding::readFailure() const {
+  if (readError_ >= 0) return "";
+  return "damaged: reading breaks off at " + seconds(static_cast<double>(delivered_) / rate_) + " (" +
+         errorText(readError_) + ")";
+}
+
 bool Decoding::run(const std::string& path, std::string& error) {
   if (!open(path, error)) return false;
-  int readError = 0;
   for (;;) {
-    const int read = av_read_frame(input_.format(), packet_);
-    if (read < 0) {
-      if (read != AVERROR_EOF) readError = read;
-      break;
-    }
-    const bool ours = packet_->stream_index == stream_->index;
-    // A packet the decoder refuses is skipped like a frame that fails.
-    if (ours) avcodec_send_packet(decoder_, packet_);
-    av_packet_unref(packet_);
-    if (ours && !drainDecoder(error)) return false;
+    const Step step = this->step(error);
+    if (step == Step::FAILED) return false;
     if (stopped_) return true;
+    if (step == Step::END) break;
   }
-  avcodec_send_packet(decoder_, nullptr);
-  if (!drainDecoder(error)) return false;
-  if (!stopped_ && resampler_ && !deliver(nullptr, error)) return false;
-  if (stopped_) return true;
-
   const double heard = static_cast<double>(delivered_) / rate_;
-  if (readError < 0) {
-    error = "damaged: reading breaks off at " + seconds(heard) + " (" + errorText(readError) + ")";
+  if (readError_ < 0) {
+    error = readFailure();
     return false;
   }
   if (delivered_ == 0) {
@@ -295,10 +371,85 @@ class FfmpegAudioFileDecoder : public AudioFileDecoder {
       error = "nothing to hand the sound to";
       return false;
     }
-    Decoding decoding(sampleRate, sink);
+    Decoding decoding(sampleRate, 1, sink);
     return decoding.run(path, error);
   }
+  std::unique_ptr<AudioFileReader> openReader(const std::string& path, int sampleRate, int channels,
+                                              std::string& error) override;
 };
+
+// Reads ahead by whole packets into pending_, and hands out what is asked.
+class FfmpegAudioFileReader final : public AudioFileReader {
+ public:
+  FfmpegAudioFileReader(int rate, int channels)
+      : rate_(rate),
+        channels_(channels),
+        sink_([this](const float* samples, size_t count) {
+          pending_.insert(pending_.end(), samples, samples + count);
+          return true;
+        }),
+        decoding_(rate, channels, sink_) {}
+
+  bool open(const std::string& path, std::string& error) { return decoding_.open(path, error); }
+
+  int sampleRate() const override { return rate_; }
+  int channels() const override { return channels_; }
+  const std::string& error() const override { return error_; }
+
+  size_t read(float* interleaved, size_t frames) override {
+    const auto channels = static_cast<size_t>(channels_);
+    const size_t wanted = frames * channels;
+    error_.clear();
+    while (pending_.size() - taken_ < wanted && !ended_) {
+      const Decoding::Step step = decoding_.step(error_);
+      if (step == Decoding::Step::MORE) continue;
+      ended_ = true;
+      if (step == Decoding::Step::END) error_ = decoding_.readFailure();
+    }
+    const size_t count = std::min(wanted, pending_.size() - taken_) / channels;
+    std::copy_n(pending_.begin() + static_cast<std::ptrdiff_t>(taken_), count * channels, interleaved);
+    taken_ += count * channels;
+    // What was handed out goes once it outweighs what waits.
+    if (taken_ > pending_.size() / 2) {
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken_));
+      taken_ = 0;
+    }
+    return count;
+  }
+
+  bool seek(int64_t frame) override {
+    error_.clear();
+    pending_.clear();
+    taken_ = 0;
+    ended_ = !decoding_.seek(frame, error_);
+    return !ended_;
+  }
+
+ private:
+  const int rate_;
+  const int channels_;
+  const Sink sink_;
+  Decoding decoding_;
+  std::vector<float> pending_;
+  size_t taken_ = 0;
+  bool ended_ = false;
+  std::string error_;
+};
+
+std::unique_ptr<AudioFileReader> FfmpegAudioFileDecoder::openReader(const std::string& path, int sampleRate,
+                                                                    int channels, std::string& error) {
+  if (sampleRate < MIN_DECODE_RATE || sampleRate > MAX_DECODE_RATE) {
+    error = "the sample rate " + std::to_string(sampleRate) + " is out of range";
+    return nullptr;
+  }
+  if (channels < 1 || channels > 2) {
+    error = "the channel count " + std::to_string(channels) + " is out of range";
+    return nullptr;
+  }
+  auto reader = std::make_unique<FfmpegAudioFileReader>(sampleRate, channels);
+  if (!reader->open(path, error)) return nullptr;
+  return reader;
+}
 
 }  // namespace
 

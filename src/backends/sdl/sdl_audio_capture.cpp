@@ -3,24 +3,10 @@
 #include <algorithm>
 
 #include "backends/sdl/disk_audio_input.h"
-#include "backends/sdl/sdl_subsystem.h"
+#include "backends/sdl/sdl_audio_system.h"
 
 namespace platform::sdl {
 namespace {
-
-constexpr int MIN_SAMPLE_RATE = 8000;
-constexpr int MAX_SAMPLE_RATE = 192000;
-
-int64_t framesUs(int64_t frames, int sampleRate) { return frames * 1'000'000 / sampleRate; }
-
-bool ensureAudio(std::string& reason) {
-  if (SDL_WasInit(SDL_INIT_AUDIO)) return true;
-  // How a sound server's mixer names us.
-  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Velvamix");
-  if (ensureSubsystem(SDL_INIT_AUDIO)) return true;
-  reason = std::string("no sound system (") + SDL_GetError() + ")";
-  return false;
-}
 
 // What SDL knows of the device's own format; 0 where it knows nothing.
 SDL_AudioSpec deviceFormat(const std::string& device) {

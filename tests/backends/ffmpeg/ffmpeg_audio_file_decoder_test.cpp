@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,124 @@ TEST_F(AudioFileDecoderTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
   EXPECT_TRUE(finishesPromptly([&] { d = decode(source("pipe.wav"), 44100); }, {source("pipe.wav")}));
   EXPECT_FALSE(d.ok);
   EXPECT_EQ(d.error, "not a regular file: a named pipe");
+}
+
+
+// A sound read through a reader in blocks of an awkward size, as
+// interleaved frames.
+struct Read {
+  std::string error;  // of opening
+  std::vector<float> samples;
+  std::unique_ptr<platform::AudioFileReader> reader;
+};
+Read openAndRead(const std::string& path, int rate, int channels, int64_t seekTo = -1) {
+  Read r;
+  r.reader = platform::ffmpeg::ffmpegAudioFileDecoder()->openReader(path, rate, channels, r.error);
+  if (!r.reader) return r;
+  if (seekTo >= 0) {
+    EXPECT_TRUE(r.reader->seek(seekTo)) << r.reader->error();
+  }
+  std::vector<float> block(1001 * static_cast<size_t>(channels));
+  while (const size_t n = r.reader->read(block.data(), 1001))
+    r.samples.insert(r.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n) * channels);
+  EXPECT_EQ(r.reader->error(), "");
+  return r;
+}
+
+std::vector<float> channel(const std::vector<float>& interleaved, size_t channels, size_t c) {
+  std::vector<float> one;
+  for (size_t i = c; i < interleaved.size(); i += channels) one.push_back(interleaved[i]);
+  return one;
+}
+
+TEST_F(AudioFileDecoderTest, AReaderGivesTheSoundInBlocksInTheChannelsAsked) {
+  // The same sound as the whole decoding, in mono.
+  const Read mono = openAndRead(source("stereo.mp3"), 44100, 1);
+  ASSERT_NE(mono.reader, nullptr) << mono.error;
+  EXPECT_EQ(mono.reader->sampleRate(), 44100);
+  EXPECT_EQ(mono.reader->channels(), 1);
+  EXPECT_EQ(mono.samples, decode(source("stereo.mp3"), 44100).samples);
+
+  struct Case {
+    const char* name;
+    int rate;
+    double left, right;  // the burst's level in each channel
+  } const cases[] = {
+      {"left.flac", 48000, 0.5, 0},    // each channel kept apart
+      {"mono.wav", 48000, 0.5, 0.5},   // one spread over two at its level
+      {"mono.ogg", 32000, 0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = openAndRead(source(c.name), c.rate, 2);
+    ASSERT_NE(r.reader, nullptr) << r.error;
+    EXPECT_NEAR(static_cast<double>(r.samples.size()) / 2 / c.rate, 1.0, 0.03);
+    for (size_t side = 0; side < 2; ++side) {
+      const Burst b = measure(channel(r.samples, 2, side), c.rate);
+      const double level = side == 0 ? c.left : c.right;
+      if (level == 0) {
+        EXPECT_EQ(b.peak, 0.0) << side;
+        continue;
+      }
+      EXPECT_NEAR(b.startS, 0.25, 0.002) << side;
+      EXPECT_NEAR(b.level, level, 0.03) << side;
+      EXPECT_NEAR(b.hz, 441.0, 1.0) << side;
+    }
+  }
+}
+
+TEST_F(AudioFileDecoderTest, AReaderSoughtToAMomentGoesOnFromExactlyThere) {
+  // Stored at the rate read: the very samples of the whole decoding from
+  // that frame; resampled: the burst where it is after that moment.
+  const std::vector<float> whole = decode(source("whole.flac"), 48000).samples;
+  ASSERT_EQ(whole.size(), 48000u);
+  for (int64_t frame : {int64_t{0}, int64_t{10000}, int64_t{30001}}) {
+    SCOPED_TRACE(frame);
+    const Read r = openAndRead(source("whole.flac"), 48000, 1, frame);
+    ASSERT_NE(r.reader, nullptr) << r.error;
+    EXPECT_EQ(r.samples, std::vector<float>(whole.begin() + frame, whole.end()));
+  }
+  for (const char* name : {"mono.wav", "stereo.mp3", "left.flac"}) {
+    SCOPED_TRACE(name);
+    const Read r = openAndRead(source(name), 48000, 2, 48000 / 5);  // from 0.2 s
+    ASSERT_NE(r.reader, nullptr) << r.error;
+    const Burst b = measure(channel(r.samples, 2, 0), 48000);
+    EXPECT_NEAR(b.startS, 0.05, 0.002);
+    EXPECT_NEAR(b.endS, 0.55, 0.002);
+  }
+
+  // Past the end nothing comes; back at the start it all comes again.
+  std::string error;
+  auto reader = platform::ffmpeg::ffmpegAudioFileDecoder()->openReader(source("whole.flac"), 48000, 1, error);
+  ASSERT_NE(reader, nullptr) << error;
+  std::vector<float> block(60000);
+  EXPECT_TRUE(reader->seek(96000));
+  EXPECT_EQ(reader->read(block.data(), block.size()), 0u);
+  EXPECT_TRUE(reader->seek(0));
+  ASSERT_EQ(reader->read(block.data(), block.size()), whole.size());
+  EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + 48000), whole);
+}
+
+TEST_F(AudioFileDecoderTest, AReaderThatCannotOpenSaysWhy) {
+  struct Case {
+    std::string path;
+    int rate, channels;
+    const char* reason;  // the start of the reason
+  } const cases[] = {
+      {source("missing.wav"), 44100, 2, "no such file"},
+      {source("pipe.wav"), 44100, 2, "not a regular file: a named pipe"},
+      {source("silent.mp4"), 44100, 2, "no sound"},
+      {source("garbage.wav"), 44100, 2, "not a sound file"},
+      {source("mono.wav"), 44100, 3, "the channel count 3 is out of range"},
+      {source("mono.wav"), 44100, 0, "the channel count 0 is out of range"},
+      {source("mono.wav"), 0, 1, "the sample rate 0 is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_EQ(platform::ffmpeg::ffmpegAudioFileDecoder()->openReader(c.path, c.rate, c.channels, error), nullptr);
+    EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+  }
 }
 
 }  // namespace
