@@ -12,13 +12,10 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_error_text.h"
-#include "backends/ffmpeg/ffmpeg_file_input.h"
-#include "backends/ffmpeg/wav_declared_length.h"
-#include "platform/file_kind.h"
+#include "backends/ffmpeg/ffmpeg_sound_stream.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -51,9 +48,6 @@ class Decoding {
   Decoding(int rate, const Sink& sink) : rate_(rate), sink_(sink) {}
   ~Decoding() {
     swr_free(&resampler_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&decoder_);
   }
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
@@ -69,17 +63,14 @@ class Decoding {
   bool deliver(const AVFrame* frame, std::string& error);
   bool convert(const uint8_t** in, int count, std::string& error);
   bool setUpResampler(const AVFrame& frame, std::string& error);
-  // Seconds the container says the sound lasts, or 0 where it does not
-  // know (a guess from the bit rate is no knowledge).
-  double declaredSeconds() const;
 
   const int rate_;
   const Sink& sink_;
-  FileInput input_;
-  AVStream* stream_ = nullptr;
-  AVCodecContext* decoder_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* frame_ = nullptr;
+  SoundStream sound_;
+  AVStream* stream_ = nullptr;          // sound_'s
+  AVCodecContext* decoder_ = nullptr;  // sound_'s
+  AVPacket* packet_ = nullptr;         // sound_'s
+  AVFrame* frame_ = nullptr;           // sound_'s
   SwrContext* resampler_ = nullptr;
   InputShape shape_;
   std::vector<const uint8_t*> planes_;
@@ -89,57 +80,11 @@ class Decoding {
 };
 
 bool Decoding::open(const std::string& path, std::string& error) {
-  FileKind kind = FileKind::NONE;
-  const int opened = input_.open(path, kind);
-  if (isNonRegularFile(kind)) {
-    error = notRegularFileReason(kind);
-    return false;
-  }
-  if (kind == FileKind::NONE) {
-    error = "no such file";
-    return false;
-  }
-  if (opened < 0) {
-    error = input_.descriptor() < 0 ? "cannot be read (" + errorText(opened) + ")"
-                                    : "not a sound file (" + errorText(opened) + ")";
-    return false;
-  }
-  AVFormatContext* format = input_.format();
-  if (avformat_find_stream_info(format, nullptr) < 0) {
-    error = "damaged: the streams cannot be read";
-    return false;
-  }
-  for (unsigned i = 0; i < format->nb_streams && !stream_; ++i)
-    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) stream_ = format->streams[i];
-  if (!stream_) {
-    error = "no sound";
-    return false;
-  }
-  for (unsigned i = 0; i < format->nb_streams; ++i)
-    if (format->streams[i] != stream_) format->streams[i]->discard = AVDISCARD_ALL;
-
-  const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
-  if (!codec) {
-    error = "no decoder for this sound";
-    return false;
-  }
-  decoder_ = avcodec_alloc_context3(codec);
-  packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
-  if (!decoder_ || !packet_ || !frame_) {
-    error = "out of memory";
-    return false;
-  }
-  if (avcodec_parameters_to_context(decoder_, stream_->codecpar) < 0) {
-    error = "damaged: the decoder cannot be set up";
-    return false;
-  }
-  decoder_->pkt_timebase = stream_->time_base;
-  decoder_->thread_count = 1;
-  if (avcodec_open2(decoder_, codec, nullptr) < 0) {
-    error = "damaged: the decoder cannot be opened";
-    return false;
-  }
+  if (!sound_.open(path, error)) return false;
+  stream_ = sound_.stream();
+  decoder_ = sound_.decoder();
+  packet_ = sound_.packet();
+  frame_ = sound_.frame();
   return true;
 }
 
@@ -237,20 +182,11 @@ bool Decoding::drainDecoder(std::string& error) {
   }
 }
 
-double Decoding::declaredSeconds() const {
-  const AVFormatContext* format = input_.format();
-  if (std::strcmp(format->iformat->name, "wav") == 0) return wavDeclaredSeconds(input_.descriptor());
-  if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return 0;
-  if (stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0) return static_cast<double>(stream_->duration) * av_q2d(stream_->time_base);
-  if (format->duration != AV_NOPTS_VALUE && format->duration > 0) return static_cast<double>(format->duration) / AV_TIME_BASE;
-  return 0;
-}
-
 bool Decoding::run(const std::string& path, std::string& error) {
   if (!open(path, error)) return false;
   int readError = 0;
   for (;;) {
-    const int read = av_read_frame(input_.format(), packet_);
+    const int read = av_read_frame(sound_.format(), packet_);
     if (read < 0) {
       if (read != AVERROR_EOF) readError = read;
       break;
@@ -276,7 +212,7 @@ bool Decoding::run(const std::string& path, std::string& error) {
     error = "damaged: no sound decodes";
     return false;
   }
-  if (const double declared = declaredSeconds(); heard < declared - BREAK_OFF_TOLERANCE_S) {
+  if (const double declared = sound_.declaredSeconds(); heard < declared - BREAK_OFF_TOLERANCE_S) {
     error = "damaged: the sound breaks off at " + seconds(heard) + " of " + seconds(declared);
     return false;
   }
