@@ -16,6 +16,9 @@ namespace platform::ffmpeg {
 namespace {
 
 constexpr int64_t US_PER_S = 1000000;
+// An offset beyond a week is taken as a week: no sound lasts that long, and
+// the samples it makes stay far from overflowing.
+constexpr int64_t MAX_OFFSET_US = 7 * 24 * 3600 * US_PER_S;
 // The frame of a codec that takes any number of samples at a time.
 constexpr int ANY_FRAME_SAMPLES = 4096;
 // Lossy codecs get this bit rate per channel.
@@ -113,8 +116,9 @@ bool SoundTrack::open(AVFormatContext* format, const VideoSound& sound, std::str
   const AVCodec* codec = soundEncoderFor(format->oformat, reason);
   if (!codec || !reader_.open(sound.path, reason) || !openEncoder(codec, reason)) return false;
   const int rate = encoder_->sample_rate;
-  const int64_t offset = av_rescale(sound.offsetUs < 0 ? -sound.offsetUs : sound.offsetUs, rate, US_PER_S);
-  silenceFirst_ = sound.offsetUs < 0 ? offset : 0;
+  const int64_t offsetUs = std::clamp(sound.offsetUs, -MAX_OFFSET_US, MAX_OFFSET_US);
+  const int64_t offset = av_rescale(offsetUs < 0 ? -offsetUs : offsetUs, rate, US_PER_S);
+  silenceFirst_ = offsetUs < 0 ? offset : 0;
   length_ = sound.lengthUs > 0 ? av_rescale(sound.lengthUs, rate, US_PER_S) : 0;
   decoded_ = av_audio_fifo_alloc(encoder_->sample_fmt, encoder_->ch_layout.nb_channels, frameSamples_);
   frame_ = av_frame_alloc();
@@ -123,7 +127,7 @@ bool SoundTrack::open(AVFormatContext* format, const VideoSound& sound, std::str
     reason = "out of memory";
     return false;
   }
-  if (!reader_.setOutput(rate, encoder_->ch_layout, encoder_->sample_fmt, sound.offsetUs > 0 ? offset : 0, reason))
+  if (!reader_.setOutput(rate, encoder_->ch_layout, encoder_->sample_fmt, offsetUs > 0 ? offset : 0, reason))
     return false;
   // A file whose header reads but whose sound does not is left out whole.
   reader_.fill(decoded_, 1);
