@@ -314,6 +314,19 @@ TEST_F(VideoSoundTest, EachContainerCarriesTheSoundInItsCodecFromTheFirstPicture
   }
 }
 
+TEST_F(VideoSoundTest, AnOffsetBeyondTheSoundGivesSilenceAsLongAsThePictures) {
+  const int64_t offsets[] = {2000000, -2000000, INT64_MAX, INT64_MIN};
+  for (const int64_t offsetUs : offsets) {
+    SCOPED_TRACE(offsetUs);
+    const std::string path = at("beyond.mkv");
+    EXPECT_EQ(render(path, {at("stereo.flac"), offsetUs, LENGTH_US}), "");
+    const ReadBack r = readBack(path);
+    EXPECT_EQ(r.pictures, FRAMES);
+    ASSERT_TRUE(r.hasSound);
+    EXPECT_EQ(r.samples, std::vector<float>(2u * 44100, 0.0f));
+  }
+}
+
 TEST_F(VideoSoundTest, ASoundThatCannotBeReadLeavesThePicturesAndSaysWhy) {
   struct Case {
     const char* source;
