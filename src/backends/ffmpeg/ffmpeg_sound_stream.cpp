@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/wav_declared_length.h"
 #include "platform/file_kind.h"
@@ -48,11 +47,6 @@ bool SoundStream::open(const std::string& path, std::string& error) {
   // What a probe took for sound in garbage has no rate or channels.
   if (stored.sample_rate <= 0 || stored.ch_layout.nb_channels <= 0) {
     error = "not a sound file (it gives no rate or channels)";
-    return false;
-  }
-  // No sound is stored at rates outside those a caller may ask for.
-  if (stored.sample_rate < MIN_DECODE_RATE || stored.sample_rate > MAX_DECODE_RATE) {
-    error = "damaged: a sample rate of " + std::to_string(stored.sample_rate) + " Hz";
     return false;
   }
   const AVCodec* codec = avcodec_find_decoder(stored.codec_id);

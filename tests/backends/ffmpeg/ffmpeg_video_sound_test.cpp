@@ -57,6 +57,8 @@ void makeSources() {
   ffmpeg(tones(LEFT + "|" + RIGHT, 44100) + "-c:a flac " + at("stereo.flac"));
   // 24 bits: a lossless copy keeps them.
   ffmpeg(tones(LEFT, 48000) + "-c:a flac -sample_fmt s32 " + at("mono24.flac"));
+  // Its header reads; its first frame is refused.
+  ffmpeg(tones(LEFT, 500) + at("500hz.wav"));
   const auto size = fs::file_size(at("stereo.flac"));
   fs::copy_file(at("stereo.flac"), at("cut.flac"));
   fs::resize_file(at("cut.flac"), size / 2);
@@ -335,6 +337,7 @@ TEST_F(VideoSoundTest, ASoundThatCannotBeReadLeavesThePicturesAndSaysWhy) {
       {"missing.flac", "sound left out: no such file"},
       {"garbage.flac", "sound left out: not a sound file"},
       {"pipe.flac", "sound left out: not a regular file: a named pipe"},
+      {"500hz.wav", "sound left out: damaged: a sample rate of 500 Hz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
