@@ -26,8 +26,9 @@ struct VideoSound {
 //
 // With a sound named (setSound), the file also gets one audio stream that
 // starts with the first picture and ends within one picture of the last:
-// lossless FLAC whenever the container can hold it, AAC in the MP4 family,
-// else the container's own sound codec (Opus in WebM). The sound's rate is
+// FLAC in Matroska and plain PCM in AVI and NUT (the sound as recorded),
+// AAC in the MP4 family, Opus in WebM, else the container's own sound
+// codec. The sound's rate is
 // kept where the codec takes it, and its channels up to stereo (more are
 // mixed down). The sound never fails the pictures: one that cannot be read,
 // or encoded in the container, is left out, one that breaks off is

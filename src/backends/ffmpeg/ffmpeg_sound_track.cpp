@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 }
 
 #include <algorithm>
@@ -24,11 +25,46 @@ constexpr int ANY_FRAME_SAMPLES = 4096;
 // Lossy codecs get this bit rate per channel.
 constexpr int64_t LOSSY_BITS_PER_CHANNEL = 96000;
 
-// FLAC in Matroska, which keeps the sound as recorded; elsewhere the
-// container's own sound codec: AAC in MP4 and MOV, Opus in WebM, MP3 in
-// AVI. An encoder FFmpeg calls experimental is none.
-const AVCodec* soundEncoderFor(const AVOutputFormat* container, std::string& reason) {
-  const AVCodecID id = std::strcmp(container->name, "matroska") == 0 ? AV_CODEC_ID_FLAC : container->audio_codec;
+// The bits a stored sample carries; 0 when the stream does not say.
+int storedBits(const AVCodecParameters& stored) {
+  if (stored.bits_per_raw_sample > 0) return stored.bits_per_raw_sample;
+  const auto format = static_cast<AVSampleFormat>(stored.format);
+  if (format == AV_SAMPLE_FMT_NONE) return 0;
+  return av_get_bytes_per_sample(format) * 8;
+}
+
+// Matroska's muxer up to libavformat 59.30 takes a codec's priming (Opus's
+// pre-skip) for a negative start and moves every stream on by it, though its
+// CodecDelay already puts the priming before 0: the pictures would come that
+// much late. Timestamps moved on by the priming cancel that.
+bool primingMovesThePictures(const AVOutputFormat* container) {
+#if LIBAVFORMAT_VERSION_INT <= AV_VERSION_INT(59, 30, 100)
+  return std::strcmp(container->name, "matroska") == 0 || std::strcmp(container->name, "webm") == 0;
+#else
+  (void)container;
+  return false;
+#endif
+}
+
+// The MP4 family (MP4, MOV, 3GP, ...), whose muxer takes movflags.
+bool mp4Family(const AVOutputFormat* container) {
+  const AVClass* options = container->priv_class;
+  return options && av_opt_find(&options, "movflags", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) != nullptr;
+}
+
+// The sound as recorded where the container holds it so: FLAC in
+// Matroska, plain PCM of the sound's depth (16 or 24 bits) in AVI, NUT and
+// the like, which could not place a lossy codec's priming before the first
+// picture. The MP4 family gets AAC and WebM Opus, what their players
+// expect; elsewhere the container's own sound codec. An encoder FFmpeg
+// calls experimental is none.
+const AVCodec* soundEncoderFor(const AVOutputFormat* container, int bits, std::string& reason) {
+  AVCodecID id = container->audio_codec;
+  const AVCodecID pcm = bits > 16 ? AV_CODEC_ID_PCM_S24LE : AV_CODEC_ID_PCM_S16LE;
+  if (std::strcmp(container->name, "matroska") == 0)
+    id = AV_CODEC_ID_FLAC;
+  else if (!mp4Family(container) && avformat_query_codec(container, pcm, FF_COMPLIANCE_NORMAL) == 1)
+    id = pcm;
   if (id == AV_CODEC_ID_NONE) {
     reason = std::string("the ") + container->name + " container takes no sound";
     return nullptr;
@@ -62,38 +98,17 @@ bool offers(const AVCodec* codec, AVSampleFormat format) {
 
 // A lossless codec keeps the sound's depth: 16 bits, or 24 in 32 where it
 // has more. A lossy one codes floats where it takes them.
-AVSampleFormat sampleFormatFor(const AVCodec* codec, bool lossless, int storedBits) {
+AVSampleFormat sampleFormatFor(const AVCodec* codec, bool lossless, int bits) {
   if (!codec->sample_fmts) return AV_SAMPLE_FMT_FLTP;
   const AVSampleFormat wide[] = {AV_SAMPLE_FMT_S32, AV_SAMPLE_FMT_S32P};
   const AVSampleFormat narrow[] = {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P};
   const AVSampleFormat floats[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT};
   if (lossless)
-    for (AVSampleFormat f : storedBits > 16 ? wide : narrow)
+    for (AVSampleFormat f : bits > 16 ? wide : narrow)
       if (offers(codec, f)) return f;
   for (AVSampleFormat f : floats)
     if (offers(codec, f)) return f;
   return codec->sample_fmts[0];
-}
-
-// The bits a stored sample carries; 0 when the stream does not say.
-int storedBits(const AVCodecParameters& stored) {
-  if (stored.bits_per_raw_sample > 0) return stored.bits_per_raw_sample;
-  const auto format = static_cast<AVSampleFormat>(stored.format);
-  if (format == AV_SAMPLE_FMT_NONE) return 0;
-  return av_get_bytes_per_sample(format) * 8;
-}
-
-// Matroska's muxer up to libavformat 59.30 takes a codec's priming (Opus's
-// pre-skip) for a negative start and moves every stream on by it, though its
-// CodecDelay already puts the priming before 0: the pictures would come that
-// much late. Timestamps moved on by the priming cancel that.
-bool primingMovesThePictures(const AVOutputFormat* container) {
-#if LIBAVFORMAT_VERSION_INT <= AV_VERSION_INT(59, 30, 100)
-  return std::strcmp(container->name, "matroska") == 0 || std::strcmp(container->name, "webm") == 0;
-#else
-  (void)container;
-  return false;
-#endif
 }
 
 std::string seconds(double s) {
@@ -113,8 +128,9 @@ SoundTrack::~SoundTrack() {
 
 bool SoundTrack::open(AVFormatContext* format, const VideoSound& sound, std::string& reason) {
   format_ = format;
-  const AVCodec* codec = soundEncoderFor(format->oformat, reason);
-  if (!codec || !reader_.open(sound.path, reason) || !openEncoder(codec, reason)) return false;
+  if (!reader_.open(sound.path, reason)) return false;
+  const AVCodec* codec = soundEncoderFor(format->oformat, storedBits(reader_.stored()), reason);
+  if (!codec || !openEncoder(codec, reason)) return false;
   const int rate = encoder_->sample_rate;
   const int64_t offsetUs = std::clamp(sound.offsetUs, -MAX_OFFSET_US, MAX_OFFSET_US);
   const int64_t offset = av_rescale(offsetUs < 0 ? -offsetUs : offsetUs, rate, US_PER_S);
@@ -165,7 +181,8 @@ bool SoundTrack::openEncoder(const AVCodec* codec, std::string& reason) {
     reason = "out of memory";
     return false;
   }
-  const bool lossless = codec->id == AV_CODEC_ID_FLAC;
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+  const bool lossless = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS);
   const int bits = storedBits(stored);
   encoder_->sample_rate = rateFor(codec, stored.sample_rate);
   encoder_->time_base = AVRational{1, encoder_->sample_rate};
@@ -262,10 +279,11 @@ bool SoundTrack::writeUpTo(int64_t pictures, int fps, std::string& error) {
 
 bool SoundTrack::finish(int64_t pictures, int fps, std::string& error) {
   const int64_t end = length_ > 0 ? length_ : samplesFor(pictures, fps);
+  // The last frame is short where the codec takes one, else filled out with
+  // what follows.
+  const bool shortLast =
+      encoder_->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   while (!stopped_ && sent_ < end) {
-    // The last frame is short where the codec takes one, else filled out
-    // with what follows.
-    const bool shortLast = encoder_->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
     const int count = static_cast<int>(std::min<int64_t>(frameSamples_, end - sent_));
     if (!sendSamples(count < frameSamples_ && !shortLast ? frameSamples_ : count, error)) return false;
   }

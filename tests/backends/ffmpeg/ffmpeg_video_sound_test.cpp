@@ -267,6 +267,8 @@ TEST_F(VideoSoundTest, EachContainerCarriesTheSoundInItsCodecFromTheFirstPicture
       {"silence.mkv", "mono24.flac", -200000, LENGTH_US, false, AV_CODEC_ID_FLAC, 48000, 1},
       // Into a pipe or a device, as long as the pictures written.
       {"stream.mkv", "stereo.flac", 40000, 0, true, AV_CODEC_ID_FLAC, 44100, 2},
+      // Plain PCM where the container has no place for a codec's priming.
+      {"pcm.avi", "mono24.flac", 100000, LENGTH_US, false, AV_CODEC_ID_PCM_S24LE, 48000, 1},
       {"aac.mp4", "stereo.flac", -100000, LENGTH_US, false, AV_CODEC_ID_AAC, 44100, 2},
       {"stream.mp4", "stereo.flac", 100000, LENGTH_US, true, AV_CODEC_ID_AAC, 44100, 2},
       // Opus runs at 48 kHz: resampled.
@@ -288,7 +290,8 @@ TEST_F(VideoSoundTest, EachContainerCarriesTheSoundInItsCodecFromTheFirstPicture
     EXPECT_EQ(r.rate, c.rate);
     ASSERT_EQ(r.channels, c.channels);
     // A lossy codec's priming may come before the first picture.
-    EXPECT_NEAR(r.soundStartS, r.picturesStartS, c.codec == AV_CODEC_ID_FLAC ? 0.001 : FRAME_S);
+    const bool lossless = c.codec == AV_CODEC_ID_FLAC || c.codec == AV_CODEC_ID_PCM_S24LE;
+    EXPECT_NEAR(r.soundStartS, r.picturesStartS, lossless ? 0.001 : FRAME_S);
     EXPECT_NEAR(r.soundEndS(), r.picturesStartS + FRAMES * FRAME_S, FRAME_S);
 
     // The tones where the offset puts them from the first picture, each on
@@ -305,7 +308,7 @@ TEST_F(VideoSoundTest, EachContainerCarriesTheSoundInItsCodecFromTheFirstPicture
       EXPECT_NEAR(right.endS + fromPictures, TONES_END_S - offsetS, 0.002);
     }
 
-    if (c.codec == AV_CODEC_ID_FLAC) {
+    if (lossless) {
       const ReadBack& source = c.channels == 2 ? stereo : mono24;
       const int64_t shift = c.offsetUs * c.rate / 1000000;
       const size_t length = r.samples.size() / static_cast<size_t>(r.channels);
