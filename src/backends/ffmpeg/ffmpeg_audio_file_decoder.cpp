@@ -12,10 +12,12 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_sound_stream.h"
+#include "backends/ffmpeg/wav_declared_length.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -63,14 +65,19 @@ class Decoding {
   bool deliver(const AVFrame* frame, std::string& error);
   bool convert(const uint8_t** in, int count, std::string& error);
   bool setUpResampler(const AVFrame& frame, std::string& error);
+  // Seconds the container says the sound lasts, or 0 where it does not
+  // know (a guess from the bit rate is no knowledge).
+  double declaredSeconds() const;
 
   const int rate_;
   const Sink& sink_;
   SoundStream sound_;
-  AVStream* stream_ = nullptr;          // sound_'s
-  AVCodecContext* decoder_ = nullptr;  // sound_'s
-  AVPacket* packet_ = nullptr;         // sound_'s
-  AVFrame* frame_ = nullptr;           // sound_'s
+  const FileInput& input_ = sound_.input();
+  // sound_'s, once open
+  AVStream* stream_ = nullptr;
+  AVCodecContext* decoder_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
   SwrContext* resampler_ = nullptr;
   InputShape shape_;
   std::vector<const uint8_t*> planes_;
@@ -182,11 +189,20 @@ bool Decoding::drainDecoder(std::string& error) {
   }
 }
 
+double Decoding::declaredSeconds() const {
+  const AVFormatContext* format = input_.format();
+  if (std::strcmp(format->iformat->name, "wav") == 0) return wavDeclaredSeconds(input_.descriptor());
+  if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) return 0;
+  if (stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0) return static_cast<double>(stream_->duration) * av_q2d(stream_->time_base);
+  if (format->duration != AV_NOPTS_VALUE && format->duration > 0) return static_cast<double>(format->duration) / AV_TIME_BASE;
+  return 0;
+}
+
 bool Decoding::run(const std::string& path, std::string& error) {
   if (!open(path, error)) return false;
   int readError = 0;
   for (;;) {
-    const int read = av_read_frame(sound_.format(), packet_);
+    const int read = av_read_frame(input_.format(), packet_);
     if (read < 0) {
       if (read != AVERROR_EOF) readError = read;
       break;
@@ -212,7 +228,7 @@ bool Decoding::run(const std::string& path, std::string& error) {
     error = "damaged: no sound decodes";
     return false;
   }
-  if (const double declared = sound_.declaredSeconds(); heard < declared - BREAK_OFF_TOLERANCE_S) {
+  if (const double declared = declaredSeconds(); heard < declared - BREAK_OFF_TOLERANCE_S) {
     error = "damaged: the sound breaks off at " + seconds(heard) + " of " + seconds(declared);
     return false;
   }

@@ -25,6 +25,7 @@ class SoundStream {
   // "cannot be read (...)", "not a sound file (...)", "no sound", "no
   // decoder for this sound" or "damaged: ...".
   bool open(const std::string& path, std::string& error);
+  const FileInput& input() const { return input_; }
   AVFormatContext* format() const { return input_.format(); }
   AVStream* stream() const { return stream_; }
   AVCodecContext* decoder() const { return decoder_; }
