@@ -17,10 +17,12 @@ extern "C" {
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_sound_file_writer.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "ffmpeg_command.h"
 #include "pipe_watchdog.h"
@@ -227,7 +229,8 @@ std::vector<float> shifted(const ReadBack& source, int64_t silence, int64_t skip
   for (int64_t i = silence; i < static_cast<int64_t>(length); ++i) {
     const int64_t from = i - silence + skip;
     if (from < 0 || (from + 1) * channels > static_cast<int64_t>(source.samples.size())) continue;
-    for (int64_t c = 0; c < channels; ++c) out[static_cast<size_t>(i * channels + c)] = source.samples[static_cast<size_t>(from * channels + c)];
+    for (int64_t c = 0; c < channels; ++c)
+      out[static_cast<size_t>(i * channels + c)] = source.samples[static_cast<size_t>(from * channels + c)];
   }
   return out;
 }
@@ -329,6 +332,45 @@ TEST_F(VideoSoundTest, AnOffsetBeyondTheSoundGivesSilenceAsLongAsThePictures) {
     EXPECT_EQ(r.pictures, FRAMES);
     ASSERT_TRUE(r.hasSound);
     EXPECT_EQ(r.samples, std::vector<float>(2u * 44100, 0.0f));
+  }
+}
+
+// A second of the two tones recorded as a take records its sound, in blocks
+// of 10 ms; unclosed is a copy taken before the writer closed it, as a
+// program that died leaves it (no length stated).
+void record(const std::string& path, const std::string& unclosed) {
+  constexpr int RATE = 48000, BLOCK = 480;
+  auto writer = platform::ffmpeg::ffmpegSoundFileWriterBackend()->createWriter();
+  std::string error;
+  ASSERT_TRUE(writer->open(path, RATE, 2, error)) << error;
+  const auto tone = [](double t, double startS, double hz) {
+    return t >= startS && t < TONES_END_S ? static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * t)) : 0.0f;
+  };
+  std::vector<float> block(2 * BLOCK);
+  for (int at = 0; at < RATE; at += BLOCK) {
+    for (size_t i = 0; i < BLOCK; ++i) {
+      const double t = static_cast<double>(at + static_cast<int>(i)) / RATE;
+      block[2 * i] = tone(t, LEFT_START_S, 1000);
+      block[2 * i + 1] = tone(t, RIGHT_START_S, 1500);
+    }
+    ASSERT_TRUE(writer->write(block.data(), BLOCK, error)) << error;
+  }
+  fs::copy_file(path, unclosed);
+  ASSERT_TRUE(writer->close(error)) << error;
+}
+
+TEST_F(VideoSoundTest, ARecordingGoesInSampleForSampleAlsoWhenItWasNeverClosed) {
+  record(at("recorded.flac"), at("unclosed.flac"));
+  for (const char* name : {"recorded.flac", "unclosed.flac"}) {
+    SCOPED_TRACE(name);
+    const ReadBack source = readBack(at(name));
+    ASSERT_EQ(source.rate, 48000);
+    ASSERT_GT(source.samples.size(), 2u * 24000);  // half a second at least was flushed
+    const std::string path = at(std::string(name) + ".mkv");
+    EXPECT_EQ(render(path, {at(name), 100000, LENGTH_US}), "");
+    const ReadBack r = readBack(path);
+    ASSERT_EQ(r.samples.size(), 2u * 48000);
+    EXPECT_EQ(firstDifference(r.samples, shifted(source, 0, 4800, 48000)), -1);
   }
 }
 
