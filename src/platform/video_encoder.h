@@ -28,11 +28,11 @@ struct VideoSound {
 // starts with the first picture and ends within one picture of the last:
 // FLAC in Matroska and plain PCM in AVI and NUT (the sound as recorded),
 // AAC in the MP4 family, Opus in WebM, else the container's own sound
-// codec. The sound's rate is
-// kept where the codec takes it, and its channels up to stereo (more are
-// mixed down). The sound never fails the pictures: one that cannot be read,
-// or encoded in the container, is left out, one that breaks off is
-// filled out with silence, and soundProblem() says so.
+// codec. The sound's rate is kept where the codec takes it, and its
+// channels up to stereo (more are mixed down). The sound never fails the
+// pictures: one that cannot be read, or encoded in the container, is left
+// out, one that breaks off is filled out with silence, and soundProblem()
+// says so.
 class VideoEncoder {
  public:
   virtual ~VideoEncoder() = default;

@@ -95,7 +95,7 @@ struct FfmpegVideoWriter::State {
 
   ~State() {
     if (format && headerWritten && !finished) av_write_trailer(format);
-    sound.reset();
+    sound.reset();  // it holds a stream of format
     sws_freeContext(scaler);
     av_packet_free(&packet);
     av_frame_free(&frame);
@@ -206,7 +206,8 @@ struct FfmpegVideoWriter::State {
       // so the header can say where each starts (AAC's priming lies before
       // the first picture); without, each track of a fragment starts at 0.
       if (fragmented)
-        av_dict_set(&options, "movflags", sound ? "frag_keyframe+empty_moov+delay_moov" : "frag_keyframe+empty_moov", 0);
+        av_dict_set(&options, "movflags",
+                    sound ? "frag_keyframe+empty_moov+delay_moov" : "frag_keyframe+empty_moov", 0);
     } else if (!(format->oformat->flags & AVFMT_NOFILE)) {
       result = avio_open(&format->pb, outputPath.c_str(), AVIO_FLAG_WRITE);
       if (result < 0) {
