@@ -17,9 +17,8 @@ extern "C" {
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_error_text.h"
-#include "backends/ffmpeg/ffmpeg_file_input.h"
+#include "backends/ffmpeg/ffmpeg_sound_stream.h"
 #include "backends/ffmpeg/wav_declared_length.h"
-#include "platform/file_kind.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -57,9 +56,6 @@ class Decoding {
   Decoding(int rate, int channels, const Sink& sink) : rate_(rate), channels_(channels), sink_(sink) {}
   ~Decoding() {
     swr_free(&resampler_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&decoder_);
   }
   Decoding(const Decoding&) = delete;
   Decoding& operator=(const Decoding&) = delete;
@@ -90,7 +86,9 @@ class Decoding {
   const int rate_;
   const int channels_;
   const Sink& sink_;
-  FileInput input_;
+  SoundStream sound_;
+  const FileInput& input_ = sound_.input();
+  // sound_'s, once open
   AVStream* stream_ = nullptr;
   AVCodecContext* decoder_ = nullptr;
   AVPacket* packet_ = nullptr;
@@ -110,57 +108,11 @@ class Decoding {
 };
 
 bool Decoding::open(const std::string& path, std::string& error) {
-  FileKind kind = FileKind::NONE;
-  const int opened = input_.open(path, kind);
-  if (isNonRegularFile(kind)) {
-    error = notRegularFileReason(kind);
-    return false;
-  }
-  if (kind == FileKind::NONE) {
-    error = "no such file";
-    return false;
-  }
-  if (opened < 0) {
-    error = input_.descriptor() < 0 ? "cannot be read (" + errorText(opened) + ")"
-                                    : "not a sound file (" + errorText(opened) + ")";
-    return false;
-  }
-  AVFormatContext* format = input_.format();
-  if (avformat_find_stream_info(format, nullptr) < 0) {
-    error = "damaged: the streams cannot be read";
-    return false;
-  }
-  for (unsigned i = 0; i < format->nb_streams && !stream_; ++i)
-    if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) stream_ = format->streams[i];
-  if (!stream_) {
-    error = "no sound";
-    return false;
-  }
-  for (unsigned i = 0; i < format->nb_streams; ++i)
-    if (format->streams[i] != stream_) format->streams[i]->discard = AVDISCARD_ALL;
-
-  const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
-  if (!codec) {
-    error = "no decoder for this sound";
-    return false;
-  }
-  decoder_ = avcodec_alloc_context3(codec);
-  packet_ = av_packet_alloc();
-  frame_ = av_frame_alloc();
-  if (!decoder_ || !packet_ || !frame_) {
-    error = "out of memory";
-    return false;
-  }
-  if (avcodec_parameters_to_context(decoder_, stream_->codecpar) < 0) {
-    error = "damaged: the decoder cannot be set up";
-    return false;
-  }
-  decoder_->pkt_timebase = stream_->time_base;
-  decoder_->thread_count = 1;
-  if (avcodec_open2(decoder_, codec, nullptr) < 0) {
-    error = "damaged: the decoder cannot be opened";
-    return false;
-  }
+  if (!sound_.open(path, error)) return false;
+  stream_ = sound_.stream();
+  decoder_ = sound_.decoder();
+  packet_ = sound_.packet();
+  frame_ = sound_.frame();
   return true;
 }
 

@@ -15,6 +15,7 @@ extern "C" {
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_error_text.h"
+#include "backends/ffmpeg/ffmpeg_sound_track.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -87,9 +88,14 @@ struct FfmpegVideoWriter::State {
   // Writing into the caller's descriptor (openStream), which stays open.
   int descriptor = -1;
   bool fragmented = false;
+  int fps = 0;
+  // The audio stream, when a sound was named and could be had.
+  std::unique_ptr<SoundTrack> sound;
+  std::string soundProblem;
 
   ~State() {
     if (format && headerWritten && !finished) av_write_trailer(format);
+    sound.reset();  // it holds a stream of format
     sws_freeContext(scaler);
     av_packet_free(&packet);
     av_frame_free(&frame);
@@ -107,14 +113,32 @@ struct FfmpegVideoWriter::State {
 
   // The codec for container, the container, the encoder, the header and the
   // picture conversion, once width, height and descriptor are set.
-  bool open(const AVOutputFormat* container, const std::string& outputPath, int fps, std::string& error) {
+  bool open(const AVOutputFormat* container, const std::string& outputPath, const VideoSound& asked,
+            std::string& error) {
     const AVCodec* codec = encoderFor(container);
     if (!codec) {
       error = std::string("no video encoder for the ") + container->name + " container";
       return false;
     }
-    return createContainer(container, codec, outputPath, error) && openEncoder(codec, fps, error) &&
-           writeHeader(outputPath, error) && preparePictures(error);
+    return createContainer(container, codec, outputPath, error) && openEncoder(codec, error) &&
+           openSound(asked, error) && writeHeader(outputPath, error) && preparePictures(error);
+  }
+
+  // The sound's stream beside the pictures'. A sound that cannot be had is
+  // left out and said; only memory running out fails the video.
+  bool openSound(const VideoSound& asked, std::string& error) {
+    if (asked.path.empty()) return true;
+    sound = std::make_unique<SoundTrack>();
+    const unsigned streams = format->nb_streams;
+    std::string reason;
+    if (sound->open(format, asked, reason)) return true;
+    sound.reset();
+    if (format->nb_streams != streams) {
+      error = reason;
+      return false;
+    }
+    soundProblem = "sound left out: " + reason;
+    return true;
   }
 
   bool createContainer(const AVOutputFormat* container, const AVCodec* codec, const std::string& outputPath,
@@ -135,7 +159,7 @@ struct FfmpegVideoWriter::State {
     return true;
   }
 
-  bool openEncoder(const AVCodec* codec, int fps, std::string& error) {
+  bool openEncoder(const AVCodec* codec, std::string& error) {
     encoder->width = width;
     encoder->height = height;
     encoder->time_base = AVRational{1, fps};
@@ -178,7 +202,12 @@ struct FfmpegVideoWriter::State {
         return false;
       }
       format->flags |= AVFMT_FLAG_CUSTOM_IO;
-      if (fragmented) av_dict_set(&options, "movflags", "frag_keyframe+empty_moov", 0);
+      // With a sound the first fragment waits for a packet of each stream,
+      // so the header can say where each starts (AAC's priming lies before
+      // the first picture); without, each track of a fragment starts at 0.
+      if (fragmented)
+        av_dict_set(&options, "movflags",
+                    sound ? "frag_keyframe+empty_moov+delay_moov" : "frag_keyframe+empty_moov", 0);
     } else if (!(format->oformat->flags & AVFMT_NOFILE)) {
       result = avio_open(&format->pb, outputPath.c_str(), AVIO_FLAG_WRITE);
       if (result < 0) {
@@ -220,6 +249,11 @@ struct FfmpegVideoWriter::State {
 
   bool lossless() const { return encoder->codec_id == AV_CODEC_ID_FFV1; }
 
+  // What the sound has to say once it broke off.
+  void noteSound() {
+    if (sound && soundProblem.empty()) soundProblem = sound->problem();
+  }
+
   // Sends one picture (or nullptr to drain) and writes every packet that
   // comes out.
   bool encode(AVFrame* picture, std::string& error) {
@@ -249,18 +283,23 @@ struct FfmpegVideoWriter::State {
 FfmpegVideoWriter::FfmpegVideoWriter() = default;
 FfmpegVideoWriter::~FfmpegVideoWriter() = default;
 
+void FfmpegVideoWriter::setSound(const VideoSound& sound) { sound_ = sound; }
+
+std::string FfmpegVideoWriter::soundProblem() const { return state_ ? state_->soundProblem : std::string(); }
+
 bool FfmpegVideoWriter::open(const std::string& outputPath, const std::string& formatName, int width, int height,
                              int fps, std::string& error) {
   state_ = std::make_unique<State>();
   State& s = *state_;
   s.width = width;
   s.height = height;
+  s.fps = fps;
   const AVOutputFormat* container = av_guess_format(nullptr, formatName.c_str(), nullptr);
   if (!container) {
     error = "the file name's extension names no video container (try .mkv or .avi)";
     return false;
   }
-  return s.open(container, outputPath, fps, error);
+  return s.open(container, outputPath, sound_, error);
 }
 
 bool FfmpegVideoWriter::openStream(int descriptor, const std::string& formatName, int width, int height, int fps,
@@ -269,13 +308,14 @@ bool FfmpegVideoWriter::openStream(int descriptor, const std::string& formatName
   State& s = *state_;
   s.width = width;
   s.height = height;
+  s.fps = fps;
   s.descriptor = descriptor;
   const AVOutputFormat* container = streamContainer(formatName, s.fragmented);
   if (!container) {
     error = "no container for a stream";
     return false;
   }
-  return s.open(container, formatName, fps, error);
+  return s.open(container, formatName, sound_, error);
 }
 
 bool FfmpegVideoWriter::writeFrame(const uint8_t* rgb, std::string& error) {
@@ -296,7 +336,11 @@ bool FfmpegVideoWriter::writeFrame(const uint8_t* rgb, std::string& error) {
   const int sourceStride[1] = {s.width * 3};
   sws_scale(s.scaler, source, sourceStride, 0, s.height, s.frame->data, s.frame->linesize);
   s.frame->pts = s.nextPts++;
-  return s.encode(s.frame, error);
+  if (!s.encode(s.frame, error)) return false;
+  // The sound follows each picture, so the file interleaves as it grows.
+  if (s.sound && !s.sound->writeUpTo(s.nextPts, s.fps, error)) return false;
+  s.noteSound();
+  return true;
 }
 
 bool FfmpegVideoWriter::finish(std::string& error) {
@@ -306,6 +350,8 @@ bool FfmpegVideoWriter::finish(std::string& error) {
   }
   State& s = *state_;
   bool ok = s.encode(nullptr, error);
+  if (ok && s.sound) ok = s.sound->finish(s.nextPts, s.fps, error);
+  s.noteSound();
   s.finished = true;
   int result = av_write_trailer(s.format);
   if (ok && result < 0) {

@@ -7,7 +7,8 @@
 
 namespace platform::ffmpeg {
 
-// The VideoEncoder on libavformat, libavcodec and libswscale.
+// The VideoEncoder on libavformat, libavcodec and libswscale; the sound
+// through libswresample (SoundTrack).
 class FfmpegVideoWriter : public VideoEncoder {
  public:
   FfmpegVideoWriter();
@@ -22,10 +23,13 @@ class FfmpegVideoWriter : public VideoEncoder {
   bool writeFrame(const uint8_t* rgb, std::string& error) override;
   bool finish(std::string& error) override;
   std::string codecName() const override;
+  void setSound(const VideoSound& sound) override;
+  std::string soundProblem() const override;
 
  private:
   struct State;
   std::unique_ptr<State> state_;
+  VideoSound sound_;
 };
 
 }  // namespace platform::ffmpeg

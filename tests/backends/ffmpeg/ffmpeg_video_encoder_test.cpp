@@ -1,44 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "fixtures/avi_fixtures.h"
-#include "platform/bitmap.h"
+#include "written_pictures.h"
 
 namespace {
 
-constexpr int WIDTH = 24, HEIGHT = 10, FRAMES = 3;
-
-// Every byte differs from its neighbours and from frame to frame.
-std::vector<uint8_t> picture(int frame) {
-  std::vector<uint8_t> rgb(static_cast<size_t>(WIDTH) * HEIGHT * 3);
-  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7 + frame * 50);
-  return rgb;
-}
+using written_pictures::asRgb;
+using written_pictures::HEIGHT;
+using written_pictures::picture;
+using written_pictures::WIDTH;
+constexpr int FRAMES = 3;
 
 std::unique_ptr<platform::VideoEncoder> newEncoder() {
   return platform::ffmpeg::ffmpegVideoEncoderBackend()->createEncoder();
-}
-
-// The decoded frame (24-bit BGR, bottom row first) back as RGB rows, top first.
-std::vector<uint8_t> asRgb(const uint8_t* bitmap) {
-  platform::BitmapInfoHeader header;
-  std::memcpy(&header, bitmap, sizeof header);
-  EXPECT_EQ(header.biWidth, WIDTH);
-  EXPECT_EQ(header.biHeight, HEIGHT);
-  EXPECT_EQ(header.biBitCount, 24);
-  const uint8_t* rows = bitmap + sizeof header;
-  const size_t stride = static_cast<size_t>(platform::bitmapStride(WIDTH, 24));
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < HEIGHT; ++y) {
-    const uint8_t* row = rows + (HEIGHT - 1 - y) * stride;
-    for (int x = 0; x < WIDTH; ++x) rgb.insert(rgb.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-  }
-  return rgb;
 }
 
 TEST(FfmpegVideoEncoder, MatroskaIsLosslessAndDecodesToTheBytesWritten) {
