@@ -60,9 +60,10 @@ TEST_P(AudioSource, FindsTheTempoOfTheMusicCaptured) {
       error);
   ASSERT_NE(capture, nullptr) << error;
 
-  // Until the tempo is found, or the music and a little after it have
-  // been heard.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(LOOP_SECONDS * 1.2);
+  // Until the tempo is found, or the music and a while after it have been
+  // heard: the disk driver sleeps between its reads, and a busy machine
+  // makes it read slower than the music plays.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(LOOP_SECONDS * 2.0);
   while (std::abs(tracker.lastState().bpm() - c.bpm) > 0.5 || !tracker.lastState().running) {
     if (std::chrono::steady_clock::now() > end) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
