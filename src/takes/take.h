@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,12 +86,27 @@ struct TakeEvent {
 };
 
 // A performance as it was played: enough to play it again, tick for tick.
+// The sound heard while a take was played, recorded beside it: the file, the
+// moment its first sample was heard (µs of the program clock, the device's
+// reported latency already taken off), that latency as it was reported, and
+// where the sound stops when the device failed or vanished (ms from the
+// take's first tick; -1 when it ran to the end).
+struct TakeSound {
+  std::string path;
+  int64_t firstSampleUs = 0;
+  int64_t latencyUs = 0;
+  int32_t endsMs = -1;
+
+  bool operator==(const TakeSound&) const = default;
+};
+
 struct Take {
   std::string keymapName;  // the file name of the keymap, "" when it had none
   std::vector<TakeClip> clips;
   TakeStart start;
   std::vector<TakeEvent> events;  // in time order
   std::vector<TakeBeat> beats;    // in time order, one change per tick at most
+  std::optional<TakeSound> sound;  // none: the take is silent
   int32_t lengthMs = 0;           // from the first tick to the last
 
   bool operator==(const Take&) const = default;
