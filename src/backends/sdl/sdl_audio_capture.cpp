@@ -109,8 +109,10 @@ void SDLCALL SdlAudioCapture::deliver(void* self, Uint8* stream, int bytes) {
   block.channels = capture.channels_;
   block.heardUs = arrivedUs - framesUs(static_cast<int64_t>(frames), capture.sampleRate_);
   if (capture.watchEnd_) block.endReason = capture.endInBlock(block.count);
-  capture.sink_(block);
+  // Ended before the sink hears the last block, so whoever it wakes finds
+  // the capture ended.
   if (block.endReason) capture.ended_.store(true, std::memory_order_release);
+  capture.sink_(block);
 }
 
 const char* SdlAudioCapture::endInBlock(size_t& frames) {
