@@ -12,6 +12,7 @@
 
 #include "backends/headless/memory_headless_stage.h"
 #include "platform/surface.h"
+#include "platform/video_encoder.h"
 #include "render/event_script.h"
 #include "render/performance_renderer.h"
 #include "render/raw_picture_writer.h"
@@ -92,7 +93,7 @@ void renderThreeLayers(benchmark::State& state, Output output) {
   RawPictureWriter raw;
   VideoPictureWriter video;
   const std::string rawPath = (clips.folder / "bench.raw").string(), videoPath = (clips.folder / "bench.mkv").string();
-  if ((output == Output::RAW && !raw.open(rawPath, error)) || (output == Output::FFV1 && !video.open(videoPath, 60, error))) {
+  if ((output == Output::RAW && !raw.open(rawPath, error)) || (output == Output::FFV1 && !video.open(videoPath, 60, platform::VideoSound{}, error))) {
     state.SkipWithError(error.c_str());
     return;
   }

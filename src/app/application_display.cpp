@@ -34,6 +34,19 @@ StageTarget liveTarget() {
   return target;
 }
 
+// The take's sound on the default output, by the replay's base clock; none,
+// with one line on the standard error, where it cannot be had.
+std::unique_ptr<TakeSoundPlayer> takeSoundPlayer(const TakeSound& sound, platform::Clock* base) {
+  platform::AudioFileDecoder* files = platform::services().audioFiles;
+  platform::AudioPlaybackBackend* outputs = platform::services().audioPlayback;
+  std::string error = "no sound output";
+  std::unique_ptr<TakeSoundPlayer> player;
+  if (files && outputs)
+    player = TakeSoundPlayer::open(sound.path, base ? *base : platform::programClock(), *files, *outputs, error);
+  if (!player) std::fprintf(stderr, "velvamix: the take's sound is not played: %s\n", error.c_str());
+  return player;
+}
+
 }  // namespace
 
 void Application::armAutopilot(std::shared_ptr<const Take> take, bool loop) {
@@ -54,6 +67,7 @@ int Application::enterFullScreen() {
     // A replay plays on a keymap of the take's own, so the editor's keymap and
     // its performance state are left as they were.
     autopilot_ = std::make_unique<Autopilot>(autopilotTake_, autopilotLoop_, keymap->clock);
+    if (autopilotTake_->sound) autopilot_->playSound(takeSoundPlayer(*autopilotTake_->sound, keymap->clock));
     autopilotKeymap_ = std::make_unique<Keymap>();
     autopilotKeymap_->installPresets();
     autopilotKeymap_->clock = &autopilot_->clock();

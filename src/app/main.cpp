@@ -37,6 +37,7 @@
 #include "backends/aubio/aubio_onset_detector.h"
 #include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_sound_file_writer.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_kind.h"
@@ -62,6 +63,7 @@
 #include "backends/qt/qt_window_system.h"
 #include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/sdl_audio_capture.h"
+#include "backends/sdl/sdl_audio_playback.h"
 #include "backends/sdl/sdl_display.h"
 #include "backends/sdl/sdl_events.h"
 #include "backends/sdl/sdl_full_screen_window.h"
@@ -202,6 +204,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::sdl::SdlDisplayBackend display;
   platform::sdl::SdlInputBackend input;
   platform::sdl::SdlAudioCaptureBackend audioCapture;
+  platform::sdl::SdlAudioPlaybackBackend audioPlayback;
   platform::aubio::AubioOnsetDetectorBackend onsets;
   platform::qt::QtSettings settings;
   // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
@@ -230,8 +233,10 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .input = &input,
       .midi = &midi,
       .audioCapture = &audioCapture,
+      .audioPlayback = &audioPlayback,
       .onsets = &onsets,
       .audioFiles = platform::ffmpeg::ffmpegAudioFileDecoder(),
+      .soundFileWriters = platform::ffmpeg::ffmpegSoundFileWriterBackend(),
       .settings = &settings,
       .windows = &windows,
       .messageBoxes = &messageBoxes,

@@ -94,6 +94,9 @@ class DialogProgress : public RenderProgress {
     if (total > 0) reporter_.setPercent(static_cast<int>(uint64_t{done} * 100 / total));
   }
   bool cancelled() override { return reporter_.cancelled(); }
+  void soundLeftOut(const std::string& problem) override { soundProblem = problem; }
+
+  std::string soundProblem;  // read once the render has returned
 
  private:
   platform::ProgressReporter& reporter_;
@@ -199,6 +202,7 @@ void renderTakeCommand() {
   RenderOutcome outcome = RenderOutcome::FAILED;
   std::string error;
   std::vector<std::string> missing;
+  std::string soundProblem;
   const std::string step = text(take_texts::RENDERING);
   // Only these locals are touched from the worker, and read once run returns.
   platform::runWithProgress(progressRequest(take_texts::RENDER_TITLE), [&](platform::ProgressReporter& reporter) {
@@ -210,12 +214,17 @@ void renderTakeCommand() {
     order.videoPath = videoPath;
     DialogProgress progress(reporter);
     outcome = renderPerformance(order, progress, error);
+    soundProblem = progress.soundProblem;
   });
   if (outcome == RenderOutcome::FAILED) {
     warn(text(take_texts::RENDER_FAILED) + error, take_texts::RENDER_FAILED_CAPTION);
-  } else if (outcome == RenderOutcome::DONE && !missing.empty()) {
-    std::string list;
-    for (const std::string& path : missing) list += printablePath(path) + "\n";
-    warn(text(take_texts::MISSING_CLIPS) + list, take_texts::MISSING_CLIPS_CAPTION);
+  } else if (outcome == RenderOutcome::DONE && (!missing.empty() || !soundProblem.empty())) {
+    std::string message;
+    if (!missing.empty()) {
+      message = text(take_texts::MISSING_CLIPS);
+      for (const std::string& path : missing) message += printablePath(path) + "\n";
+    }
+    if (!soundProblem.empty()) message += text(take_texts::SOUND_LEFT_OUT) + soundProblem + "\n";
+    warn(message, take_texts::MISSING_CLIPS_CAPTION);
   }
 }

@@ -27,6 +27,8 @@ inline constexpr platform::Text RENDER_FAILED =
 inline constexpr platform::Text MISSING_CLIPS_CAPTION = VELVAMIX_TEXT("Takes", "テイクの書き出し");
 inline constexpr platform::Text MISSING_CLIPS =
     VELVAMIX_TEXT("Takes", "ビデオはできました。次のクリップは開けず、何も映っていません:\n");
+inline constexpr platform::Text SOUND_LEFT_OUT =
+    VELVAMIX_TEXT("Takes", "ビデオはできましたが、テイクの音は全部は入っていません:\n");
 inline constexpr platform::Text RENDER_TOO_LONG_CAPTION = VELVAMIX_TEXT("Takes", "テイクの書き出し");
 inline constexpr platform::Text RENDER_TOO_LONG = VELVAMIX_TEXT(
     "Takes", "このテイクは24時間を超えるため、書き出しません。\n一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。");

@@ -6,6 +6,7 @@
 
 #include "platform/headless_stage.h"
 #include "platform/services.h"
+#include "platform/video_encoder.h"
 #include "platform/video_stream.h"
 #include "render/performance_renderer.h"
 #include "render/raw_picture_writer.h"
@@ -31,6 +32,18 @@ std::vector<std::string> unopenableClips(const Take& take) {
   return missing;
 }
 
+platform::VideoSound takeVideoSound(const Take& take, uint32_t frames, int fps) {
+  platform::VideoSound sound;
+  if (!take.sound || fps <= 0) return sound;
+  sound.path = take.sound->path;
+  // The first picture is the take's first tick; the sound's first sample was
+  // heard at firstSampleUs of the same clock. A recording that stopped early
+  // simply ends there, and the encoder fills the rest with silence.
+  sound.offsetUs = static_cast<int64_t>(take.start.clockMs) * 1000 - take.sound->firstSampleUs;
+  sound.lengthUs = static_cast<int64_t>(frames) * 1000000 / fps;
+  return sound;
+}
+
 RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error) {
   if (order.take && order.frames == 0 && takeRenderNeedsFrameCount(*order.take)) {
     error = render_texts::asString(render_texts::TAKE_TOO_LONG);
@@ -52,12 +65,14 @@ RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progre
     raw.emplace();
     if (!raw->open(order.rawPath, error)) return RenderOutcome::FAILED;
   }
+  const uint32_t frames = order.take && order.frames == 0 ? takeFrameCount(*order.take, order.fps) : order.frames;
   if (!order.videoPath.empty()) {
     video.emplace();
-    if (!video->open(order.videoPath, order.fps, error)) return RenderOutcome::FAILED;
+    const platform::VideoSound sound = order.withSound && order.take ? takeVideoSound(*order.take, frames, order.fps)
+                                                                     : platform::VideoSound{};
+    if (!video->open(order.videoPath, order.fps, sound, error)) return RenderOutcome::FAILED;
   }
 
-  const uint32_t frames = order.take && order.frames == 0 ? takeFrameCount(*order.take, order.fps) : order.frames;
   const TakeEvent* takeEvents = order.take ? order.take->events.data() : nullptr;
   const size_t takeEventCount = order.take ? order.take->events.size() : 0;
   size_t nextEvent = 0;
@@ -84,5 +99,6 @@ RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progre
     progress.framesDone(k + 1, frames);
   }
   if ((raw && !raw->finish(error)) || (video && !video->finish(error))) return RenderOutcome::FAILED;
+  if (video && !video->soundProblem().empty()) progress.soundLeftOut(video->soundProblem());
   return RenderOutcome::DONE;
 }

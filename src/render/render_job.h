@@ -5,6 +5,7 @@
 
 #include "takes/take.h"
 #include "platform/surface.h"
+#include "platform/video_encoder.h"
 #include "render/event_script.h"
 
 // One render of a performance to picture files: either a keymap file with a
@@ -18,6 +19,8 @@ struct RenderOrder {
   uint32_t greenMask = platform::GREEN_MASK_565;
   std::string rawPath;    // "" for none
   std::string videoPath;  // "" for none
+  // A take's sound goes into the video (the pictures alone when false).
+  bool withSound = true;
 };
 
 // Told of every finished frame; asked before each whether to go on. Called
@@ -27,6 +30,9 @@ class RenderProgress {
   virtual ~RenderProgress() = default;
   virtual void framesDone(uint32_t done, uint32_t total) = 0;
   virtual bool cancelled() = 0;
+  // Told once, when the video is finished, that the take's sound could not
+  // go in whole: the encoder's own words.
+  virtual void soundLeftOut(const std::string& problem) { (void)problem; }
 };
 
 enum class RenderOutcome { DONE, FAILED, CANCELLED };
@@ -34,6 +40,11 @@ enum class RenderOutcome { DONE, FAILED, CANCELLED };
 // The frame count of a take's render at fps: the ticks up to one second after
 // its last event, capped where the program clock would overflow.
 uint32_t takeFrameCount(const Take& take, int fps);
+
+// The sound of a take's video of frames pictures at fps: its file, placed so
+// that the sound heard at the take's first tick comes with the first picture,
+// as long as the pictures. A path of "" when the take is silent.
+platform::VideoSound takeVideoSound(const Take& take, uint32_t frames, int fps);
 
 // The clips of a take that cannot be opened; their keys play as layers that
 // show nothing, as on the instrument.

@@ -8,7 +8,8 @@
 VideoPictureWriter::VideoPictureWriter() = default;
 VideoPictureWriter::~VideoPictureWriter() = default;
 
-bool VideoPictureWriter::open(const std::string& path, int fps, std::string& error) {
+bool VideoPictureWriter::open(const std::string& path, int fps, const platform::VideoSound& sound,
+                              std::string& error) {
   if (!file_.createOrStandardOutput(path, error)) return false;
   platform::VideoEncoderBackend* backend = platform::services().videoEncoders;
   if (backend) encoder_ = backend->createEncoder();
@@ -16,6 +17,7 @@ bool VideoPictureWriter::open(const std::string& path, int fps, std::string& err
     error = path + ": no video encoder";
     return false;
   }
+  encoder_->setSound(sound);
   // A device or a pipe gets the stream through the descriptor, in order; a
   // file is written under its temporary name, which the encoder reopens.
   bool opened = false;
@@ -56,3 +58,5 @@ bool VideoPictureWriter::finish(std::string& error) {
 }
 
 std::string VideoPictureWriter::codecName() const { return encoder_ ? encoder_->codecName() : std::string(); }
+
+std::string VideoPictureWriter::soundProblem() const { return encoder_ ? encoder_->soundProblem() : std::string(); }

@@ -8,6 +8,7 @@
 
 namespace platform {
 class VideoEncoder;
+struct VideoSound;
 }
 
 // The --video output: every picture widened to 8 bits per channel and handed
@@ -19,12 +20,15 @@ class VideoPictureWriter {
   VideoPictureWriter();
   virtual ~VideoPictureWriter();
 
-  bool open(const std::string& path, int fps, std::string& error);
+  // sound: what goes beside the pictures; a path of "" for none.
+  bool open(const std::string& path, int fps, const platform::VideoSound& sound, std::string& error);
   // pixels: 320x240 values, top row first, in the format of greenMask.
   bool write(const uint16_t* pixels, uint32_t greenMask, std::string& error);
   bool finish(std::string& error);
   // The codec chosen by open ("ffv1", "h264", ...).
   std::string codecName() const;
+  // "" while the sound goes in whole; else what to tell (the encoder's).
+  std::string soundProblem() const;
 
  private:
   AtomicOutputFile file_;

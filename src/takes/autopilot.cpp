@@ -49,7 +49,25 @@ int Autopilot::collect(int32_t nowMs, platform::KeyEventRecord* out, int capacit
     record.dwData = event.down ? platform::KEY_DOWN_BIT : 0;
     record.dwTimeStamp = static_cast<uint32_t>(nowMs);
   }
+  if (soundPlayer_) {
+    // Every round hears the sound from its start; within one, a clock
+    // adjusted is followed.
+    if (roundStartMs_ != soundRoundMs_ || !soundStarted_)
+      soundPlayer_->startOver(soundStartUs());
+    else
+      soundPlayer_->setStartUs(soundStartUs());
+    soundStarted_ = true;
+    soundRoundMs_ = roundStartMs_;
+  }
   return count;
+}
+
+int64_t Autopilot::soundStartUs() const {
+  if (!started_ || !take_->sound) return 0;
+  // The round began at the take's first tick of its own clock; the replay's
+  // clock is the base moved on by the offset.
+  const int64_t roundStartMs = firstTickMs_ + roundStartMs_ - take_->start.clockMs;
+  return take_->sound->firstSampleUs + (roundStartMs - clock_.offset) * 1000;
 }
 
 BeatState Autopilot::beat(int32_t nowMs) {

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard_device.h"
 #include "takes/take.h"
+#include "takes/take_sound_player.h"
 
 // Plays a take's key records into a live performance: each reaches the
 // keymap at the first tick at least its time after the performance's first
@@ -16,6 +17,10 @@
 // touching the state they left. The take's beat lines give the beat of each
 // tick; a later round's beats move with its start, so every round lands on
 // its beats as the first did.
+//
+// The take's sound, given a player, is heard where it was heard when the
+// take was played: its first sample at firstSampleUs of the take's clock,
+// and again with every round of a loop.
 //
 // The replay's clips run by the autopilot's clock: the underlying clock moved
 // so that the first tick falls on the take's own first tick, which keeps every
@@ -42,6 +47,13 @@ class Autopilot : public KeyRecordFeed {
   bool finished() const { return !loop_ && next_ >= take_->events.size(); }
   bool loops() const { return loop_; }
 
+  // Plays the take's sound on player from the first tick on; the player
+  // stops with the autopilot.
+  void playSound(std::unique_ptr<TakeSoundPlayer> player) { soundPlayer_ = std::move(player); }
+  // The time on the base clock, in microseconds, at which the take's sound
+  // starts in this round; 0 before the first tick and for a silent take.
+  int64_t soundStartUs() const;
+
  private:
   class TakeClock : public platform::Clock {
    public:
@@ -58,4 +70,7 @@ class Autopilot : public KeyRecordFeed {
   int64_t roundStartMs_ = 0;  // from the first tick, where this round of a loop began
   int64_t periodMs_ = 1;
   size_t next_ = 0;
+  std::unique_ptr<TakeSoundPlayer> soundPlayer_;
+  bool soundStarted_ = false;
+  int64_t soundRoundMs_ = 0;  // the round the sound was last started for
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "clips/clip_player.h"
 #include "perform/dik_codes.h"
 #include "perform/key_slot.h"
+#include "platform/audio_file_decoder.h"
+#include "platform/audio_playback.h"
 #include "platform/headless_stage.h"
 #include "platform/services.h"
 #include "render/performance_renderer.h"
@@ -246,6 +249,54 @@ TEST_F(TakeLiveRenderTest, AnAutopilotReplayShowsWhatItsRenderShows) {
   EXPECT_FALSE(app().autopilotArmed()) << "armed for one performance";
   ASSERT_TRUE(replayTake) << "a replay is a performance like any other";
   EXPECT_EQ(replayTake->events, take->events);
+}
+
+// Where the take's sound cannot be played the replay goes on silent, its
+// pictures as ever, and says why in one line.
+TEST_F(TakeLiveRenderTest, AReplayWhoseSoundCannotPlayGoesOnSilentAndSaysWhy) {
+  const std::shared_ptr<const Take> played = perform(sixtyHertz(2000, 90), BUSY_SET);
+  ASSERT_TRUE(played);
+  auto take = std::make_shared<Take>(*played);
+  take->sound = TakeSound{"set.flac", 1'990'000, 0, -1};
+  const std::vector<Picture> rendered = renderJob(*take, 90, 60);
+
+  // Sound files read whole only, and an output that is never asked for.
+  class WholeFilesOnly : public platform::AudioFileDecoder {
+   public:
+    bool decode(const std::string&, int, const std::function<bool(const float*, size_t)>&, std::string& error) override {
+      error = "not here";
+      return false;
+    }
+  } wholeFilesOnly;
+  class NoOutput : public platform::AudioPlaybackBackend {
+   public:
+    std::unique_ptr<platform::AudioPlayback> open(int, int, size_t, std::string& error) override {
+      ADD_FAILURE() << "an output opened for a sound that cannot be read";
+      error = "no output device";
+      return nullptr;
+    }
+  } noOutput;
+  struct Case {
+    const char* what;
+    platform::AudioFileDecoder* files;
+    platform::AudioPlaybackBackend* outputs;
+    std::string line;
+  } const cases[] = {
+      {"no sound output", nullptr, nullptr, "velvamix: the take's sound is not played: no sound output\n"},
+      {"a sound that cannot be read", &wholeFilesOnly, &noOutput,
+       "velvamix: the take's sound is not played: sound cannot be read in blocks here\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScopedServices sound(platform::servicesWith({.audioPlayback = c.outputs, .audioFiles = c.files}));
+    app().armAutopilot(take, false);
+    testing::internal::CaptureStderr();
+    perform(sixtyHertz(500000, 90), {});
+    const std::string said = testing::internal::GetCapturedStderr();
+    expectSamePictures(live, rendered);
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
+    EXPECT_EQ(said.find(c.line), said.rfind(c.line)) << "once";
+  }
 }
 
 // Taps at about 129 BPM, then faster; three layers in turn on the beat, the

@@ -6,6 +6,7 @@
 
 #include "takes/autopilot.h"
 #include "perform/constants.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -123,6 +124,32 @@ TEST(Autopilot, AnEmptyTakeNeverLoops) {
   EXPECT_FALSE(pilot.loops());
   EXPECT_TRUE(pilot.finished());
   EXPECT_EQ(run(pilot, {0, 1000}), (std::vector<std::vector<int>>{{}, {}}));
+}
+
+// The sound's first sample comes back where it was heard on the take's clock,
+// mapped onto the base clock, and again with each round of a loop.
+TEST(Autopilot, TheSoundStartsWhereItWasHeardAndAgainWithEachRound) {
+  auto take = std::make_shared<Take>();
+  take->events = {{0, true, 16}, {100, false, 16}};
+  take->lengthMs = 200;
+  take->start.clockMs = 10000;
+  take->sound = TakeSound{"set.flac", 9'750'000, 4000, -1};  // 250 ms before the first tick
+  platform::ManualClock base;
+  base.ms = 3000;
+  Autopilot pilot(take, true, &base);
+  struct Tick {
+    int32_t baseMs;
+    int64_t soundStartUs;
+  } const ticks[] = {{3000, 2'750'000}, {3150, 2'750'000}, {3216, 2'950'000}, {3420, 3'150'000}};
+  EXPECT_EQ(pilot.soundStartUs(), 0) << "before the first tick";
+  for (const Tick& tick : ticks) {
+    base.ms = tick.baseMs;
+    pilot.beginTick();
+    pilot.collect(pilot.clock().nowMs(), nullptr, 0);
+    EXPECT_EQ(pilot.soundStartUs(), tick.soundStartUs) << tick.baseMs;
+  }
+  take->sound.reset();
+  EXPECT_EQ(pilot.soundStartUs(), 0) << "a silent take";
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct RenderRequest {
   uint32_t greenMask = platform::GREEN_MASK_565;
   std::string raw;
   std::string video;
+  bool withSound = true;
 };
 
 RenderRequest readRequest(const CommandLine& line) {
@@ -105,6 +106,8 @@ RenderRequest readRequest(const CommandLine& line) {
   if (!haveRaw && !haveVideo) throw UsageError("render", "give --raw OUT or --video OUT (or both)");
   if ((haveRaw && request.raw.empty()) || (haveVideo && request.video.empty()))
     throw UsageError("render", "empty output file name");
+  for (const CommandLine::Option& option : line.options)
+    if (option.name == "no-sound") request.withSound = false;
   if (haveRaw && haveVideo && sameOutput(request.raw, request.video))
     throw UsageError("render", "--raw and --video name the same file");
   return request;
@@ -121,19 +124,23 @@ class ToolProgress : public RenderProgress {
     bar_.update(done);
   }
   bool cancelled() override { return platform::TerminationSignals::received() != 0; }
+  void soundLeftOut(const std::string& problem) override { soundProblem_ = problem; }
   void finish() { bar_.finish(); }
   uint32_t done() const { return done_; }
+  const std::string& soundProblem() const { return soundProblem_; }
 
  private:
   ProgressBar bar_;
   uint32_t done_ = 0;
+  std::string soundProblem_;
 };
 
 }  // namespace
 
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line =
-      parseCommandLine("render", args, {"keymap", "events", "take", "frames", "fps", "format", "raw", "video"});
+      parseCommandLine("render", args, {"keymap", "events", "take", "frames", "fps", "format", "raw", "video"},
+                        {"no-sound"});
   if (line.help) {
     out << usageText("render");
     return 0;
@@ -194,6 +201,7 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   order.greenMask = request.greenMask;
   order.rawPath = request.raw;
   order.videoPath = request.video;
+  order.withSound = request.withSound;
   const uint32_t total = order.take && order.frames == 0 ? takeFrameCount(take, order.fps) : order.frames;
 
   // A second signal ends the render at once (its temporary files removed).
@@ -204,6 +212,10 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   progress.finish();
   switch (outcome) {
     case RenderOutcome::DONE:
+      // The pictures are whole; the sound's trouble is a warning only.
+      if (!progress.soundProblem().empty())
+        err << "velvamix-tool render: warning: " << printablePath(request.video) << ": " << progress.soundProblem()
+            << '\n';
       return 0;
     case RenderOutcome::CANCELLED:
       err << "velvamix-tool render: interrupted at frame " << progress.done() << "; nothing written\n";

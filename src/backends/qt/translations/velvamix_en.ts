@@ -574,6 +574,12 @@ Every performance is kept as a take once it has received a key.</translation>
 </translation>
     </message>
     <message>
+        <source>ビデオはできましたが、テイクの音は全部は入っていません:
+</source>
+        <translation>The video is made, but the take&apos;s sound is not all in it:
+</translation>
+    </message>
+    <message>
         <source>このテイクは24時間を超えるため、書き出しません。
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
         <translation>This take lasts more than 24 hours, so it is not rendered.

@@ -574,6 +574,12 @@
 </translation>
     </message>
     <message>
+        <source>ビデオはできましたが、テイクの音は全部は入っていません:
+</source>
+        <translation>ビデオはできましたが、テイクの音は全部は入っていません:
+</translation>
+    </message>
+    <message>
         <source>このテイクは24時間を超えるため、書き出しません。
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
         <translation>このテイクは24時間を超えるため、書き出しません。
