@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <utility>
 
 #include "platform/audio_capture.h"
 #include "platform/sound_file_writer.h"
@@ -88,9 +89,16 @@ void SoundRecorder::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) break;
-    Chunk chunk = std::move(queue_.front());
-    queue_.pop_front();
+    Chunk chunk;
+    if (!queue_.empty()) {
+      chunk = std::move(queue_.front());
+      queue_.pop_front();
+    } else if (droppedFrames_ > 0) {
+      // Dropped at the very end: silence up to the last block heard.
+      chunk.silentFramesBefore = std::exchange(droppedFrames_, 0);
+    } else {
+      break;
+    }
     queuedFrames_ -= chunk.samples.size() / static_cast<size_t>(channels_);
     lock.unlock();
     // The file is made with the first sound, so a performance without any
