@@ -109,10 +109,8 @@ bool BeatSources::startMusic(const std::string& device) {
   std::string error;
   capture_ = SoundCapture::open(device, error);
   if (!capture_) return fail(beat_texts::CAPTURE_FAILED, std::move(error));
-  // The tracker takes the device's own rate.
-  tracker_ =
-      std::make_unique<AudioBeatTracker>(clock_, *platform::services().onsets, capture_->capture().sampleRate());
-  capture_->setTracker(tracker_.get());
+  tracker_ = std::make_unique<AudioBeatTracker>(clock_, *platform::services().onsets, TRACKER_SAMPLE_RATE);
+  capture_->setTracker(tracker_.get(), TRACKER_SAMPLE_RATE);
   return true;
 }
 

@@ -35,6 +35,9 @@ const beat_texts::Reason* musicUnavailable(const SoundInputs& inputs);
 // from the UI thread only; destroying it stops what runs.
 class BeatSources {
  public:
+  // The rate the tracker hears the music at, whatever the device's own.
+  static constexpr int TRACKER_SAMPLE_RATE = 44100;
+
   explicit BeatSources(BeatClock& clock);
   ~BeatSources();
   BeatSources(const BeatSources&) = delete;

@@ -30,7 +30,8 @@ class SoundCapture {
 
   const std::string& device() const { return device_; }
   platform::AudioCapture& capture() const { return *capture_; }
-  void setTracker(AudioBeatTracker* tracker);
+  // The tracker hears the sound at trackerRate (linearly resampled).
+  void setTracker(AudioBeatTracker* tracker, int trackerRate);
   void setRecorder(SoundRecorder* recorder);
 
  private:
@@ -40,6 +41,13 @@ class SoundCapture {
   std::mutex mutex_;
   AudioBeatTracker* tracker_ = nullptr;
   SoundRecorder* recorder_ = nullptr;
-  std::vector<float> mono_;  // the capture's thread's
+  int trackerRate_ = 0;
+  // The capture's thread's: the mono mix, and its resampling for the
+  // tracker (the position of the next sample it hears, in samples from the
+  // block's first; the last sample of the block before).
+  std::vector<float> mono_;
+  std::vector<float> resampled_;
+  double phase_ = 0.0;
+  float last_ = 0.0f;
   std::unique_ptr<platform::AudioCapture> capture_;
 };
