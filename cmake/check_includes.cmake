@@ -152,7 +152,9 @@ set(globals_allowed
     # choice, run through Application.
     tests/perform/keyboard_input_test.cpp
     tests/video/stage_output_test.cpp
-    tests/backends/sdl/sdl_display_test.cpp)
+    tests/backends/sdl/sdl_display_test.cpp
+    # A performance's sound on SDL's capture, through Application.
+    tests/backends/sdl/take_sound_disk_test.cpp)
 foreach(tree ${source_folder} tests tools bench)
   file(GLOB_RECURSE files RELATIVE ${PROJECT_DIR} ${PROJECT_DIR}/${tree}/*.h ${PROJECT_DIR}/${tree}/*.cpp)
   foreach(file ${files})

@@ -3,7 +3,9 @@
 // ticking at 60 Hz of wall time, once with no source and once while a
 // capture (SDL's, on its disk driver unless SDL_AUDIODRIVER names another,
 // fed a synthesised drum loop) hands the sound to the tracker, whose thread
-// runs the onset analysis and the tempo estimate.
+// runs the onset analysis and the tempo estimate, and once while a capture
+// in the device's own format is recorded into a FLAC file as a take's sound
+// is (the recorder's thread writes it).
 //
 // The time shown is the mean tick; the counters give the median, the 99th
 // percentile and the longest tick, the process's CPU use over the timed ticks (the
@@ -15,12 +17,14 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "backends/aubio/aubio_onset_detector.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
+#include "backends/ffmpeg/ffmpeg_sound_file_writer.h"
 #include "backends/sdl/sdl_audio_capture.h"
 #include "beat/audio_beat_tracker.h"
 #include "beat/beat_clock.h"
@@ -30,6 +34,7 @@
 #include "paced_render.h"
 #include "perform/panel_key_codes.h"
 #include "platform/services.h"
+#include "takes/sound_recorder.h"
 
 namespace {
 
@@ -62,9 +67,10 @@ struct Material {
     const std::vector<uint8_t> bytes = writeKeymapEntries(entries);
     std::ofstream(keymap, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
-    // Longer than the settling and timed ticks together.
+    // Longer than the settling and timed ticks together, also when read as
+  // 48 kHz stereo by the recording.
     const std::vector<float> sound = synthesiseDrumLoop(
-        {.style = DrumStyle::FOUR_ON_THE_FLOOR, .bpm = LOOP_BPM, .seconds = 20.0, .sampleRate = SOUND_RATE});
+        {.style = DrumStyle::FOUR_ON_THE_FLOOR, .bpm = LOOP_BPM, .seconds = 30.0, .sampleRate = SOUND_RATE});
     const auto* raw = reinterpret_cast<const uint8_t*>(sound.data());
     if (dir.makeFile("loop.f32", std::vector<uint8_t>(raw, raw + sound.size() * sizeof(float))).empty()) {
       error = "the sound file could not be written";
@@ -98,6 +104,34 @@ struct BeatSource {
   }
 };
 
+// A take's sound as the program records it: the device's own format into a
+// recorder, whose thread writes the file. The capture goes first.
+struct SoundRecording {
+  platform::sdl::SdlAudioCaptureBackend backend;
+  std::unique_ptr<SoundRecorder> recorder;
+  std::unique_ptr<platform::AudioCapture> capture;
+  std::mutex mutex;  // the recorder is made once the capture has said its format
+
+  bool start(const std::string& path, std::string& error) {
+    const std::lock_guard lock(mutex);
+    capture = backend.openNative(
+        "", 2,
+        [this](const platform::AudioBlock& block) {
+          const std::lock_guard held(mutex);
+          if (recorder) recorder->push(block);
+        },
+        error);
+    if (!capture) return false;
+    recorder = std::make_unique<SoundRecorder>(platform::ffmpeg::ffmpegSoundFileWriterBackend()->createWriter(), path,
+                                               capture->sampleRate(), capture->channels(), capture->bufferDelayUs());
+    return true;
+  }
+  void stop() {
+    capture.reset();
+    if (recorder) recorder->discard();
+  }
+};
+
 double processCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -105,8 +139,9 @@ double processCpuSeconds() {
 }
 
 void BM_frameTick(benchmark::State& state) {
-  const bool withSource = state.range(0) != 0;
-  state.SetLabel(withSource ? "tracker running" : "no source");
+  const bool withSource = state.range(0) == 1;
+  const bool recording = state.range(0) == 2;
+  state.SetLabel(withSource ? "tracker running" : recording ? "sound recorded" : "no source");
   if (!material().error.empty()) return state.SkipWithError(material().error.c_str());
   platform::ScopedServices installed(platform::servicesWith(
       {.clips = platform::ffmpeg::ffmpegClipBackend(), .headlessStages = platform::memory::makeHeadlessStage}));
@@ -115,8 +150,11 @@ void BM_frameTick(benchmark::State& state) {
   BeatState found;
   for (auto _ : state) {
     BeatSource source;
+    SoundRecording sound;
     std::string error;
     if (withSource && !source.start(error)) return state.SkipWithError(error.c_str());
+    if (recording && !sound.start(material().dir.path() + "/take.flac", error))
+      return state.SkipWithError(error.c_str());
     bench::PacedRender render(material().keymap);
     if (!render.started()) return state.SkipWithError(render.error().c_str());
     std::vector<ScriptedKeyEvent> held;
@@ -138,6 +176,7 @@ void BM_frameTick(benchmark::State& state) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     cpuShare = (processCpuSeconds() - cpuBefore) / wall;
     if (withSource) found = source.tracker->lastState();
+    sound.stop();
     state.SetIterationTime(sum / TIMED_TICKS / 1000.0);
   }
   std::sort(ticks.begin(), ticks.end());
@@ -149,7 +188,7 @@ void BM_frameTick(benchmark::State& state) {
   if (withSource) state.counters["tempo_bpm"] = found.running ? found.bpm() : 0.0;
 }
 
-BENCHMARK(BM_frameTick)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frameTick)->Arg(0)->Arg(1)->Arg(2)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,12 +3,14 @@
 #include "app/beat_sources.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
+#include "app/sound_capture.h"
 #include "app/stage_choices.h"
 #include "beat/beat_clock.h"
 #include "files/file_commands.h"
 #include "panel/panel.h"
 #include "takes/autopilot.h"
 #include "takes/take_recorder.h"
+#include "takes/sound_recorder.h"
 #include "takes/take_archive.h"
 #include "perform/keymap.h"
 #include "perform/midi_learn.h"
@@ -26,6 +28,8 @@ Application::Application() = default;
 
 Application::~Application() {
   if (g_mainWindow) g_mainWindow->acceptDrops(false);
+  // A sound recorded for no take goes, before the capture feeding it.
+  finishSoundRecording(nullptr);
   // The source stops (its threads joined) before the clock it feeds goes.
   beatSources.reset();
   // Users before what they use: the panel and the file commands work on the

@@ -19,6 +19,8 @@ class KeymapHooks;
 class FileCommands;
 class MidiLearn;
 class Panel;
+class SoundCapture;
+class SoundRecorder;
 class TakeArchive;
 class TakeRecorder;
 namespace platform {
@@ -58,10 +60,12 @@ class Application : public Stage {
   // it, both from initialize on.
   std::unique_ptr<BeatClock> beatClock;
   std::unique_ptr<BeatSources> beatSources;
-  // The source chosen, and the capture device the music is heard from ("" the
-  // default input).
+  // The source chosen, and the capture device the music is heard from and
+  // whose sound every take records ("" the default input); with no audio
+  // input, the music alone is heard and recorded, from the default input.
   TempoSource tempoSource = TempoSource::OFF;
   std::string audioInput;
+  bool noAudioInput = true;
   // What plays on the beat is the stage's sync, which each performance's
   // mixer takes.
 
@@ -108,6 +112,9 @@ class Application : public Stage {
   void useBeatOptions(const BeatRunOptions& options);
   // Chooses the source and starts it; remember writes it to the settings.
   void chooseTempoSource(TempoSource source, bool remember);
+  // Chooses the audio input: none, or device ("" the default); remember
+  // writes it to the settings.
+  void chooseAudioInput(bool none, const std::string& device, bool remember);
   // The tempo, audio input and sync menu commands; false for any other.
   bool runBeatCommand(int command);
   // Fills in what those menus show; the sound inputs are listed afresh.
@@ -121,6 +128,15 @@ class Application : public Stage {
   bool autopilotLoop_ = false;
   std::unique_ptr<Autopilot> autopilot_;
   std::unique_ptr<Keymap> autopilotKeymap_;  // plays by autopilot_'s clock, so goes first
+  // The performance's sound (app/application_sound.cpp): the recorder, fed
+  // by the music's capture or, when the music is not heard, by a capture of
+  // the performance's own, which goes first.
+  std::unique_ptr<SoundRecorder> soundRecorder_;
+  std::unique_ptr<SoundCapture> performanceCapture_;
+  SoundCapture* recordedCapture_ = nullptr;
+  void startSoundRecording(const std::string& keymapName);
+  // The sound into take, or away when there is no take.
+  void finishSoundRecording(Take* take);
   // The tempo menu's line: the tempo, or that there is none.
   std::string tempoLine() const;
 

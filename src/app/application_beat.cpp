@@ -19,6 +19,9 @@ constexpr const char* SOURCE_SETTING = "beat/source";
 constexpr const char* SYNC_SETTING = "beat/sync";
 constexpr const char* DIVISION_SETTING = "beat/division";
 constexpr const char* AUDIO_INPUT_SETTING = "audio/input";
+// "0" once an input is chosen; none until then, and the music is heard from
+// the input remembered.
+constexpr const char* NO_AUDIO_INPUT_SETTING = "audio/none";
 
 // What the settings remember of the sync options; all off where they say
 // nothing or something unreadable.
@@ -48,6 +51,9 @@ std::string shownReason(const beat_texts::Reason& reason, const std::string& det
 void Application::loadBeatChoices() {
   TempoSource source = TempoSource::OFF;
   if (!parseTempoSource(platform::readSetting(SOURCE_SETTING, ""), source)) source = TempoSource::OFF;
+  noAudioInput = platform::readSetting(NO_AUDIO_INPUT_SETTING, "1") != "0";
+  // A device remembered from before there was a choice of none stays the
+  // music's.
   audioInput = platform::readSetting(AUDIO_INPUT_SETTING, "");
   sync = rememberedSync();
   chooseTempoSource(source, false);
@@ -60,6 +66,7 @@ void Application::useBeatOptions(const BeatRunOptions& options) {
     sync.loops = options.sync->loops;
   }
   if (options.division) sync.division = *options.division;
+  if (options.audioInput) chooseAudioInput(false, *options.audioInput, false);
   if (!options.source) return;
   chooseTempoSource(*options.source, false);
   if (const beat_texts::Reason* problem = beatSources ? beatSources->problem() : nullptr) {
@@ -76,9 +83,25 @@ void Application::chooseTempoSource(TempoSource source, bool remember) {
   if (beatSources) beatSources->start(source, audioInput);
 }
 
+void Application::chooseAudioInput(bool none, const std::string& device, bool remember) {
+  const bool sameDevice = audioInput == (none ? std::string() : device);
+  noAudioInput = none;
+  audioInput = none ? std::string() : device;
+  if (remember) {
+    platform::writeSetting(NO_AUDIO_INPUT_SETTING, none ? "1" : "0");
+    platform::writeSetting(AUDIO_INPUT_SETTING, audioInput);
+  }
+  // The music is heard from the new device at once.
+  if (tempoSource == TempoSource::AUDIO && !sameDevice) chooseTempoSource(TempoSource::AUDIO, false);
+}
+
 bool Application::runBeatCommand(int command) {
   if (command >= CMD_TEMPO_OFF && command <= CMD_TEMPO_AUDIO) {
     chooseTempoSource(static_cast<TempoSource>(command - CMD_TEMPO_OFF), true);
+    return true;
+  }
+  if (command == CMD_AUDIO_NO_INPUT) {
+    chooseAudioInput(true, {}, true);
     return true;
   }
   if (command == CMD_AUDIO_DEFAULT_INPUT || (command >= CMD_AUDIO_INPUT_FIRST && command <= CMD_AUDIO_INPUT_LAST)) {
@@ -88,10 +111,7 @@ bool Application::runBeatCommand(int command) {
       if (index >= listedAudioInputs_.size()) return true;
       device = listedAudioInputs_[index];
     }
-    audioInput = device;
-    platform::writeSetting(AUDIO_INPUT_SETTING, device);
-    // The music is heard from the new device at once.
-    if (tempoSource == TempoSource::AUDIO) chooseTempoSource(TempoSource::AUDIO, false);
+    chooseAudioInput(false, device, true);
     return true;
   }
   // Each sync command remembers only its own change: what the command line
@@ -131,6 +151,7 @@ void Application::describeBeatMenu(platform::BeatMenu& menu) {
   listedAudioInputs_ = inputs.devices;
   menu.audioDevices = inputs.devices;
   menu.audioDevice = audioInput;
+  menu.noAudioInput = noAudioInput;
   menu.strobe = sync.strobe;
   menu.layers = sync.layers;
   menu.loops = sync.loops;

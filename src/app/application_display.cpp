@@ -90,6 +90,7 @@ int Application::enterFullScreen() {
     const std::string name = autopilotTake_ ? autopilotTake_->keymapName : g_currentFileName;
     recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle, sync);
     performed->recorder = recorder.get();
+    startSoundRecording(name);
   }
   performed->autopilot = autopilot_.get();
   return result;
@@ -106,7 +107,9 @@ int Application::leaveFullScreen() {
   }
   const int result = endPerformance(performed);
   Take take;
-  if (recorder && recorder->finish(take)) {
+  const bool kept = recorder && recorder->finish(take);
+  finishSoundRecording(kept ? &take : nullptr);
+  if (kept) {
     lastTake = std::make_shared<const Take>(std::move(take));
     if (takes) takes->keep(lastTake);
   }

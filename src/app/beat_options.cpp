@@ -29,6 +29,13 @@ bool readBeatOptions(const platform::ProgramOptions& options, BeatRunOptions& ru
     }
     read.division = division;
   }
+  if (options.audioInput) {
+    if (options.audioInput->empty()) {
+      error = "--audio-input takes a capture device's name or default";
+      return false;
+    }
+    read.audioInput = *options.audioInput == "default" ? std::string() : *options.audioInput;
+  }
   run = read;
   return true;
 }

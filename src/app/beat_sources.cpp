@@ -1,9 +1,11 @@
 #include "app/beat_sources.h"
 
-#include <atomic>
+#include "app/sound_capture.h"
+
 #include <mutex>
 #include <utility>
 
+#include "app/sound_capture.h"
 #include "beat/audio_beat_tracker.h"
 #include "beat/beat_clock.h"
 #include "beat/midi_clock_follower.h"
@@ -56,16 +58,6 @@ class BeatSources::MidiTiming {
   MidiClockFollower follower_;
 };
 
-// Where the capture's thread hands its blocks: to the tracker once there is
-// one (it is made when the capture has said its rate), dropped before.
-struct BeatSources::AudioFeed {
-  std::atomic<AudioBeatTracker*> tracker{nullptr};
-
-  void take(const platform::AudioBlock& block) {
-    if (AudioBeatTracker* to = tracker.load(std::memory_order_acquire)) to->push(block.samples, block.count, block.heardUs);
-  }
-};
-
 BeatSources::BeatSources(BeatClock& clock) : clock_(clock) {}
 
 BeatSources::~BeatSources() { stopRunning(); }
@@ -86,6 +78,8 @@ bool BeatSources::start(TempoSource source, const std::string& audioDevice) {
 }
 
 void BeatSources::stop() { start(TempoSource::OFF, {}); }
+
+const platform::AudioCapture* BeatSources::capture() const { return capture_ ? &capture_->capture() : nullptr; }
 
 const beat_texts::Reason* BeatSources::problem() const {
   if (source_ == TempoSource::MIDI && !problem_) return midiClockUnavailable();
@@ -112,17 +106,11 @@ bool BeatSources::startMidi() {
 bool BeatSources::startMusic(const std::string& device) {
   SoundInputs inputs = listSoundInputs();
   if (const beat_texts::Reason* reason = musicUnavailable(inputs)) return fail(*reason, std::move(inputs.reason));
-  feed_ = std::make_unique<AudioFeed>();
   std::string error;
-  capture_ = platform::services().audioCapture->open(
-      device, CAPTURE_SAMPLE_RATE, [feed = feed_.get()](const platform::AudioBlock& block) { feed->take(block); },
-      error);
-  if (!capture_) {
-    feed_.reset();
-    return fail(beat_texts::CAPTURE_FAILED, std::move(error));
-  }
-  tracker_ = std::make_unique<AudioBeatTracker>(clock_, *platform::services().onsets, capture_->sampleRate());
-  feed_->tracker.store(tracker_.get(), std::memory_order_release);
+  capture_ = SoundCapture::open(device, error);
+  if (!capture_) return fail(beat_texts::CAPTURE_FAILED, std::move(error));
+  tracker_ = std::make_unique<AudioBeatTracker>(clock_, *platform::services().onsets, TRACKER_SAMPLE_RATE);
+  capture_->setTracker(tracker_.get(), TRACKER_SAMPLE_RATE);
   return true;
 }
 
@@ -136,5 +124,4 @@ void BeatSources::stopRunning() {
   // joined.
   capture_.reset();
   tracker_.reset();
-  feed_.reset();
 }

@@ -8,6 +8,7 @@
 
 class AudioBeatTracker;
 class BeatClock;
+class SoundCapture;
 namespace platform {
 class AudioCapture;
 }
@@ -29,12 +30,13 @@ const beat_texts::Reason* musicUnavailable(const SoundInputs& inputs);
 // The source that feeds the program's beat clock, running: nothing for taps
 // (the performance taps the clock itself), the MIDI input's timing messages
 // through a MidiClockFollower on the MIDI backend's thread, or the sound of a
-// capture device through an AudioBeatTracker on a thread of its own. Used
+// capture device (in its own format, a mono mix of it) through an
+// AudioBeatTracker on a thread of its own. Used
 // from the UI thread only; destroying it stops what runs.
 class BeatSources {
  public:
-  // The rate captures are asked for.
-  static constexpr int CAPTURE_SAMPLE_RATE = 44100;
+  // The rate the tracker hears the music at, whatever the device's own.
+  static constexpr int TRACKER_SAMPLE_RATE = 44100;
 
   explicit BeatSources(BeatClock& clock);
   ~BeatSources();
@@ -55,13 +57,14 @@ class BeatSources {
   const beat_texts::Reason* problem() const;
   // The backend's own words about the problem, "" when it had none.
   const std::string& problemDetail() const { return detail_; }
-  // The capture and the tracker while the music is the source; null otherwise.
-  const platform::AudioCapture* capture() const { return capture_.get(); }
+  // The capture and the tracker while the music is the source; null
+  // otherwise. The capture's sound can be recorded meanwhile.
+  const platform::AudioCapture* capture() const;
+  SoundCapture* soundCapture() const { return capture_.get(); }
   const AudioBeatTracker* tracker() const { return tracker_.get(); }
 
  private:
   class MidiTiming;
-  struct AudioFeed;
 
   void stopRunning();
   bool startMidi();
@@ -75,9 +78,8 @@ class BeatSources {
   // Shared with the listener the MIDI input calls, which may still be
   // running a call while stop takes it away.
   std::shared_ptr<MidiTiming> midi_;
-  // The capture delivers into the feed until it is destroyed, so it goes
-  // before the tracker the feed hands blocks to.
-  std::unique_ptr<AudioFeed> feed_;
+  // The capture delivers to the tracker until it is destroyed, so it goes
+  // first.
   std::unique_ptr<AudioBeatTracker> tracker_;
-  std::unique_ptr<platform::AudioCapture> capture_;
+  std::unique_ptr<SoundCapture> capture_;
 };

@@ -127,6 +127,12 @@ void chooseTakeCommand() {
   for (const TakeSummary& summary : list) {
     std::string item = summary.when + "   " + (summary.keymapName.empty() ? "-" : summary.keymapName) + "   " +
                        takeLengthText(summary.lengthMs);
+    if (summary.soundMs >= 0) {
+      std::string sound = text(take_texts::WITH_SOUND);
+      if (const size_t at = sound.find("%1"); at != std::string::npos)
+        sound.replace(at, 2, takeLengthText(summary.soundMs));
+      item += "   " + sound;
+    }
     if (!summary.saved && !summary.error.empty()) item += "   (" + text(take_texts::NOT_SAVED) + ": " + summary.error + ")";
     if (summary.path == g_app->chosenTake) initial = static_cast<int>(items.size());
     items.push_back(item);

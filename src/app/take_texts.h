@@ -10,6 +10,8 @@ inline constexpr platform::Text NO_TAKES = VELVAMIX_TEXT(
 inline constexpr platform::Text CHOOSE_TITLE = VELVAMIX_TEXT("Takes", "テイク");
 inline constexpr platform::Text CHOOSE_PROMPT = VELVAMIX_TEXT("Takes", "AUTOPILOTが再生し書き出すテイク:");
 inline constexpr platform::Text NOT_SAVED = VELVAMIX_TEXT("Takes", "未保存");
+// A take with sound in the list: %1 is how long the sound lasts.
+inline constexpr platform::Text WITH_SOUND = VELVAMIX_TEXT("Takes", "音声 %1");
 inline constexpr platform::Text TAKE_UNREADABLE_CAPTION = VELVAMIX_TEXT("Takes", "テイク");
 inline constexpr platform::Text TAKE_UNREADABLE = VELVAMIX_TEXT("Takes", "このテイクは再生も書き出しもできません:\n");
 inline constexpr platform::Text LOADING_TITLE = VELVAMIX_TEXT("Takes", "テイク");

@@ -14,6 +14,8 @@ struct ProgramOptions {
   std::optional<std::string> tempo;
   std::optional<std::string> sync;
   std::optional<std::string> division;
+  // --audio-input DEVICE|default, for this run only.
+  std::optional<std::string> audioInput;
   // The files named, as given (a keymap, or clips taken as if dropped).
   std::vector<std::string> files;
 };

@@ -54,6 +54,7 @@ struct BeatMenu {
   std::vector<std::string> audioDevices;
   std::string noDevices;
   std::string audioDevice;  // the device chosen; "" the default input
+  bool noAudioInput = false;  // none is chosen (the music, if chosen, is heard from the default input)
   bool strobe = false;
   bool layers = false;
   bool loops = false;

@@ -41,6 +41,7 @@ constexpr int CMD_TEMPO_OFF = 32830;
 constexpr int CMD_TEMPO_TAP = 32831;
 constexpr int CMD_TEMPO_MIDI = 32832;
 constexpr int CMD_TEMPO_AUDIO = 32833;
+constexpr int CMD_AUDIO_NO_INPUT = 32834;  // none: only the music is heard, and nothing else recorded
 constexpr int CMD_AUDIO_DEFAULT_INPUT = 32835;
 constexpr int CMD_AUDIO_INPUT_FIRST = 32836;
 constexpr int CMD_AUDIO_INPUT_LAST = 32851;

@@ -39,8 +39,21 @@ std::string whenOfName(const std::string& name) {
   return when;
 }
 
-// The keymap and length lines at the top of a take file; the whole file when
-// they are not there.
+// The whole line of head that starts with "\nWORD ", without its line break;
+// "" when there is none or it is cut off.
+std::string headLine(const std::string& head, std::string_view word) {
+  const size_t at = head.find("\n" + std::string(word) + " ");
+  if (at == std::string::npos) return std::string();
+  const size_t end = head.find('\n', at + 1);
+  return end == std::string::npos ? std::string() : head.substr(at + 1, end - at - 1);
+}
+
+void summarizeSound(const Take& take, TakeSummary& summary) {
+  summary.soundMs = take.sound ? takeSoundLengthMs(*take.sound, take.start.clockMs, take.lengthMs) : -1;
+}
+
+// The keymap, length and sound lines at the top of a take file, with the
+// start the sound needs; the whole file when they are not there.
 bool readSummary(const std::string& path, TakeSummary& summary) {
   File file = File::openRead(path);
   if (!file.isOpen()) return false;
@@ -48,12 +61,15 @@ bool readSummary(const std::string& path, TakeSummary& summary) {
   head.resize(file.read(head.data(), head.size()));
   if (!withoutByteOrderMark(head).starts_with(TAKE_MAGIC_LINE)) return false;
   const size_t lengthAt = head.find("\nlength ");
-  if (lengthAt == std::string::npos) {
+  const std::string soundLine = headLine(head, "sound");
+  const std::string startLine = headLine(head, "start");
+  if (lengthAt == std::string::npos || (!soundLine.empty() && startLine.empty())) {
     Take take;
     std::string error;
     if (!readTakeFile(path, take, error)) return false;
     summary.keymapName = take.keymapName;
     summary.lengthMs = take.lengthMs;
+    summarizeSound(take, summary);
     return true;
   }
   summary.lengthMs = static_cast<int32_t>(std::strtol(head.c_str() + lengthAt + 8, nullptr, 10));
@@ -61,6 +77,15 @@ bool readSummary(const std::string& path, TakeSummary& summary) {
   if (keymapAt != std::string::npos && keymapAt < lengthAt) {
     const size_t end = head.find('\n', keymapAt + 8);
     summary.keymapName = head.substr(keymapAt + 8, end - keymapAt - 8);
+  }
+  if (!soundLine.empty()) {
+    // Read as the take file reads them: a line it would refuse says nothing.
+    Take sound;
+    std::string error;
+    if (parseTakeText(std::string(TAKE_MAGIC_LINE) + "\n" + soundLine + "\n" + startLine + "\n", sound, error)) {
+      sound.lengthMs = summary.lengthMs;
+      summarizeSound(sound, summary);
+    }
   }
   return true;
 }
@@ -81,6 +106,17 @@ std::string takeFileName(int64_t unixSeconds, const std::string& keymapName) {
     if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
   if (stem.empty()) stem = "untitled";
   return std::string(stamp) + "_" + stem + std::string(TAKE_EXTENSION);
+}
+
+std::string takeSoundFileName(int64_t unixSeconds, const std::string& keymapName) {
+  std::string name = takeFileName(unixSeconds, keymapName);
+  return name.substr(0, name.size() - TAKE_EXTENSION.size()) + ".flac";
+}
+
+int32_t takeSoundLengthMs(const TakeSound& sound, int32_t startClockMs, int32_t lengthMs) {
+  const int64_t startsMs = std::max<int64_t>(0, sound.firstSampleUs / 1000 - startClockMs);
+  const int64_t endsMs = sound.endsMs >= 0 ? std::min(sound.endsMs, lengthMs) : lengthMs;
+  return static_cast<int32_t>(std::max<int64_t>(0, endsMs - startsMs));
 }
 
 std::string takeLengthText(int32_t ms) {
@@ -130,6 +166,7 @@ void TakeArchive::keep(std::shared_ptr<const Take> take) {
     summary.when = whenOfName(name);
     summary.keymapName = take->keymapName;
     summary.lengthMs = take->lengthMs;
+    summarizeSound(*take, summary);
     summary.saved = false;
     summary.take = std::move(take);
     takes_.insert(takes_.begin(), std::move(summary));

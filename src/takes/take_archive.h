@@ -17,6 +17,7 @@ struct TakeSummary {
   std::string when;  // "YYYY-MM-DD HH:MM:SS", from the file name
   std::string keymapName;
   int32_t lengthMs = 0;
+  int32_t soundMs = -1;  // how long its sound lasts; -1 when it is silent
   bool saved = true;  // false while being written, or when writing failed
   std::string error;  // why it could not be written
   std::shared_ptr<const Take> take;  // in memory when this program made or read it
@@ -74,5 +75,11 @@ class TakeArchive {
 std::string defaultTakesFolder();
 // The file name of a take made at unixSeconds (local time) on keymapName.
 std::string takeFileName(int64_t unixSeconds, const std::string& keymapName);
+// The name of the sound file recorded with a take begun at unixSeconds: the
+// take's own with ".flac" for ".take".
+std::string takeSoundFileName(int64_t unixSeconds, const std::string& keymapName);
+// How long a take's sound lasts: from its first sample (or the take's first
+// tick, when it was heard before) to where it stops or the take ends.
+int32_t takeSoundLengthMs(const TakeSound& sound, int32_t startClockMs, int32_t lengthMs);
 // "m:ss.t" for a length.
 std::string takeLengthText(int32_t ms);

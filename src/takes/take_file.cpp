@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ std::string writeTakeText(const Take& take) {
   out += '\n';
   if (!take.keymapName.empty()) out += "keymap " + escaped(take.keymapName) + '\n';
   out += "length " + std::to_string(take.lengthMs) + '\n';
+  if (take.sound)
+    out += "sound " + std::to_string(take.sound->firstSampleUs) + ' ' + std::to_string(take.sound->latencyUs) + ' ' +
+           std::to_string(take.sound->endsMs) + ' ' + escaped(take.sound->path) + '\n';
   for (const TakeClip& clip : take.clips)
     out += "clip " + std::to_string(clip.bank) + ' ' + std::to_string(clip.index) + ' ' + escaped(clip.path) + '\n';
   const TakeStart& s = take.start;
@@ -164,6 +168,7 @@ class TakeParser {
     if (std::isdigit(static_cast<unsigned char>(word.front()))) return event(word, rest);
     if (word == "clip") return clip(rest);
     if (word == "keymap") return endText(rest, take_.keymapName, "keymap NAME");
+    if (word == "sound") return sound(rest);
     std::vector<std::string_view> words = splitWords(stripComment(rest));
     if (word == "length") return number1(words, "length MS", take_.lengthMs, 0, INT32_MAX);
     if (word == "start") return number1(words, "start MS", take_.start.clockMs, INT32_MIN, INT32_MAX);
@@ -316,6 +321,26 @@ class TakeParser {
     if (clipTaken_[bank][clip.index]) return fail(T::clipTwice(bank, index));
     clipTaken_[bank][clip.index] = true;
     take_.clips.push_back(std::move(clip));
+    return true;
+  }
+
+  bool sound(std::string_view rest) {
+    constexpr const char* FORM = "sound FIRST_US LATENCY_US ENDS_MS PATH";
+    if (take_.sound) return fail(T::asString(T::SOUND_TWICE));
+    std::string_view firstText = nextWord(rest);
+    std::string_view latencyText = nextWord(rest);
+    std::string_view endsText = nextWord(rest);
+    if (endsText.empty()) return fail(T::expected(FORM));
+    TakeSound sound;
+    int64_t ends = 0;
+    if (!number(firstText, sound.firstSampleUs, -TAKE_MAX_ANCHOR_US, TAKE_MAX_ANCHOR_US))
+      return fail(T::badSoundNumber("start", firstText));
+    if (!number(latencyText, sound.latencyUs, 0, TAKE_MAX_SOUND_LATENCY_US))
+      return fail(T::badSoundNumber("latency", latencyText));
+    if (!number(endsText, ends, -1, INT32_MAX)) return fail(T::badSoundNumber("end", endsText));
+    sound.endsMs = static_cast<int32_t>(ends);
+    if (!endText(rest, sound.path, FORM)) return false;
+    take_.sound = std::move(sound);
     return true;
   }
 
@@ -494,6 +519,21 @@ bool parseTakeText(std::string_view text, Take& take, std::string& error) {
   return true;
 }
 
+namespace {
+
+// The sound file's name alone when it lies in the take file's folder, so
+// that a folder of takes can be moved whole.
+Take withSoundBeside(const Take& take, const std::string& takePath) {
+  Take out = take;
+  if (!out.sound) return out;
+  const std::filesystem::path sound(out.sound->path);
+  if (sound.is_absolute() && sound.parent_path() == std::filesystem::path(takePath).parent_path())
+    out.sound->path = sound.filename().string();
+  return out;
+}
+
+}  // namespace
+
 bool readTakeFile(const std::string& path, Take& take, std::string& error) {
   File file = File::openRead(path, error);
   if (!file.isOpen()) return false;
@@ -506,12 +546,15 @@ bool readTakeFile(const std::string& path, Take& take, std::string& error) {
     }
     text.append(chunk.data(), got);
   }
-  return parseTakeText(text, take, error);
+  if (!parseTakeText(text, take, error)) return false;
+  if (take.sound && std::filesystem::path(take.sound->path).is_relative())
+    take.sound->path = (std::filesystem::path(path).parent_path() / take.sound->path).string();
+  return true;
 }
 
 bool writeNewTakeFile(const std::string& path, const Take& take, bool& existed, std::string& error) {
   existed = false;
-  const std::string text = writeTakeText(take);
+  const std::string text = writeTakeText(withSoundBeside(take, path));
   AtomicOutputFile out;
   // A device or a pipe of that name counts as taken: nothing is written into it.
   return out.create(path, error, AtomicOutputFile::Special::LEAVE_ALONE) &&

@@ -15,6 +15,8 @@ constexpr size_t TAKE_MAX_FILE_BYTES = 512u << 20;
 // and lies well inside this; the bound keeps the beat grid's arithmetic
 // far from overflowing.
 constexpr int64_t TAKE_MAX_ANCHOR_US = int64_t{1} << 52;
+// A device buffering more than this is no sound to line up with pictures.
+constexpr int64_t TAKE_MAX_SOUND_LATENCY_US = 10'000'000;
 
 std::string writeTakeText(const Take& take);
 
@@ -24,7 +26,9 @@ std::string writeTakeText(const Take& take);
 bool parseTakeText(std::string_view text, Take& take, std::string& error);
 
 // The same from a file; error also when it cannot be read or is too large.
+// A sound file named relative to the take file is given its whole path.
 bool readTakeFile(const std::string& path, Take& take, std::string& error);
+// A sound file in the take file's folder is named by its file name alone.
 // Writes the take only where no file is: existed is set, and nothing is
 // written, when path is taken (also by a file made while this one was written).
 bool writeNewTakeFile(const std::string& path, const Take& take, bool& existed, std::string& error);

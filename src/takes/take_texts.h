@@ -74,6 +74,10 @@ inline std::string unknownSyncWord(std::string_view word) {
   return "unknown sync " + quoted(word) + " (strobe, layers, loops, 1/1, 1/2, 1/4, 1/8 or 1/16)";
 }
 inline std::string syncWordTwice(std::string_view word) { return "sync " + quoted(word) + " is given twice"; }
+inline std::string badSoundNumber(std::string_view what, std::string_view text) {
+  return "sound " + asString(what) + " " + quoted(text) + " is out of range";
+}
+constexpr std::string_view SOUND_TWICE = "a second sound line";
 inline std::string atLine(int line, std::string_view what) {
   return "line " + std::to_string(line) + ": " + asString(what);
 }

@@ -104,6 +104,7 @@ struct RememberedCase {
   TempoSource source;
   SyncOptions sync;
   std::string audioInput;
+  bool noAudioInput = true;
 };
 
 class RememberedChoices : public BeatAppTest, public ::testing::WithParamInterface<RememberedCase> {};
@@ -115,6 +116,7 @@ TEST_P(RememberedChoices, AreReadAtTheStart) {
   EXPECT_EQ(g_app->beatClock->source(), GetParam().source);
   EXPECT_EQ(g_app->sync, GetParam().sync);
   EXPECT_EQ(g_app->audioInput, GetParam().audioInput);
+  EXPECT_EQ(g_app->noAudioInput, GetParam().noAudioInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,10 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RememberedCase{"all",
                        {{"beat/source", "tap"}, {"beat/sync", "strobe,loops"}, {"beat/division", "1/8"},
-                        {"audio/input", "USB mic"}},
+                        {"audio/input", "USB mic"}, {"audio/none", "0"}},
                        TempoSource::TAP,
                        {.strobe = true, .layers = false, .loops = true, .division = 8},
-                       "USB mic"},
+                       "USB mic",
+                       false},
+        // Remembered before none could be chosen: the music's, recorded only with it.
+        RememberedCase{"inputWithoutNone", {{"audio/input", "USB mic"}}, TempoSource::OFF, {}, "USB mic", true},
         // Words the program does not know count as nothing remembered.
         RememberedCase{"unreadable",
                        {{"beat/source", "loud"}, {"beat/sync", "strobe,,"}, {"beat/division", "1/3"}},
@@ -150,7 +155,8 @@ TEST_F(BeatAppTest, MenuCommandsChangeTheChoicesAndRememberThem) {
   EXPECT_EQ(settings.values, (Settings{{"beat/source", "tap"},
                                        {"beat/sync", "strobe,loops"},
                                        {"beat/division", "1/16"},
-                                       {"audio/input", "USB mic"}}));
+                                       {"audio/input", "USB mic"},
+                                       {"audio/none", "0"}}));
   command(CMD_AUDIO_INPUT_FIRST + 2);  // past the list: nothing changes
   EXPECT_EQ(g_app->audioInput, "USB mic");
   command(CMD_AUDIO_DEFAULT_INPUT);
@@ -168,6 +174,10 @@ TEST_F(BeatAppTest, MenuCommandsChangeTheChoicesAndRememberThem) {
   EXPECT_EQ(shown.division, 16);
   EXPECT_EQ(shown.audioDevices, capture.devices);
   EXPECT_EQ(shown.audioDevice, "");
+  EXPECT_FALSE(shown.noAudioInput);
+  command(CMD_AUDIO_NO_INPUT);
+  EXPECT_EQ(settings.values["audio/none"], "1");
+  EXPECT_TRUE(menu().noAudioInput);
 }
 
 TEST_F(BeatAppTest, TheCommandLineChoosesForTheRunWithoutRemembering) {
@@ -177,7 +187,10 @@ TEST_F(BeatAppTest, TheCommandLineChoosesForTheRunWithoutRemembering) {
   run.source = TempoSource::TAP;
   run.sync = SyncOptions{.strobe = false, .layers = true, .loops = false};
   run.division = 16;
+  run.audioInput = "USB mic";
   g_app->useBeatOptions(run);
+  EXPECT_FALSE(g_app->noAudioInput);
+  EXPECT_EQ(g_app->audioInput, "USB mic");
   EXPECT_EQ(g_app->beatClock->source(), TempoSource::TAP);
   EXPECT_EQ(g_app->sync, (SyncOptions{.strobe = false, .layers = true, .loops = false, .division = 16}));
   EXPECT_EQ(settings.values, (Settings{{"beat/sync", "strobe"}, {"beat/division", "1/2"}}));
@@ -192,6 +205,8 @@ struct OptionCase {
   std::optional<std::string> tempo, sync, division;
   bool good;
   const char* named;  // what the error names, or nothing
+  std::optional<std::string> audioInput = {};
+  std::optional<std::string> device = {};  // what the run hears, when good
 };
 
 class BeatCommandLine : public ::testing::TestWithParam<OptionCase> {};
@@ -201,6 +216,7 @@ TEST_P(BeatCommandLine, TakesTheWordsAndNamesAWrongOne) {
   options.tempo = GetParam().tempo;
   options.sync = GetParam().sync;
   options.division = GetParam().division;
+  options.audioInput = GetParam().audioInput;
   BeatRunOptions run;
   std::string error;
   EXPECT_EQ(readBeatOptions(options, run, error), GetParam().good) << error;
@@ -209,6 +225,7 @@ TEST_P(BeatCommandLine, TakesTheWordsAndNamesAWrongOne) {
     EXPECT_EQ(run.source.has_value(), GetParam().tempo.has_value());
     EXPECT_EQ(run.sync.has_value(), GetParam().sync.has_value());
     EXPECT_EQ(run.division.has_value(), GetParam().division.has_value());
+    EXPECT_EQ(run.audioInput, GetParam().device);
   } else {
     EXPECT_NE(error.find(GetParam().named), std::string::npos) << error;
   }
@@ -224,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"unknownSync", {}, "strobe,wobble", {}, false, "wobble"},
                       OptionCase{"emptySync", {}, "", {}, false, "--sync"},
                       OptionCase{"thirds", {}, {}, "1/3", false, "'1/3'"},
-                      OptionCase{"quarterAsNumber", {}, {}, "4", false, "--division"}),
+                      OptionCase{"quarterAsNumber", {}, {}, "4", false, "--division"},
+                      OptionCase{"defaultInput", {}, {}, {}, true, "", "default", ""},
+                      OptionCase{"namedInput", {}, {}, {}, true, "", "USB mic", "USB mic"},
+                      OptionCase{"emptyInput", {}, {}, {}, false, "--audio-input", ""}),
     [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BeatAppTest, TheMidiClockReachesTheBeatClockUntilAnotherSourceIsChosen) {
@@ -253,7 +273,8 @@ TEST_F(BeatAppTest, TheMusicIsHeardFromTheChosenDeviceWhileItIsTheSource) {
   ASSERT_EQ(capture.openCaptures(), 1u);
   ASSERT_EQ(capture.opened.size(), 1u);
   EXPECT_EQ(capture.opened[0].device, "");
-  EXPECT_EQ(capture.opened[0].sampleRate, BeatSources::CAPTURE_SAMPLE_RATE);
+  EXPECT_EQ(capture.opened[0].sampleRate, 0) << "the device's own rate";
+  EXPECT_EQ(capture.opened[0].maxChannels, 2);
   EXPECT_NE(g_app->beatSources->tracker(), nullptr);
   capture.deliver(std::vector<float>(4096, 0.5f), 1000);
 

@@ -90,11 +90,12 @@ fi
 
 step "the music: a drum loop at 120 BPM heard through SDL's disk driver"
 # Kick on 1 and 3, snare on 2 and 4, hats on the eighths, as raw samples in
-# the format the capture opens (mono 32-bit floats at 44.1 kHz).
+# the format the capture opens: the device's own, which SDL's disk driver
+# does not tell, so 32-bit float stereo at 48 kHz.
 loop="$shots/loop120.raw"
 "$ffmpeg" -v error -y -f lavfi -i "aevalsrc='0.8*sin(2*PI*55*t)*exp(-30*mod(t,1))\
-+0.5*(2*random(0)-1)*exp(-40*mod(t+0.5,1))+0.15*(2*random(1)-1)*exp(-80*mod(t,0.25))':s=44100:d=30" \
-  -f f32le -ac 1 -ar 44100 "$loop" || fail "ffmpeg made no drum loop"
++0.5*(2*random(0)-1)*exp(-40*mod(t+0.5,1))+0.15*(2*random(1)-1)*exp(-80*mod(t,0.25))':s=48000:d=30" \
+  -f f32le -ac 2 -ar 48000 "$loop" || fail "ffmpeg made no drum loop"
 export SDL_DISKAUDIOFILEIN=$loop
 tempo_shown() { xwininfo -root -children | grep -qE "\"$title - 1(19\.[5-9]|20\.[0-5]) BPM\""; }
 if start "$title" --tempo audio; then

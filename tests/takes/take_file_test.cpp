@@ -40,6 +40,8 @@ Take fullTake() {
   take.events = {{0, true, DIK_E}, {0, false, DIK_E}, {17, true, 0xFE}, {3999, false, DIK_F12}};
   // A tap tempo before the take, a stop, another tempo after the last event.
   take.beats = {{0, {true, 986'000'123, 468'750}}, {17, {true, -5, 3'000'000}}, {2000, {}}, {4000, {true, 991'654'000, 150'000}}};
+  // Heard before the first tick, from a folder of its own.
+  take.sound = TakeSound{"/sounds/odd #1 \\ name ", 987'650'250, 21'333, 3500};
   return take;
 }
 
@@ -51,7 +53,8 @@ TEST(TakeFile, EveryLineRoundTripsExactly) {
   for (const char* line : {"\nsync strobe loops 1/16\n", "\nlayer Q 987.123474\n",
                            "\nlayer W -0.5 0.30000000000000004 987.65432099999998 -0.33333333333333331\n",
                            "\n0 up E\nbeat 0 986000123 468750\n", "\n17 down 0xFE\nbeat 17 -5 3000000\nbeat 2000 off\n",
-                           "\n3999 up F12\nbeat 4000 991654000 150000\n"})
+                           "\n3999 up F12\nbeat 4000 991654000 150000\n",
+                           "\nsound 987650250 21333 3500 /sounds/odd \\#1 \\\\ name\\ \n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   Take again;
   std::string error;
@@ -136,6 +139,13 @@ TEST(TakeFile, BadLinesAreRefusedWithTheirLineNumber) {
       {"velvamix-take 1\nbeat 10 4503599627370497 500000\n", "line 2: beat anchor \"4503599627370497\" is out of range"},
       {"velvamix-take 1\nbeat 10 1e3 500000\n", "line 2: beat anchor"},
       {"velvamix-take 1\nbeat 10 off\n5 down Q\nbeat 5 off\n", "line 4: time 5 comes before the 10 of the beat above it"},
+      {"velvamix-take 1\nsound 0 0 -1\n", "line 2: expected \"sound FIRST_US LATENCY_US ENDS_MS PATH\""},
+      {"velvamix-take 1\nsound 0 0 -1 # only a comment\n", "line 2: expected \"sound FIRST_US"},
+      {"velvamix-take 1\nsound 1.5 0 -1 a.flac\n", "line 2: sound start \"1.5\" is out of range"},
+      {"velvamix-take 1\nsound 0 -3 -1 a.flac\n", "line 2: sound latency \"-3\""},
+      {"velvamix-take 1\nsound 0 10000001 -1 a.flac\n", "line 2: sound latency"},
+      {"velvamix-take 1\nsound 0 0 -2 a.flac\n", "line 2: sound end \"-2\""},
+      {"velvamix-take 1\nsound 0 0 -1 a.flac\nsound 0 0 -1 b.flac\n", "line 3: a second sound line"},
       {"velvamix-take 1\n" + std::string(TAKE_MAX_LINE_BYTES + 1, 'x') + "\n", "line 2: longer than"},
       // What the file said is repeated so that it shows, and only so much.
       {"velvamix-take 1\n10 down Q\x1b[2J\n", "line 2: unknown key \"Q\\x1b[2J\" ("},
@@ -206,6 +216,28 @@ TEST(TakeFile, FilesAreWrittenWholeOrNotAtAll) {
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "no temporary file left";
   std::filesystem::remove_all(folder);
+}
+
+// A sound file beside its take is named by its file name, so the folder can
+// move; read back it has the folder it is in now.
+TEST(TakeFile, ASoundBesideItsTakeIsNamedRelativeToIt) {
+  std::string folder = (std::filesystem::temp_directory_path() / "velvamix-takefile-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  Take take = fullTake();
+  take.sound->path = folder + "/2026-12-24_18-00-00_set.flac";
+  std::string error;
+  bool existed = false;
+  ASSERT_TRUE(writeNewTakeFile(folder + "/a.take", take, existed, error)) << error;
+  std::ifstream in(folder + "/a.take");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\nsound 987650250 21333 3500 2026-12-24_18-00-00_set.flac\n"), std::string::npos) << text;
+  const std::string moved = folder + "-moved";
+  std::filesystem::rename(folder, moved);
+  Take back;
+  ASSERT_TRUE(readTakeFile(moved + "/a.take", back, error)) << error;
+  ASSERT_TRUE(back.sound);
+  EXPECT_EQ(back.sound->path, moved + "/2026-12-24_18-00-00_set.flac");
+  std::filesystem::remove_all(moved);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ const Text SOURCE_TAP = VELVAMIX_TEXT("BeatMenu", "タップ (Tab)(&T)");
 const Text SOURCE_MIDI = VELVAMIX_TEXT("BeatMenu", "MIDIクロック(&M)");
 const Text SOURCE_AUDIO = VELVAMIX_TEXT("BeatMenu", "音楽(&U)");
 const Text AUDIO_MENU = VELVAMIX_TEXT("BeatMenu", "音声入力(&A)");
+const Text NO_INPUT = VELVAMIX_TEXT("BeatMenu", "なし(&N)");
 const Text DEFAULT_INPUT = VELVAMIX_TEXT("BeatMenu", "既定の入力(&D)");
 const Text SYNC_MENU = VELVAMIX_TEXT("BeatMenu", "同期(&S)");
 const Text SYNC_STROBE = VELVAMIX_TEXT("BeatMenu", "ビートでストロボ(&S)");
@@ -104,13 +105,15 @@ QAction* buildTempo(QMenu& menu, QWidget& window, const BeatMenu& state, const s
 void buildAudioInputs(QMenu& menu, QWidget& window, const BeatMenu& state, const std::function<void(int)>& post) {
   Builder build(menu, window, post);
   QActionGroup* devices = build.group();
-  build.item(devices, localizedString(DEFAULT_INPUT), CMD_AUDIO_DEFAULT_INPUT, state.audioDevice.empty());
+  build.item(devices, localizedString(NO_INPUT), CMD_AUDIO_NO_INPUT, state.noAudioInput);
+  build.item(devices, localizedString(DEFAULT_INPUT), CMD_AUDIO_DEFAULT_INPUT,
+             !state.noAudioInput && state.audioDevice.empty());
   menu.addSeparator();
   if (state.audioDevices.empty()) build.note("(" + state.noDevices + ")");
   const int most = CMD_AUDIO_INPUT_LAST - CMD_AUDIO_INPUT_FIRST + 1;
   for (int i = 0; i < static_cast<int>(state.audioDevices.size()) && i < most; ++i) {
     const std::string& name = state.audioDevices[static_cast<size_t>(i)];
-    build.item(devices, fromUtf8(name), CMD_AUDIO_INPUT_FIRST + i, name == state.audioDevice);
+    build.item(devices, fromUtf8(name), CMD_AUDIO_INPUT_FIRST + i, !state.noAudioInput && name == state.audioDevice);
   }
 }
 

@@ -44,7 +44,11 @@ CommandLine readCommandLine(const QStringList& arguments) {
                                     QStringLiteral("Step the strobe and the layers by <NOTE>: 1/1, 1/2, 1/4 (the "
                                                    "beat), 1/8 or 1/16."),
                                     QStringLiteral("NOTE"));
-  parser.addOptions({tempo, sync, division});
+  const QCommandLineOption audioInput(QStringLiteral("audio-input"),
+                                      QStringLiteral("Hear and record the sound of <DEVICE> with every take: a "
+                                                     "capture device's name, or default."),
+                                      QStringLiteral("DEVICE"));
+  parser.addOptions({tempo, sync, division, audioInput});
   // Qt's own options stay for the QApplication that follows ("-style fusion").
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   for (const char* qtOption : {"platform", "display", "style", "stylesheet", "qwindowgeometry", "qwindowtitle"}) {
@@ -76,6 +80,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
   if (parser.isSet(tempo)) line.options.tempo = parser.value(tempo).toStdString();
   if (parser.isSet(sync)) line.options.sync = parser.value(sync).toStdString();
   if (parser.isSet(division)) line.options.division = parser.value(division).toStdString();
+  if (parser.isSet(audioInput)) line.options.audioInput = parser.value(audioInput).toStdString();
   for (const QString& file : parser.positionalArguments()) line.options.files.push_back(fileSystemPath(file));
   return line;
 }

@@ -314,19 +314,31 @@ TEST_F(EditorWindowTest, TheAudioInputMenuListsTheDevicesAfreshAtEachOpening) {
   g_beatMenu.audioDevice = "USB mic";
   QMenu* menu = barMenu(*window, "音声入力(&A)");
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"既定の入力(&D)", false, true},
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"なし(&N)", false, true},
+                                                     {"既定の入力(&D)", false, true},
                                                      {"", false, true},
                                                      {"Line in", false, true},
                                                      {"USB mic", true, true}}));
-  EXPECT_EQ(postedBy(menu->actions()[0]), CMD_AUDIO_DEFAULT_INPUT);
-  EXPECT_EQ(postedBy(menu->actions()[3]), CMD_AUDIO_INPUT_FIRST + 1);
+  EXPECT_EQ(postedBy(menu->actions()[0]), CMD_AUDIO_NO_INPUT);
+  EXPECT_EQ(postedBy(menu->actions()[1]), CMD_AUDIO_DEFAULT_INPUT);
+  EXPECT_EQ(postedBy(menu->actions()[4]), CMD_AUDIO_INPUT_FIRST + 1);
 
   g_beatMenu.audioDevices.clear();
   g_beatMenu.audioDevice.clear();
   g_beatMenu.noDevices = "録音デバイスがありません";
-  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"既定の入力(&D)", true, true},
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"なし(&N)", false, true},
+                                                     {"既定の入力(&D)", true, true},
                                                      {"", false, true},
                                                      {"(録音デバイスがありません)", false, false}}));
+  // None checks itself alone, whatever device is remembered for the music.
+  g_beatMenu.noAudioInput = true;
+  g_beatMenu.audioDevices = {"Line in"};
+  g_beatMenu.audioDevice = "Line in";
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"なし(&N)", true, true},
+                                                     {"既定の入力(&D)", false, true},
+                                                     {"", false, true},
+                                                     {"Line in", false, true}}));
+  g_beatMenu.noAudioInput = false;
 }
 
 TEST_F(EditorWindowTest, TheSyncMenuChecksTheOptionsAndTheDivision) {

@@ -23,7 +23,7 @@ TEST(CommandLine, HelpListsEveryOptionOnTheStandardOutput) {
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_EQ(line.errorOutput, "");
     for (const char* listed : {"Usage: ", "[FILE.kmp | CLIP...]", "--help", "--version", "--output <N>",
-                               "--tempo <SOURCE>", "--sync <LIST>", "--division <NOTE>"})
+                               "--tempo <SOURCE>", "--sync <LIST>", "--division <NOTE>", "--audio-input <DEVICE>"})
       EXPECT_NE(line.standardOutput.find(listed), std::string::npos) << listed;
     // Qt's own options are taken but not advertised.
     EXPECT_EQ(line.standardOutput.find("-platform"), std::string::npos);
@@ -83,15 +83,17 @@ TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
 
 // The program checks the words itself (app/beat_options.h); they come as written.
 TEST(CommandLine, TheBeatOptionsAreHandedOnAsWritten) {
-  platform::CommandLine line = read({"--tempo", "midi", "--sync=strobe,loops", "--division", "1/8", "set.kmp"});
+  platform::CommandLine line = read(
+      {"--tempo", "midi", "--sync=strobe,loops", "--division", "1/8", "--audio-input", "USB mic", "set.kmp"});
   EXPECT_TRUE(line.run) << line.errorOutput;
   EXPECT_EQ(line.options.tempo, "midi");
   EXPECT_EQ(line.options.sync, "strobe,loops");
   EXPECT_EQ(line.options.division, "1/8");
+  EXPECT_EQ(line.options.audioInput, "USB mic");
   EXPECT_EQ(line.options.files, std::vector<std::string>{"set.kmp"});
 
   line = read({"set.kmp"});
-  EXPECT_FALSE(line.options.tempo || line.options.sync || line.options.division);
+  EXPECT_FALSE(line.options.tempo || line.options.sync || line.options.division || line.options.audioInput);
 }
 
 }  // namespace

@@ -54,6 +54,10 @@
         <translation>&amp;Audio input</translation>
     </message>
     <message>
+        <source>なし(&amp;N)</source>
+        <translation>&amp;None</translation>
+    </message>
+    <message>
         <source>既定の入力(&amp;D)</source>
         <translation>The &amp;default input</translation>
     </message>
@@ -522,6 +526,10 @@ Every performance is kept as a take once it has received a key.</translation>
     <message>
         <source>AUTOPILOTが再生し書き出すテイク:</source>
         <translation>The take the AUTOPILOT plays and renders:</translation>
+    </message>
+    <message>
+        <source>音声 %1</source>
+        <translation>sound %1</translation>
     </message>
     <message>
         <source>未保存</source>

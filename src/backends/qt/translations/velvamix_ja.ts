@@ -54,6 +54,10 @@
         <translation>音声入力(&amp;A)</translation>
     </message>
     <message>
+        <source>なし(&amp;N)</source>
+        <translation>なし(&amp;N)</translation>
+    </message>
+    <message>
         <source>既定の入力(&amp;D)</source>
         <translation>既定の入力(&amp;D)</translation>
     </message>
@@ -522,6 +526,10 @@
     <message>
         <source>AUTOPILOTが再生し書き出すテイク:</source>
         <translation>AUTOPILOTが再生し書き出すテイク:</translation>
+    </message>
+    <message>
+        <source>音声 %1</source>
+        <translation>音声 %1</translation>
     </message>
     <message>
         <source>未保存</source>
