@@ -97,11 +97,15 @@ loop="$shots/loop120.raw"
 +0.5*(2*random(0)-1)*exp(-40*mod(t+0.5,1))+0.15*(2*random(1)-1)*exp(-80*mod(t,0.25))':s=48000:d=30" \
   -f f32le -ac 2 -ar 48000 "$loop" || fail "ffmpeg made no drum loop"
 export SDL_DISKAUDIOFILEIN=$loop
+# The disk driver sleeps whole milliseconds between its 512-frame reads:
+# 10 ms for 10.7 ms of sound, so on an idle machine the music would come 7 %
+# faster than it plays, a pace no sound card has. 11 ms is 3 % slow.
+export SDL_DISKAUDIODELAY=11
 tempo_shown() { xwininfo -root -children | grep -qE "\"$title - 1(19\.[5-9]|20\.[0-5]) BPM\""; }
 if start "$title" --tempo audio; then
   # The first tempo comes after about 4 s of sound, which the disk driver
-  # reads at its own pace.
-  wait_for tempo_shown 25 || fail "no tempo near 120 BPM in the title: $(xwininfo -root -children | grep -o '"VelvamixFree[^"]*"')"
+  # reads at its own pace: on a busy machine slower than the music plays.
+  wait_for tempo_shown 40 || fail "no tempo near 120 BPM in the title: $(xwininfo -root -children | grep -o '"VelvamixFree[^"]*"')"
   finish
 fi
 
