@@ -34,6 +34,9 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.fileDialogs, b.fileDialogs, c.fileDialogs);
   visit(a.listDialogs, b.listDialogs, c.listDialogs);
   visit(a.progressDialogs, b.progressDialogs, c.progressDialogs);
+  visit(a.undoHistory, b.undoHistory, c.undoHistory);
+  visit(a.keyGuide, b.keyGuide, c.keyGuide);
+  visit(a.desktop, b.desktop, c.desktop);
 }
 
 }  // namespace

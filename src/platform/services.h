@@ -24,6 +24,9 @@ class QuestionBoxService;
 class FileDialogService;
 class ListDialogService;
 class ProgressDialogService;
+class UndoHistory;
+class KeyGuideService;
+class DesktopService;
 struct HeadlessStage;
 
 // Makes a stage whose display is in the pixel format of greenMask; callable
@@ -55,6 +58,9 @@ struct Services {
   FileDialogService* fileDialogs = nullptr;        // every dialog is cancelled
   ListDialogService* listDialogs = nullptr;        // every choice is cancelled
   ProgressDialogService* progressDialogs = nullptr;  // work runs unseen, without cancel
+  UndoHistory* undoHistory = nullptr;              // edits cannot be undone
+  KeyGuideService* keyGuide = nullptr;             // the key guide cannot be shown
+  DesktopService* desktop = nullptr;               // no folder can be opened in the file manager
 
   bool operator==(const Services&) const = default;
 };

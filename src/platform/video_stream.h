@@ -26,6 +26,9 @@ struct StreamInfo {
   // open and a seek cost more than with pictures coded alone (MJPEG,
   // uncompressed), so a prepared copy gives a faster key.
   bool interFrame = false;
+  // For a prepared copy: the full path of the video or picture it was made
+  // from, as the copy records it; empty for any other file.
+  std::string sourcePath;
 };
 
 class FrameDecoder {

@@ -26,6 +26,23 @@ enum WindowMessage {
   WM_INITSTAGEMENU,  // the output menu is about to open: fill in params.stageMenu
   WM_INITBEATMENU,   // the tempo, audio input or sync menu is about to open: fill in params.beatMenu
   WM_STATUSTEXT,     // asked a few times a second: what the editor's title shows after the panel's
+  WM_TOOLTIP,        // the pointer rests at lParam: fill in params.tooltipText ("" for none)
+  WM_INITEDITMENU,   // the Edit menu is about to open, or a shortcut of it is pressed: fill in params.editMenu
+  WM_INITRECENTMENU, // File's recent keymaps are about to show: fill in params.recentMenu
+};
+
+// What the editor's Edit menu offers; texts in the user's language.
+struct EditMenu {
+  bool canUndo = false;
+  bool canRedo = false;
+  std::string undoText;  // what undo would take back ("" when nothing)
+  std::string redoText;
+};
+
+// File's recent keymaps, newest first, as full paths (at most
+// RECENT_KEYMAP_COUNT of resources/commands.h).
+struct RecentMenu {
+  std::vector<std::string> paths;
 };
 
 // What the editor's output menu offers, asked for each time it opens.
@@ -75,6 +92,13 @@ struct MessageParams {
   StageMenu* stageMenu = nullptr;                          // WM_INITSTAGEMENU
   BeatMenu* beatMenu = nullptr;                            // WM_INITBEATMENU
   std::string* statusText = nullptr;                       // WM_STATUSTEXT: "" for nothing
+  std::string* tooltipText = nullptr;                      // WM_TOOLTIP: the text, "" for none
+  EditMenu* editMenu = nullptr;                            // WM_INITEDITMENU
+  RecentMenu* recentMenu = nullptr;                        // WM_INITRECENTMENU
+  // WM_DROPFILES: true when the drop point, in panel coordinates, is in
+  // lParam (x low word, y high word); false for a drop the window could not
+  // place.
+  bool dropHasPoint = false;
 };
 
 inline uint32_t makeMouseParam(int x, int y) {

@@ -50,3 +50,12 @@ constexpr int CMD_SYNC_LAYERS = 32856;
 constexpr int CMD_SYNC_LOOPS = 32857;
 constexpr int CMD_SYNC_DIVISION_FIRST = 32858;
 constexpr int SYNC_DIVISION_COUNT = 5;
+// The editor's help, undo and recent files: the key guide (side button 1 and
+// Help), Edit's undo and redo, and File's recent keymaps (the keymap at index
+// id - CMD_RECENT_KEYMAP_FIRST of the list the menu last showed).
+constexpr int CMD_KEY_GUIDE = 32870;
+constexpr int CMD_UNDO = 32871;
+constexpr int CMD_REDO = 32872;
+constexpr int CMD_RECENT_KEYMAP_FIRST = 32873;
+constexpr int RECENT_KEYMAP_COUNT = 8;
+constexpr int CMD_RECENT_KEYMAP_LAST = CMD_RECENT_KEYMAP_FIRST + RECENT_KEYMAP_COUNT - 1;

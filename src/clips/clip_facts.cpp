@@ -1,0 +1,45 @@
+#include "clips/clip_facts.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "clips/clip_frame.h"
+#include "clips/clip_player.h"
+#include "platform/file_kind.h"
+
+namespace {
+
+bool mayOpen(const std::string& path) { return !platform::isNonRegularFile(platform::fileKindOf(path)); }
+
+}  // namespace
+
+ClipFacts readClipFacts(const std::string& path) {
+  ClipFacts facts;
+  facts.userPath = path;
+  if (!mayOpen(path)) return facts;
+  auto player = std::make_unique<ClipPlayer>();
+  if (!player->open(path)) return facts;
+  const platform::StreamInfo& info = player->streamInfo;
+  if (!info.sourcePath.empty()) facts.userPath = info.sourcePath;
+  facts.frames = info.dwLength;
+  facts.rate = info.dwRate;
+  facts.scale = info.dwScale;
+  ClipFrame frame;
+  if (!player->frameAt(0, frame) || !frame.header) return facts;
+  facts.width = frame.header->biWidth;
+  facts.height = std::abs(frame.header->biHeight);
+  facts.known = true;
+  return facts;
+}
+
+std::string userClipPath(const std::string& path) {
+  if (!mayOpen(path)) return path;
+  auto player = std::make_unique<ClipPlayer>();
+  if (!player->open(path) || player->streamInfo.sourcePath.empty()) return path;
+  return player->streamInfo.sourcePath;
+}
+
+std::string clipFileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
