@@ -158,6 +158,11 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
     case platform::WM_STATUSTEXT:
       if (params.statusText) *params.statusText = g_app ? g_app->beatStatusText() : std::string();
       return platform::MESSAGE_HANDLED;
+
+    case platform::WM_TOOLTIP:
+    case platform::WM_INITEDITMENU:
+    case platform::WM_INITRECENTMENU:
+      return platform::MESSAGE_DEFAULT;
   }
   return platform::MESSAGE_DEFAULT;
 }

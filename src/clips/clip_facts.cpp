@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "clips/clip_frame.h"
 #include "clips/clip_player.h"
@@ -20,7 +21,7 @@ ClipFacts readClipFacts(const std::string& path) {
   auto player = std::make_unique<ClipPlayer>();
   if (!player->open(path)) return facts;
   const platform::StreamInfo& info = player->streamInfo;
-  if (!info.sourcePath.empty()) facts.userPath = info.sourcePath;
+  if (std::string source = player->stream->sourcePath(); !source.empty()) facts.userPath = std::move(source);
   facts.frames = info.dwLength;
   facts.rate = info.dwRate;
   facts.scale = info.dwScale;
@@ -35,8 +36,9 @@ ClipFacts readClipFacts(const std::string& path) {
 std::string userClipPath(const std::string& path) {
   if (!mayOpen(path)) return path;
   auto player = std::make_unique<ClipPlayer>();
-  if (!player->open(path) || player->streamInfo.sourcePath.empty()) return path;
-  return player->streamInfo.sourcePath;
+  if (!player->open(path) || !player->stream) return path;
+  std::string source = player->stream->sourcePath();
+  return source.empty() ? path : source;
 }
 
 std::string clipFileName(const std::string& path) {

@@ -26,9 +26,6 @@ struct StreamInfo {
   // open and a seek cost more than with pictures coded alone (MJPEG,
   // uncompressed), so a prepared copy gives a faster key.
   bool interFrame = false;
-  // For a prepared copy: the full path of the video or picture it was made
-  // from, as the copy records it; empty for any other file.
-  std::string sourcePath;
 };
 
 class FrameDecoder {
@@ -50,6 +47,9 @@ class VideoStream {
   virtual int info(StreamInfo& out) const = 0;
   // A decoder with the stream's default output format, or nullptr.
   virtual std::unique_ptr<FrameDecoder> openFrameDecoder() = 0;
+  // For a prepared copy: the full path of the video or picture it was made
+  // from, as the copy records it; empty for any other file.
+  virtual std::string sourcePath() const { return {}; }
 };
 
 class ClipBackend {
