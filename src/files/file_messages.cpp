@@ -43,6 +43,8 @@ constexpr platform::Text PREPARE_ONE =
     VELVAMIX_TEXT("PrepareVideos", "1本のビデオが320×240のクリップではないため、変換が必要です:");
 constexpr platform::Text PREPARE_MANY =
     VELVAMIX_TEXT("PrepareVideos", "%1本のビデオが320×240のクリップではないため、変換が必要です:");
+constexpr platform::Text PICTURES_ONE = VELVAMIX_TEXT("PrepareVideos", "1枚の静止画は、クリップへの変換が必要です:");
+constexpr platform::Text PICTURES_MANY = VELVAMIX_TEXT("PrepareVideos", "%1枚の静止画は、クリップへの変換が必要です:");
 constexpr platform::Text FASTER_ONE =
     VELVAMIX_TEXT("PrepareVideos", "1本のクリップは、変換するとキーの反応が速くなります:");
 constexpr platform::Text FASTER_MANY =
@@ -144,9 +146,16 @@ platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const st
   platform::QuestionRequest request;
   request.owner = owner;
   request.caption = platform::localized(PREPARE_CAPTION);
-  if (!names.empty()) request.text = nameGroup(PREPARE_ONE, PREPARE_MANY, names);
-  if (!fasterNames.empty())
-    request.text += (request.text.empty() ? "" : "\n\n") + nameGroup(FASTER_ONE, FASTER_MANY, fasterNames);
+  std::vector<std::string> videos;
+  std::vector<std::string> pictures;
+  for (const std::string& name : names) (isPictureFileName(name) ? pictures : videos).push_back(name);
+  auto addGroup = [&request](const platform::Text& one, const platform::Text& many,
+                             const std::vector<std::string>& group) {
+    if (!group.empty()) request.text += (request.text.empty() ? "" : "\n\n") + nameGroup(one, many, group);
+  };
+  addGroup(PREPARE_ONE, PREPARE_MANY, videos);
+  addGroup(PICTURES_ONE, PICTURES_MANY, pictures);
+  addGroup(FASTER_ONE, FASTER_MANY, fasterNames);
   request.text += "\n\n" + platform::localized(PREPARE_WHERE) + printablePath(folder);
   request.buttons = {platform::localized(PREPARE_YES), platform::localized(PREPARE_SKIP)};
   request.choiceLabel = platform::localized(PREPARE_FIT_LABEL);

@@ -33,7 +33,8 @@ inline constexpr platform::Text EXIT_CAPTION = VELVAMIX_TEXT("FileCommands", "çµ
 
 // Preparing videos that are no clips, and clips whose copies give faster keys.
 // The question before preparing: for each group that has any, the count and
-// the first names (the videos, then the clips); where copies go; buttons
+// the first names (the videos, the still pictures among names, then the
+// clips); where copies go; buttons
 // Prepare and Skip, with the fit choices in ClipFit order.
 platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
                                           const std::vector<std::string>& fasterNames, const std::string& folder,

@@ -169,6 +169,30 @@ TEST_F(PrepareCommandsTest, ADroppedFolderPlacesItsVideosAndPicturesInNameOrder)
   EXPECT_EQ(clipCount(), 5);
 }
 
+// A still picture becomes a clip of its own through the preparation, even
+// one the clip layer would take as it is; the question names the pictures
+// apart from the videos.
+TEST_F(PrepareCommandsTest, StillPicturesAreAlwaysPrepared) {
+  const std::string photo = addCodedClip("photo.PNG", false);  // 320x240: a clip as it is
+  const std::string video = addVideo("v.mp4");
+  const std::string scan = path("scan.jpeg");
+  writeBytes(scan, {1});
+  dialogs.chooseFiles(dir, {"photo.PNG", "v.mp4", "scan.jpeg"});
+  dialogs.answerQuestion(PREPARE, 0);
+
+  EXPECT_EQ(files().openClips(), 1);
+  EXPECT_EQ(dialogs.questionsShown().at(0).question.text,
+            "1本のビデオが320×240のクリップではないため、変換が必要です:\n    v.mp4\n\n"
+            "2枚の静止画は、クリップへの変換が必要です:\n    photo.PNG\n    scan.jpeg\n\n"
+            "変換したコピーの保存先: " + path("prepared"));
+  EXPECT_EQ(preparer.prepared(), (std::vector<std::string>{photo, video, scan}));
+  EXPECT_EQ(clips.openCount(photo), 0);
+  ASSERT_EQ(copies().size(), 3u);
+  EXPECT_EQ(clipAt(0, 2).rfind(path("prepared/photo-"), 0), 0u);
+  EXPECT_EQ(clipAt(0, 3).rfind(path("prepared/v-"), 0), 0u);
+  EXPECT_EQ(clipAt(0, 4).rfind(path("prepared/scan-"), 0), 0u);
+}
+
 // A drop onto a key keeps that key for the copy of a video that needs
 // preparing, in place of the clip there; Skip keeps no key for it, and a
 // copy that fails leaves the clip there as it was.

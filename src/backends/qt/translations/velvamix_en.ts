@@ -529,6 +529,14 @@ Mend or remove the file first.</translation>
         <source>変換エラー</source>
         <translation>Prepare error</translation>
     </message>
+    <message>
+        <source>1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>1 still picture needs preparing into a clip:</translation>
+    </message>
+    <message>
+        <source>%1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>%1 still pictures need preparing into clips:</translation>
+    </message>
 </context>
 <context>
     <name>Stage</name>

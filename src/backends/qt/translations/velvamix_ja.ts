@@ -529,6 +529,14 @@
         <source>変換エラー</source>
         <translation>変換エラー</translation>
     </message>
+    <message>
+        <source>1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>1枚の静止画は、クリップへの変換が必要です:</translation>
+    </message>
+    <message>
+        <source>%1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>%1枚の静止画は、クリップへの変換が必要です:</translation>
+    </message>
 </context>
 <context>
     <name>Stage</name>
