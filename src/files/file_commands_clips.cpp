@@ -92,12 +92,12 @@ bool FileCommands::addClips(const std::vector<std::string>& paths, std::optional
       continue;
     }
     if (!key) continue;
-    const PlacedClip placed = putClipOnKey(*map, *key, path);
+    // Set first, so the repaint of the key shows the edited title.
+    map->dirty = true;
     changed = true;
+    const PlacedClip placed = putClipOnKey(*map, *key, path);
     if (routes[i] == Route::PLACE_AND_OFFER_COPY && settings) copyJobs.push_back({path, placed});
   }
-  // Set before the copies come, so the repaint of a key shows the edited title.
-  if (changed) map->dirty = true;
   videoJobs.insert(videoJobs.end(), copyJobs.begin(), copyJobs.end());
   if (!videoJobs.empty()) prepareClips(videoJobs, *settings);
   return changed;

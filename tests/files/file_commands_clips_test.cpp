@@ -177,6 +177,17 @@ TEST_F(ClipCommandsTest, DroppedPipesAndDevicesAreRefusedSayingWhatTheyAre) {
 
 uint8_t key(int index) { return Keymap::keyCodeForIndex(index); }
 
+// Notes whether each repaint, which shows the title, came with the keymap edited.
+class TitleHooks : public CountingHooks {
+ public:
+  explicit TitleHooks(const Keymap& map) : map_(map) {}
+  void requestRepaint(int, int, int, int) override { editedAtRepaint.push_back(map_.dirty); }
+  std::vector<bool> editedAtRepaint;
+
+ private:
+  const Keymap& map_;
+};
+
 // Onto key 5 of the shown bank: the first file replaces what it held, the
 // next fill the free keys after it in that bank (6 is taken, 9 and on too),
 // a refused file takes no key, and the rest go where Open AVI puts them,
@@ -190,8 +201,12 @@ TEST_F(ClipCommandsTest, ADropOntoAKeyReplacesItAndFillsTheFreeKeysAfterIt) {
   for (const char* name : {"a.avi", "b.avi", "c.avi", "d.avi"}) dropped.push_back(addClip(name));
   dropped.insert(dropped.begin() + 2, path("gone.avi"));
   dialogs.answerBox(platform::MESSAGE_OK);
+  TitleHooks title(keymap());
+  keymap().hooks = &title;
 
   EXPECT_EQ(files().dropFiles(dropped, 5), 1);
+  ASSERT_FALSE(title.editedAtRepaint.empty());
+  EXPECT_EQ(title.editedAtRepaint.front(), true);
   EXPECT_EQ(clipAt(3, key(5)), dropped[0]);
   EXPECT_EQ(clipAt(3, key(6)), "/kept.avi");
   EXPECT_EQ(clipAt(3, key(7)), dropped[1]);
