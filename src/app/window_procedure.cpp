@@ -1,5 +1,7 @@
 #include "app/window_procedure.h"
 
+#include <optional>
+
 #include "app/application.h"
 #include "app/globals.h"
 #include "app/stage_choices.h"
@@ -101,6 +103,16 @@ int forwardMouse(platform::WindowMessage message, uint32_t lParam) {
   return platform::MESSAGE_HANDLED;
 }
 
+// The key of the key grid a drop landed on, if it came with its point.
+std::optional<int> dropKey(const platform::MessageParams& params) {
+  int index = 0;
+  if (!params.dropHasPoint || !g_app || !g_app->panel) return std::nullopt;
+  const int x = static_cast<int>(params.lParam & 0xFFFF);
+  const int y = static_cast<int>(params.lParam >> 16 & 0xFFFF);
+  if (!g_app->panel->hitKeyGrid(x, y, index)) return std::nullopt;
+  return index;
+}
+
 }  // namespace
 
 int MainWindowProc(platform::WindowHandle window, platform::WindowMessage message,
@@ -144,7 +156,8 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       return forwardMouse(message, params.lParam);
 
     case platform::WM_DROPFILES:
-      if (g_app && g_app->fileCommands && params.droppedFiles) g_app->fileCommands->dropFiles(*params.droppedFiles);
+      if (g_app && g_app->fileCommands && params.droppedFiles)
+        g_app->fileCommands->dropFiles(*params.droppedFiles, dropKey(params));
       return platform::MESSAGE_HANDLED;
 
     case platform::WM_INITSTAGEMENU:

@@ -1,16 +1,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/keymap_file.h"
+#include "files/placed_clip.h"
+#include "platform/clip_preparer.h"
 #include "platform/file_dialogs.h"
 
 class EditorHost;
 class Keymap;
 class KeymapSource;
-struct PlacedClip;
 
 // Dropped files handled at once: one per panel key of all banks.
 constexpr size_t MAX_DROPPED_FILES = 480;
@@ -65,8 +67,9 @@ class FileCommands {
   int openKeymap();
   int saveKeymap();
   int openClips();
-  // The local paths of one drop, in drop order.
-  int dropFiles(const std::vector<std::string>& paths);
+  // The local paths of one drop, in drop order; onKey is the panel key
+  // (0..39) of the shown bank the drop landed on, if any.
+  int dropFiles(const std::vector<std::string>& paths, std::optional<int> onKey = std::nullopt);
   int confirmExit();
 
   // The clip acceptance test (files/file_commands_clips.cpp): 1 when frame 0
@@ -86,14 +89,25 @@ class FileCommands {
   void setCurrentFileName(const std::string& path) const;
 
   EditorHost& host_;
-  // Each path through the acceptance test: accepted clips go on the first
-  // free key, files that do not open or have no frame 0 get the clip-error
-  // box, and the videos of another size or depth are offered for preparing
-  // once all are examined, together with the accepted inter-frame clips,
-  // whose copies give faster keys.
-  void addClips(const std::vector<std::string>& paths);
-  // The question, then the copies made off the UI thread: those of sources
-  // placed in order, those of the placed clips each on its clip's key
+  // Each path through the acceptance test, then one clip-error box for all
+  // that cannot become clips. The videos of another size or depth and the
+  // still pictures are offered for preparing, together with the accepted
+  // inter-frame clips, whose copies give faster keys. Then the clips go on
+  // the keys from onKey of the shown bank (files/clip_targets.h) in the
+  // order given, each video to be prepared keeping its key for its copy.
+  // Returns whether a key changed.
+  bool addClips(const std::vector<std::string>& paths, std::optional<int> onKey);
+  // The question; the settings chosen, or nothing for Skip
   // (files/file_commands_prepare.cpp).
-  void prepareVideos(const std::vector<std::string>& sources, const std::vector<PlacedClip>& placed);
+  std::optional<platform::PrepareSettings> askToPrepare(const std::vector<std::string>& sources,
+                                                        const std::vector<std::string>& faster);
+  // A source to prepare and the key its copy takes (files/placed_clip.h);
+  // without a key the copy goes on the first free one.
+  struct PrepareJob {
+    std::string source;
+    std::optional<PlacedClip> key;
+  };
+  // The copies made off the UI thread, in order, each put on its key as it
+  // is made.
+  void prepareClips(const std::vector<PrepareJob>& jobs, const platform::PrepareSettings& settings);
 };

@@ -14,15 +14,22 @@ platform::FileFilter clipFilter() {
   return {platform::localized(VELVAMIX_TEXT("FileCommands", "AVI files (*.AVI)")), "*.AVI"};
 }
 
-// Anything that can be prepared into a clip; the dialog's first entry.
+// Anything that can be prepared into a clip, videos and still pictures; the
+// dialog's first entry.
 platform::FileFilter videoFilter() {
-  platform::FileFilter filter{platform::localized(VELVAMIX_TEXT("FileCommands", "Video files")), ""};
-  for (std::string_view extension : videoFileExtensions()) {
-    if (!filter.pattern.empty()) filter.pattern += ";";
-    filter.pattern += "*.";
-    filter.pattern += extension;
+  platform::FileFilter filter{platform::localized(VELVAMIX_TEXT("FileCommands", "ビデオと静止画")), ""};
+  for (const auto* extensions : {&videoFileExtensions(), &pictureFileExtensions()}) {
+    for (std::string_view extension : *extensions) {
+      if (!filter.pattern.empty()) filter.pattern += ";";
+      filter.pattern += "*.";
+      filter.pattern += extension;
+    }
   }
   return filter;
+}
+
+platform::FileFilter allFilesFilter() {
+  return {platform::localized(VELVAMIX_TEXT("FileCommands", "すべてのファイル (*)")), "*"};
 }
 
 }  // namespace
@@ -42,7 +49,7 @@ int FileCommands::setupOpenKeymapDialog() {
 int FileCommands::setupOpenClipsDialog() {
   dialog = platform::FileDialogRecord{};
   dialog.owner = host_.window();
-  dialog.filters = {videoFilter(), clipFilter()};
+  dialog.filters = {videoFilter(), clipFilter(), allFilesFilter()};
   dialog.maxFile = 3000;
   dialog.maxFileTitle = 500;
   dialog.title = platform::localized(VELVAMIX_TEXT("FileCommands", "ムービーファイル(.AVI)を開く..."));

@@ -18,27 +18,20 @@ namespace {
 const char FIT_SETTING[] = "prepare/fit";
 }
 
-void FileCommands::prepareVideos(const std::vector<std::string>& sources, const std::vector<PlacedClip>& placed) {
-  std::vector<std::string> placedNames;
-  for (const PlacedClip& clip : placed) placedNames.push_back(clip.path);
+std::optional<platform::PrepareSettings> FileCommands::askToPrepare(const std::vector<std::string>& sources,
+                                                                    const std::vector<std::string>& faster) {
   platform::PrepareSettings settings;
   platform::parseClipFit(platform::readSetting(FIT_SETTING, "fill"), settings.fit);
   const platform::QuestionAnswer answer = platform::askQuestion(
-      prepareQuestion(host_.window(), sources, placedNames, preparedClipsFolder, static_cast<int>(settings.fit)));
-  if (answer.button != PREPARE_BUTTON) return;
+      prepareQuestion(host_.window(), sources, faster, preparedClipsFolder, static_cast<int>(settings.fit)));
+  if (answer.button != PREPARE_BUTTON) return std::nullopt;
   if (answer.choice >= 0 && answer.choice <= static_cast<int>(platform::ClipFit::STRETCH))
     settings.fit = static_cast<platform::ClipFit>(answer.choice);
   platform::writeSetting(FIT_SETTING, platform::clipFitName(settings.fit));
+  return settings;
+}
 
-  // The videos first, then the clips already on keys.
-  struct Job {
-    std::string source;
-    std::optional<PlacedClip> key;
-  };
-  std::vector<Job> jobs;
-  for (const std::string& source : sources) jobs.push_back({source, std::nullopt});
-  for (const PlacedClip& clip : placed) jobs.push_back({clip.path, clip});
-
+void FileCommands::prepareClips(const std::vector<PrepareJob>& jobs, const platform::PrepareSettings& settings) {
   const std::string folder = preparedClipsFolder;
   std::vector<std::string> failures;  // touched on this thread only, by posted tasks
   platform::ProgressRequest request;
@@ -46,7 +39,7 @@ void FileCommands::prepareVideos(const std::vector<std::string>& sources, const 
   request.caption = prepareProgressCaption();
   platform::runWithProgress(request, [&](platform::ProgressReporter& reporter) {
     for (size_t i = 0; i < jobs.size() && !reporter.cancelled(); ++i) {
-      const Job job = jobs[i];
+      const PrepareJob job = jobs[i];
       reporter.setStep(prepareProgressStep(job.source, i, jobs.size()));
       reporter.setPercent(0);
       const ClipPreparation copy = prepareClipCopy(job.source, folder, settings, [&reporter](double fraction) {
@@ -58,14 +51,17 @@ void FileCommands::prepareVideos(const std::vector<std::string>& sources, const 
         Keymap* map = keymap();
         if (copy.status != platform::PrepareStatus::PREPARED) {
           failures.push_back(printablePath(fileNamePart(job.source)) + ": " + copy.reason);
-        } else if (map) {
-          // Set first, so the repaint of the key shows the edited title.
-          map->dirty = true;
-          if (job.key)
-            replacePlacedClip(*map, *job.key, copy.clipPath);
-          else
-            map->autoPlaceClip(copy.clipPath);
+          return;
         }
+        if (!map) return;
+        // Set first, so the repaint of the key shows the edited title.
+        const bool wasDirty = map->dirty;
+        map->dirty = true;
+        bool placed = job.key && replacePlacedClip(*map, *job.key, copy.clipPath);
+        // A copy of a clip on a key that changed meanwhile is not needed; a
+        // copy whose kept key was taken goes on the first free one.
+        if (!placed && (!job.key || job.key->path != job.source)) placed = map->autoPlaceClip(copy.clipPath) != 0;
+        if (!placed) map->dirty = wasDirty;
       });
     }
   });

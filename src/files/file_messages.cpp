@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "files/path_names.h"
+#include "files/video_files.h"
 #include "platform/message_box.h"
 #include "platform/printable_text.h"
 
@@ -17,8 +20,21 @@ constexpr platform::Text OVERWRITE_CAPTION = VELVAMIX_TEXT("FileCommands", "上�
 // The path follows on the next line.
 constexpr platform::Text CLIP_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "色数、サイズ、またはファイル名が違います。\n");
 constexpr platform::Text CLIP_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "オープンエラー");
-// %1 is what the path names instead (platform::fileKindText); the path follows on the next line.
-constexpr platform::Text NOT_REGULAR_FILE_TEXT = VELVAMIX_TEXT("FileCommands", "通常のファイルではありません: %1\n");
+// Why a file cannot become a clip, on the line below its path.
+// %1 is what the path names instead (platform::fileKindText).
+constexpr platform::Text NOT_REGULAR_FILE_REASON = VELVAMIX_TEXT("FileCommands", "通常のファイルではありません: %1");
+constexpr platform::Text MISSING_REASON = VELVAMIX_TEXT("FileCommands", "ファイルが見つかりません");
+constexpr platform::Text UNREADABLE_REASON = VELVAMIX_TEXT("FileCommands", "ファイルを読み込めません");
+constexpr platform::Text NOT_A_VIDEO_REASON = VELVAMIX_TEXT("FileCommands", "ビデオでも静止画でもありません");
+constexpr platform::Text DAMAGED_REASON = VELVAMIX_TEXT("FileCommands", "壊れているか、開けない形式です");
+constexpr platform::Text NO_FRAME_REASON = VELVAMIX_TEXT("FileCommands", "最初の画像を読み込めません (壊れています)");
+// %1×%2 pixels at %3 bits.
+constexpr platform::Text WRONG_FORMAT_REASON =
+    VELVAMIX_TEXT("FileCommands", "%1×%2、%3ビットです (クリップは320×240、24ビット)");
+// %1 refusals more than the box lists.
+constexpr platform::Text REFUSALS_MORE = VELVAMIX_TEXT("FileCommands", "…ほか%1件");
+// The refusals one box lists; the rest are counted.
+constexpr size_t REFUSALS_SHOWN = 10;
 constexpr platform::Text WRITE_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "キーマップを保存できませんでした.\n");
 constexpr platform::Text WRITE_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "保存エラー");
 
@@ -27,6 +43,8 @@ constexpr platform::Text PREPARE_ONE =
     VELVAMIX_TEXT("PrepareVideos", "1本のビデオが320×240のクリップではないため、変換が必要です:");
 constexpr platform::Text PREPARE_MANY =
     VELVAMIX_TEXT("PrepareVideos", "%1本のビデオが320×240のクリップではないため、変換が必要です:");
+constexpr platform::Text PICTURES_ONE = VELVAMIX_TEXT("PrepareVideos", "1枚の静止画は、クリップへの変換が必要です:");
+constexpr platform::Text PICTURES_MANY = VELVAMIX_TEXT("PrepareVideos", "%1枚の静止画は、クリップへの変換が必要です:");
 constexpr platform::Text FASTER_ONE =
     VELVAMIX_TEXT("PrepareVideos", "1本のクリップは、変換するとキーの反応が速くなります:");
 constexpr platform::Text FASTER_MANY =
@@ -81,8 +99,41 @@ int askOverwrite(platform::WindowHandle owner) {
   return show(owner, platform::localized(OVERWRITE_TEXT), OVERWRITE_CAPTION, platform::MessageButtons::YesNoCancel, 1);
 }
 
-void showClipError(platform::WindowHandle owner, const std::string& path) {
-  show(owner, platform::localized(CLIP_ERROR_TEXT) + printablePath(path), CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+std::string clipRefusalReason(const std::string& path, const ClipAcceptance& acceptance) {
+  switch (acceptance.verdict) {
+    case ClipVerdict::NOT_REGULAR_FILE:
+      return filled(NOT_REGULAR_FILE_REASON, {platform::localized(platform::fileKindText(acceptance.fileKind))});
+    case ClipVerdict::BIT_COUNT:
+    case ClipVerdict::WIDTH:
+    case ClipVerdict::HEIGHT:
+      return filled(WRONG_FORMAT_REASON, {std::to_string(acceptance.width), std::to_string(acceptance.height),
+                                          std::to_string(acceptance.bitCount)});
+    case ClipVerdict::ACCEPTED:
+    case ClipVerdict::CANNOT_OPEN:
+    case ClipVerdict::NO_FRAME:
+      break;
+  }
+  platform::FileKind kind = platform::FileKind::NONE;
+  const int fd = platform::openRegularFileForReading(path, &kind);
+  if (fd >= 0) ::close(fd);
+  if (isNonRegularFile(kind))
+    return filled(NOT_REGULAR_FILE_REASON, {platform::localized(platform::fileKindText(kind))});
+  if (kind == platform::FileKind::NONE) return platform::localized(MISSING_REASON);
+  if (fd < 0) return platform::localized(UNREADABLE_REASON);
+  if (acceptance.verdict == ClipVerdict::NO_FRAME) return platform::localized(NO_FRAME_REASON);
+  if (!isVideoFileName(path) && !isPictureFileName(path)) return platform::localized(NOT_A_VIDEO_REASON);
+  return platform::localized(DAMAGED_REASON);
+}
+
+void showClipRefusals(platform::WindowHandle owner, const std::vector<ClipRefusal>& refusals) {
+  if (refusals.empty()) return;
+  std::string text = platform::localized(CLIP_ERROR_TEXT);
+  for (size_t i = 0; i < refusals.size() && i < REFUSALS_SHOWN; ++i) {
+    if (i > 0) text += "\n";
+    text += printablePath(refusals[i].path) + "\n" + refusals[i].reason;
+  }
+  if (refusals.size() > REFUSALS_SHOWN) text += "\n" + filled(REFUSALS_MORE, {std::to_string(refusals.size() - REFUSALS_SHOWN)});
+  show(owner, text, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
 
 void showWriteError(platform::WindowHandle owner, const std::string& path) {
@@ -95,9 +146,16 @@ platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const st
   platform::QuestionRequest request;
   request.owner = owner;
   request.caption = platform::localized(PREPARE_CAPTION);
-  if (!names.empty()) request.text = nameGroup(PREPARE_ONE, PREPARE_MANY, names);
-  if (!fasterNames.empty())
-    request.text += (request.text.empty() ? "" : "\n\n") + nameGroup(FASTER_ONE, FASTER_MANY, fasterNames);
+  std::vector<std::string> videos;
+  std::vector<std::string> pictures;
+  for (const std::string& name : names) (isPictureFileName(name) ? pictures : videos).push_back(name);
+  auto addGroup = [&request](const platform::Text& one, const platform::Text& many,
+                             const std::vector<std::string>& group) {
+    if (!group.empty()) request.text += (request.text.empty() ? "" : "\n\n") + nameGroup(one, many, group);
+  };
+  addGroup(PREPARE_ONE, PREPARE_MANY, videos);
+  addGroup(PICTURES_ONE, PICTURES_MANY, pictures);
+  addGroup(FASTER_ONE, FASTER_MANY, fasterNames);
   request.text += "\n\n" + platform::localized(PREPARE_WHERE) + printablePath(folder);
   request.buttons = {platform::localized(PREPARE_YES), platform::localized(PREPARE_SKIP)};
   request.choiceLabel = platform::localized(PREPARE_FIT_LABEL);
@@ -116,9 +174,4 @@ void showPrepareFailures(platform::WindowHandle owner, const std::vector<std::st
   std::string text = platform::localized(FAILURES_TEXT);
   for (const std::string& line : lines) text += "\n" + line;
   show(owner, text, FAILURES_CAPTION, platform::MessageButtons::Ok, 0);
-}
-
-void showNotRegularFileError(platform::WindowHandle owner, const std::string& path, platform::FileKind kind) {
-  show(owner, filled(NOT_REGULAR_FILE_TEXT, {platform::localized(platform::fileKindText(kind))}) + printablePath(path),
-       CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }

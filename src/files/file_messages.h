@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/clip_acceptance.h"
 #include "platform/file_kind.h"
 #include "platform/handles.h"
 #include "platform/question_box.h"
@@ -14,10 +15,16 @@
 int askSaveEdited(platform::WindowHandle owner, const platform::Text& caption);
 // Asks whether to overwrite a name the keymap could not be created under.
 int askOverwrite(platform::WindowHandle owner);
-// A clip file that fails the acceptance test.
-void showClipError(platform::WindowHandle owner, const std::string& path);
-// A clip path that names no regular file: the same box, saying what it names.
-void showNotRegularFileError(platform::WindowHandle owner, const std::string& path, platform::FileKind kind);
+// A file that cannot become a clip, and why, in the user's language.
+struct ClipRefusal {
+  std::string path;
+  std::string reason;
+};
+// Why path cannot become a clip, from its acceptance test.
+std::string clipRefusalReason(const std::string& path, const ClipAcceptance& acceptance);
+// One box for the refusals of one drop or selection: the clip error's text,
+// then each path with its reason on the line below it.
+void showClipRefusals(platform::WindowHandle owner, const std::vector<ClipRefusal>& refusals);
 // A keymap file that could not be written completely.
 void showWriteError(platform::WindowHandle owner, const std::string& path);
 
@@ -26,7 +33,8 @@ inline constexpr platform::Text EXIT_CAPTION = VELVAMIX_TEXT("FileCommands", "çµ
 
 // Preparing videos that are no clips, and clips whose copies give faster keys.
 // The question before preparing: for each group that has any, the count and
-// the first names (the videos, then the clips); where copies go; buttons
+// the first names (the videos, the still pictures among names, then the
+// clips); where copies go; buttons
 // Prepare and Skip, with the fit choices in ClipFit order.
 platform::QuestionRequest prepareQuestion(platform::WindowHandle owner, const std::vector<std::string>& names,
                                           const std::vector<std::string>& fasterNames, const std::string& folder,

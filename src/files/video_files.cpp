@@ -15,6 +15,11 @@ const std::vector<std::string_view>& videoFileExtensions() {
   return extensions;
 }
 
+const std::vector<std::string_view>& pictureFileExtensions() {
+  static const std::vector<std::string_view> extensions{"png", "apng", "jpg", "jpeg", "webp", "bmp"};
+  return extensions;
+}
+
 std::string lowerCaseExtension(const std::string& path) {
   std::string extension = extensionPart(path);
   if (!extension.empty()) extension.erase(0, 1);
@@ -23,12 +28,16 @@ std::string lowerCaseExtension(const std::string& path) {
   return extension;
 }
 
-bool isVideoFileName(const std::string& path) {
+namespace {
+bool hasExtensionIn(const std::string& path, const std::vector<std::string_view>& known) {
   const std::string extension = lowerCaseExtension(path);
-  if (extension.empty()) return false;
-  const auto& known = videoFileExtensions();
-  return std::find(known.begin(), known.end(), extension) != known.end();
+  return !extension.empty() && std::find(known.begin(), known.end(), extension) != known.end();
 }
+}  // namespace
+
+bool isVideoFileName(const std::string& path) { return hasExtensionIn(path, videoFileExtensions()); }
+
+bool isPictureFileName(const std::string& path) { return hasExtensionIn(path, pictureFileExtensions()); }
 
 std::vector<std::string> videoFilesInFolder(const std::string& folder) {
   std::vector<std::string> names;
@@ -36,7 +45,7 @@ std::vector<std::string> videoFilesInFolder(const std::string& folder) {
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
-    if (it->is_regular_file(typeError) && isVideoFileName(name)) names.push_back(name);
+    if (it->is_regular_file(typeError) && (isVideoFileName(name) || isPictureFileName(name))) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   std::vector<std::string> paths;

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-// The names that stand for videos: the clip dialog's "Video files" entry and
-// the files a dropped folder stands for.
+// The names that stand for videos and still pictures: the clip dialog's
+// first entry and the files a dropped folder stands for.
 
 // Without dots, in lower case: avi, mp4, m4v, mov, 3gp, mkv, webm, mpg, mpeg,
 // vob, ts, mts, m2ts, ogv, wmv, flv, h264, 264, hevc, gif.
@@ -13,6 +13,10 @@ const std::vector<std::string_view>& videoFileExtensions();
 std::string lowerCaseExtension(const std::string& path);
 // Whether the name ends in one of them, in any case.
 bool isVideoFileName(const std::string& path);
-// The video files directly in folder (not in its subfolders), as full paths
-// in byte order of their names.
+// The still pictures a clip is prepared from, the same way: png, apng, jpg,
+// jpeg, webp, bmp (a GIF counts as a video).
+const std::vector<std::string_view>& pictureFileExtensions();
+bool isPictureFileName(const std::string& path);
+// The video files and still pictures directly in folder (not in its
+// subfolders), as full paths in byte order of their names.
 std::vector<std::string> videoFilesInFolder(const std::string& folder);

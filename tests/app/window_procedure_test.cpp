@@ -8,6 +8,7 @@
 #include "perform/keymap_hooks.h"
 #include "resources/commands.h"
 #include "support/memory_canvas.h"
+#include "support/memory_clips.h"
 
 namespace {
 
@@ -370,7 +371,49 @@ TEST_F(AppFixture, DroppedFilesGoToTheFileCommands) {
   const auto boxes = dialogs.boxesShown();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].box.caption, "オープンエラー");
+  // Nothing placed: nothing to save.
+  EXPECT_FALSE(g_app->keymap->dirty);
+}
+
+// The drop's point, in panel coordinates, picks the key of the shown bank
+// that the panel's hit test finds there; a point between keys, off the grid
+// or none at all places as Open AVI does.
+TEST_F(AppFixture, AFileDroppedOntoAKeyGoesOnThatKeyOfTheShownBank) {
+  platform::memory::MemoryClips clips;
+  platform::ScopedServices withClips(platform::servicesWith({.clips = &clips}));
+  platform::StreamInfo info;
+  info.dwScale = 1;
+  info.dwRate = 25;
+  info.dwLength = 1;
+  const std::vector<std::vector<uint8_t>> frame{platform::memory::packBitmap(320, 240, 24)};
+  startEditor();
+  g_app->keymap->currentBank = 7;
+  struct Drop {
+    const char* name;
+    int x, y;
+    bool hasPoint;
+    int bank, index;
+  };
+  const int KEY = 13;
+  for (const Drop& d : {Drop{"key 13", keyCellLeft(KEY) + 31, keyCellTop(KEY) + 23, true, 7, KEY},
+                        Drop{"between keys", keyCellLeft(KEY) + 33, keyCellTop(KEY), true, 0, 0},
+                        Drop{"side buttons", 595, 20, true, 0, 1},
+                        Drop{"key 13 without the point", keyCellLeft(KEY), keyCellTop(KEY), false, 0, 2}}) {
+    SCOPED_TRACE(d.name);
+    const std::string clip = std::string("/") + d.name + ".avi";
+    clips.addClip(clip, info, frame);
+    const std::vector<std::string> dropped{clip};
+    platform::MessageParams params;
+    params.droppedFiles = &dropped;
+    params.lParam = platform::makeMouseParam(d.x, d.y);
+    params.dropHasPoint = d.hasPoint;
+    EXPECT_EQ(send(platform::WM_DROPFILES, params), platform::MESSAGE_HANDLED);
+    const KeySlot* slot = g_app->keymap->slots[d.bank][Keymap::keyCodeForIndex(d.index)].get();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->clipPath, clip);
+  }
   EXPECT_TRUE(g_app->keymap->dirty);
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // --- About box ------------------------------------------------------------

@@ -69,7 +69,8 @@ TEST_F(PrepareCommandsTest, OneQuestionAfterTheWholeSelectionAndSkipPreparesNoth
   EXPECT_EQ(clipCount(), 1);
   EXPECT_TRUE(preparer.prepared().empty());
   ASSERT_EQ(dialogs.shown.size(), 3u);
-  EXPECT_EQ(dialogs.shown[1].box.text, "色数、サイズ、またはファイル名が違います。\n" + path("missing.avi"));
+  EXPECT_EQ(dialogs.shown[1].box.text,
+            "色数、サイズ、またはファイル名が違います。\n" + path("missing.avi") + "\nファイルが見つかりません");
   const platform::QuestionRequest& q = dialogs.shown[2].question;
   EXPECT_EQ(dialogs.shown[2].kind, platform::memory::ScriptedDialogs::Kind::QUESTION);
   EXPECT_EQ(q.text,
@@ -93,12 +94,14 @@ TEST_F(PrepareCommandsTest, PrepareMakesTheCopiesInOrderAndRemembersTheFit) {
   dialogs.answerBox(platform::MESSAGE_OK);  // the failure
 
   EXPECT_EQ(files().openClips(), 1);
-  // The accepted clip went straight on; the copies follow in selection order.
-  EXPECT_EQ(clipAt(0, 2), good);
+  // The keys follow the selection, copies or not; the video that failed
+  // leaves its key free.
   const std::vector<std::string> made = copies();
   ASSERT_EQ(made.size(), 2u);
-  EXPECT_EQ(clipAt(0, 3), path("prepared/" + made[0]));
-  EXPECT_EQ(clipAt(0, 4), path("prepared/" + made[1]));
+  EXPECT_EQ(clipAt(0, 2), path("prepared/" + made[0]));
+  EXPECT_EQ(clipAt(0, 3), good);
+  EXPECT_EQ(clipAt(0, 4), "");
+  EXPECT_EQ(clipAt(0, 5), path("prepared/" + made[1]));
   EXPECT_EQ(made[0].rfind("a-", 0), 0u);
   EXPECT_EQ(made[1].rfind("c-", 0), 0u);
   EXPECT_EQ(clipCount(), 3);
@@ -140,24 +143,85 @@ TEST_F(PrepareCommandsTest, CancelMidwayKeepsTheCopiesMadeAndStopsTheRest) {
   EXPECT_TRUE(dialogs.boxesShown().empty());
 }
 
-TEST_F(PrepareCommandsTest, ADroppedFolderStandsForTheVideosDirectlyInIt) {
+// Whatever needs preparing, the keys follow the names: each video keeps its
+// key for its copy while the clips after it go on.
+TEST_F(PrepareCommandsTest, ADroppedFolderPlacesItsVideosAndPicturesInNameOrder) {
   std::filesystem::create_directories(path("set/sub"));
-  const std::string second = addClip("set/b.avi");
-  const std::string first = addClip("set/A.avi");
-  addVideo("set/c.mp4");
+  const std::string c = addClip("set/c.avi");
+  const std::string a = addClip("set/A.avi");
+  addVideo("set/b.mp4");
   addVideo("set/e.MTS");  // a camcorder's
-  addClip("set/sub/d.avi");
-  for (const std::string& clip : {first, second, path("set/sub/d.avi")}) writeBytes(clip, {1});
+  writeBytes(path("set/d.png"), {1});
+  addClip("set/sub/f.avi");
+  for (const std::string& clip : {a, c, path("set/sub/f.avi")}) writeBytes(clip, {1});
   writeBytes(path("set/notes.txt"), {1});
   dialogs.answerQuestion(PREPARE, 0);
 
   EXPECT_EQ(files().dropFiles({path("set")}), 1);
-  EXPECT_EQ(clipAt(0, 2), first);  // name order: "A.avi" before "b.avi"
-  EXPECT_EQ(clipAt(0, 3), second);
-  ASSERT_EQ(copies().size(), 2u);
-  EXPECT_EQ(clipAt(0, 4), path("prepared/" + copies()[0]));
-  EXPECT_EQ(clipAt(0, 5), path("prepared/" + copies()[1]));
-  EXPECT_EQ(clipCount(), 4);
+  EXPECT_EQ(preparer.prepared(), (std::vector<std::string>{path("set/b.mp4"), path("set/d.png"), path("set/e.MTS")}));
+  const std::vector<std::string> made = copies();
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_EQ(clipAt(0, 2), a);  // name order: "A.avi" before "b.mp4"
+  EXPECT_EQ(clipAt(0, 3), path("prepared/" + made[0]));
+  EXPECT_EQ(clipAt(0, 4), c);
+  EXPECT_EQ(clipAt(0, 5), path("prepared/" + made[1]));
+  EXPECT_EQ(clipAt(0, 6), path("prepared/" + made[2]));
+  EXPECT_EQ(clipCount(), 5);
+}
+
+// A still picture becomes a clip of its own through the preparation, even
+// one the clip layer would take as it is; the question names the pictures
+// apart from the videos.
+TEST_F(PrepareCommandsTest, StillPicturesAreAlwaysPrepared) {
+  const std::string photo = addCodedClip("photo.PNG", false);  // 320x240: a clip as it is
+  const std::string video = addVideo("v.mp4");
+  const std::string scan = path("scan.jpeg");
+  writeBytes(scan, {1});
+  dialogs.chooseFiles(dir, {"photo.PNG", "v.mp4", "scan.jpeg"});
+  dialogs.answerQuestion(PREPARE, 0);
+
+  EXPECT_EQ(files().openClips(), 1);
+  EXPECT_EQ(dialogs.questionsShown().at(0).question.text,
+            "1本のビデオが320×240のクリップではないため、変換が必要です:\n    v.mp4\n\n"
+            "2枚の静止画は、クリップへの変換が必要です:\n    photo.PNG\n    scan.jpeg\n\n"
+            "変換したコピーの保存先: " + path("prepared"));
+  EXPECT_EQ(preparer.prepared(), (std::vector<std::string>{photo, video, scan}));
+  EXPECT_EQ(clips.openCount(photo), 0);
+  ASSERT_EQ(copies().size(), 3u);
+  EXPECT_EQ(clipAt(0, 2).rfind(path("prepared/photo-"), 0), 0u);
+  EXPECT_EQ(clipAt(0, 3).rfind(path("prepared/v-"), 0), 0u);
+  EXPECT_EQ(clipAt(0, 4).rfind(path("prepared/scan-"), 0), 0u);
+}
+
+// A drop onto a key keeps that key for the copy of a video that needs
+// preparing, in place of the clip there; Skip keeps no key for it, and a
+// copy that fails leaves the clip there as it was.
+TEST_F(PrepareCommandsTest, ADropOntoAKeyKeepsItForTheCopy) {
+  const uint8_t five = Keymap::keyCodeForIndex(5), six = Keymap::keyCodeForIndex(6);
+  keymap().currentBank = 2;
+  keymap().assignClip(five, "/old.avi");
+  const std::string video = addVideo("v.mp4");
+  const std::string clip = addClip("clip.avi");
+  dialogs.answerQuestion(PREPARE, 0);
+  files().dropFiles({video, clip}, 5);
+  ASSERT_EQ(copies().size(), 1u);
+  EXPECT_EQ(clipAt(2, five), path("prepared/" + copies()[0]));
+  EXPECT_EQ(clipAt(2, six), clip);
+
+  keymap().assignClip(five, "/old.avi");
+  keymap().deleteSlot(six);
+  dialogs.answerQuestion(SKIP, 0);
+  files().dropFiles({video, clip}, 5);
+  EXPECT_EQ(clipAt(2, five), clip);
+  EXPECT_EQ(clipAt(2, six), "");
+
+  const std::string broken = addVideo("broken.mov");
+  preparer.failWith(broken, platform::PrepareStatus::DAMAGED, "damaged: no picture decodes");
+  dialogs.answerQuestion(PREPARE, 0);
+  dialogs.answerBox(platform::MESSAGE_OK);  // the failure
+  files().dropFiles({broken}, 5);
+  EXPECT_EQ(clipAt(2, five), clip);
+  EXPECT_EQ(clipCount(), 1);
 }
 
 // An accepted inter-frame clip goes on its key at once and is named in the
@@ -187,8 +251,8 @@ TEST_F(PrepareCommandsTest, AnInterFrameClipIsOfferedForFasterKeysAndItsCopyTake
   EXPECT_EQ(made[1].rfind("phone-", 0), 0u);
   EXPECT_EQ(clipAt(0, 2), path("prepared/" + made[1]));  // in place of phone.mp4
   EXPECT_EQ(clipAt(0, 3), mjpeg);
-  EXPECT_EQ(clipAt(0, 4), broken);
-  EXPECT_EQ(clipAt(0, 5), path("prepared/" + made[0]));
+  EXPECT_EQ(clipAt(0, 4), path("prepared/" + made[0]));
+  EXPECT_EQ(clipAt(0, 5), broken);
   EXPECT_EQ(clipCount(), 4);
   EXPECT_EQ(dialogs.boxesShown().back().box.text, "次のビデオは変換できませんでした:\nbroken.mkv: damaged: no picture decodes");
 }
@@ -227,7 +291,7 @@ TEST_F(PrepareCommandsTest, AVideoTheClipLayerCannotOpenIsOfferedForPreparing) {
   writeBytes(path("broken.avi"), {1, 2, 3});
   writeBytes(path("notes.txt"), {1, 2, 3});
   dialogs.chooseFiles(dir, {"8k.mp4", "broken.avi", "tv.ts", "notes.txt", "gone.mp4"});
-  for (int i = 0; i < 3; ++i) dialogs.answerBox(platform::MESSAGE_OK);  // broken.avi, notes.txt, gone.mp4
+  dialogs.answerBox(platform::MESSAGE_OK);  // broken.avi, notes.txt, gone.mp4
   dialogs.answerQuestion(PREPARE, 0);
   dialogs.answerBox(platform::MESSAGE_OK);  // the failure
 
@@ -236,12 +300,11 @@ TEST_F(PrepareCommandsTest, AVideoTheClipLayerCannotOpenIsOfferedForPreparing) {
   ASSERT_EQ(copies().size(), 1u);
   EXPECT_EQ(clipAt(0, 2), path("prepared/" + copies()[0]));
   const auto boxes = dialogs.boxesShown();
-  ASSERT_EQ(boxes.size(), 4u);
-  const std::string clipError = "色数、サイズ、またはファイル名が違います。\n";
-  EXPECT_EQ(boxes[0].box.text, clipError + path("broken.avi"));
-  EXPECT_EQ(boxes[1].box.text, clipError + path("notes.txt"));
-  EXPECT_EQ(boxes[2].box.text, clipError + path("gone.mp4"));
-  EXPECT_EQ(boxes[3].box.text, "次のビデオは変換できませんでした:\ntv.ts: damaged: the picture size cannot be found");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].box.text, "色数、サイズ、またはファイル名が違います。\n" + path("broken.avi") +
+                                   "\n壊れているか、開けない形式です\n" + path("notes.txt") +
+                                   "\nビデオでも静止画でもありません\n" + path("gone.mp4") + "\nファイルが見つかりません");
+  EXPECT_EQ(boxes[1].box.text, "次のビデオは変換できませんでした:\ntv.ts: damaged: the picture size cannot be found");
 }
 
 }  // namespace

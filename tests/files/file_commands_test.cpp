@@ -66,11 +66,13 @@ TEST_F(FileCommandsTest, DialogSetUpsFillTheWholeRecord) {
   const std::vector<Case> cases = {
       {&FileCommands::setupOpenKeymapDialog, {{"Keymap File (*.kmp)", "*.kmp;"}}, "キーマップを開く...", "mpg", 260, 512,
        platform::FILE_DIALOG_FILE_MUST_EXIST},
-      // Every video can be prepared, so they come first; the AVI entry stays.
+      // Every video and still picture can be prepared, so they come first;
+      // the AVI entry stays, and anything else can be tried.
       {&FileCommands::setupOpenClipsDialog,
-       {{"Video files", "*.avi;*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.mpg;*.mpeg;*.vob;*.ts;*.mts;*.m2ts;*.ogv;*.wmv;*.flv;"
-                        "*.h264;*.264;*.hevc;*.gif"},
-        {"AVI files (*.AVI)", "*.AVI"}},
+       {{"ビデオと静止画", "*.avi;*.mp4;*.m4v;*.mov;*.3gp;*.mkv;*.webm;*.mpg;*.mpeg;*.vob;*.ts;*.mts;*.m2ts;*.ogv;*.wmv;*.flv;"
+                           "*.h264;*.264;*.hevc;*.gif;*.png;*.apng;*.jpg;*.jpeg;*.webp;*.bmp"},
+        {"AVI files (*.AVI)", "*.AVI"},
+        {"すべてのファイル (*)", "*"}},
        "ムービーファイル(.AVI)を開く...", "mpg",
        3000, 500,
        platform::FILE_DIALOG_EXPLORER | platform::FILE_DIALOG_FILE_MUST_EXIST |

@@ -281,14 +281,20 @@ void EditorWindow::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   if (paths.empty()) return;
+  // The point in the panel's own coordinates, as its mouse messages give it;
+  // a drop on the menu bar has none.
+  const QPoint at = panel_->mapFrom(this, event->position().toPoint());
+  const bool onPanel = panel_->rect().contains(at);
   // Handled from the event loop, as the drop's own message would be.
   QPointer<EditorWindow> self(this);
   QMetaObject::invokeMethod(
       qApp,
-      [self, paths] {
+      [self, paths, at, onPanel] {
         if (!self) return;
         MessageParams params;
         params.droppedFiles = &paths;
+        params.dropHasPoint = onPanel;
+        if (onPanel) params.lParam = makeMouseParam(at.x(), at.y());
         self->send(WM_DROPFILES, params);
       },
       Qt::QueuedConnection);

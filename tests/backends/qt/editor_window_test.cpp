@@ -38,6 +38,7 @@ struct Received {
   uint32_t lParam;
   std::vector<std::string> files;
   bool painted;
+  bool dropHasPoint = false;
 };
 std::vector<Received> g_received;
 int g_paintAnswer = platform::MESSAGE_HANDLED;
@@ -63,6 +64,7 @@ int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, 
   if (message == platform::WM_STATUSTEXT && params.statusText) *params.statusText = g_status;
   Received r{message, params.wParam, params.lParam, {}, params.paintTarget != nullptr};
   if (params.droppedFiles) r.files = *params.droppedFiles;
+  r.dropHasPoint = params.dropHasPoint;
   g_received.push_back(r);
   if (message == platform::WM_PAINT) return g_paintAnswer;
   return platform::MESSAGE_HANDLED;
@@ -424,10 +426,10 @@ TEST_F(EditorWindowTest, AReleaseOutsideTheClientAreaIsNotSeen) {
 TEST_F(EditorWindowTest, DropsArriveAsFullPathsOnlyWhileAccepted) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/clips/a.avi"), QUrl::fromLocalFile("/keymaps/show.kmp")});
-  auto drop = [&] {
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  auto drop = [&](QPoint at = QPoint(100, 100)) {
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &enter);
-    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &event);
     processEvents();
   };
@@ -437,6 +439,15 @@ TEST_F(EditorWindowTest, DropsArriveAsFullPathsOnlyWhileAccepted) {
   const auto drops = received(platform::WM_DROPFILES);
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0].files, (std::vector<std::string>{"/clips/a.avi", "/keymaps/show.kmp"}));
+  // The point comes in the panel's coordinates, below the menu bar.
+  const QPoint onPanel = window->panelArea().mapFrom(window.get(), QPoint(100, 100));
+  EXPECT_LT(onPanel.y(), 100);
+  EXPECT_TRUE(drops[0].dropHasPoint);
+  EXPECT_EQ(drops[0].lParam, platform::makeMouseParam(onPanel.x(), onPanel.y()));
+  // On the menu bar: no point.
+  drop(QPoint(100, 1));
+  ASSERT_EQ(received(platform::WM_DROPFILES).size(), 2u);
+  EXPECT_FALSE(received(platform::WM_DROPFILES)[1].dropHasPoint);
   window->acceptDrops(false);
   EXPECT_FALSE(window->QWidget::acceptDrops());
 }

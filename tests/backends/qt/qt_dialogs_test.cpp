@@ -109,8 +109,8 @@ TEST_F(QtDialogsTest, OpenClipsDialogReturnsEveryChosenFile) {
   whenShown<QFileDialog>([&](QFileDialog* d) {
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("ムービーファイル(.AVI)を開く..."));
     EXPECT_EQ(d->nameFilters(),
-              (QStringList{"Video files (*.avi *.mp4 *.m4v *.mov *.3gp *.mkv *.webm *.mpg *.mpeg *.vob *.ts *.mts *.m2ts *.ogv *.wmv *.flv *.h264 *.264 *.hevc *.gif)",
-                           "AVI files (*.AVI)"}));
+              (QStringList{QString::fromUtf8("ビデオと静止画 (*.avi *.mp4 *.m4v *.mov *.3gp *.mkv *.webm *.mpg *.mpeg *.vob *.ts *.mts *.m2ts *.ogv *.wmv *.flv *.h264 *.264 *.hevc *.gif *.png *.apng *.jpg *.jpeg *.webp *.bmp)"),
+                           "AVI files (*.AVI)", QString::fromUtf8("すべてのファイル (*)")}));
     EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
     d->setDirectory(QString::fromStdString(dir));
     QString typed;
@@ -177,9 +177,9 @@ TEST_F(EnglishDialogsTest, FileDialogsSpeakEnglish) {
     QString title;
     QStringList filters;
   };
-  const QString videos = "Video files (*.avi *.mp4 *.m4v *.mov *.3gp *.mkv *.webm *.mpg *.mpeg *.vob *.ts *.mts *.m2ts *.ogv *.wmv *.flv *.h264 *.264 *.hevc *.gif)";
+  const QString videos = "Videos and still pictures (*.avi *.mp4 *.m4v *.mov *.3gp *.mkv *.webm *.mpg *.mpeg *.vob *.ts *.mts *.m2ts *.ogv *.wmv *.flv *.h264 *.264 *.hevc *.gif *.png *.apng *.jpg *.jpeg *.webp *.bmp)";
   for (const Case& c : {Case{&FileCommands::setupOpenKeymapDialog, "Open Keymap", {"Keymap files (*.kmp)"}},
-                        Case{&FileCommands::setupOpenClipsDialog, "Open Movie Files (.AVI)", {videos, "AVI files (*.AVI)"}},
+                        Case{&FileCommands::setupOpenClipsDialog, "Open Movie Files (.AVI)", {videos, "AVI files (*.AVI)", "All files (*)"}},
                         Case{&FileCommands::setupSaveKeymapDialog, "Save Keymap", {"Keymap files (*.kmp)"}}}) {
     SCOPED_TRACE(c.title.toStdString());
     (files.*c.setup)();
@@ -202,13 +202,20 @@ TEST_F(EnglishDialogsTest, MessageBoxesSpeakEnglishButtonsIncluded) {
   });
   EXPECT_EQ(askOverwrite(nullptr), platform::MESSAGE_NO);
 
-  // The path follows the translated line as it is.
+  // The path follows the translated line as it is, its reason below it.
   whenShown<QMessageBox>([](QMessageBox* box) {
-    EXPECT_EQ(box->text(), QString("Wrong colour depth, size or file name:\n/clips/wide.avi"));
+    EXPECT_EQ(box->text(), QString("Wrong colour depth, size or file name:\n/clips/wide.avi\n"
+                                   "It is 640×480 at 24 bits (a clip is 320×240 at 24 bits)\n/clips/gone.avi\nNo such file"));
     EXPECT_EQ(box->windowTitle(), QString("Open Error"));
     box->button(QMessageBox::Ok)->click();
   });
-  showClipError(nullptr, "/clips/wide.avi");
+  ClipAcceptance wide;
+  wide.verdict = ClipVerdict::WIDTH;
+  wide.width = 640;
+  wide.height = 480;
+  wide.bitCount = 24;
+  showClipRefusals(nullptr, {{"/clips/wide.avi", clipRefusalReason("/clips/wide.avi", wide)},
+                             {"/clips/gone.avi", clipRefusalReason("/clips/gone.avi", ClipAcceptance{})}});
 }
 
 TEST(QtJapaneseMessageBoxes, QtsOwnButtonsSpeakJapanese) {

@@ -149,14 +149,44 @@ Do you want to replace it?</translation>
         <translation>Exit</translation>
     </message>
     <message>
-        <source>Video files</source>
-        <translation>Video files</translation>
+        <source>ビデオと静止画</source>
+        <translation>Videos and still pictures</translation>
     </message>
     <message>
-        <source>通常のファイルではありません: %1
-</source>
-        <translation>Not a regular file: %1
-</translation>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません: %1</source>
+        <translation>Not a regular file: %1</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>No such file</translation>
+    </message>
+    <message>
+        <source>ファイルを読み込めません</source>
+        <translation>The file cannot be read</translation>
+    </message>
+    <message>
+        <source>ビデオでも静止画でもありません</source>
+        <translation>Neither a video nor a still picture</translation>
+    </message>
+    <message>
+        <source>壊れているか、開けない形式です</source>
+        <translation>Damaged, or in a format that cannot be opened</translation>
+    </message>
+    <message>
+        <source>最初の画像を読み込めません (壊れています)</source>
+        <translation>Its first picture cannot be read (damaged)</translation>
+    </message>
+    <message>
+        <source>%1×%2、%3ビットです (クリップは320×240、24ビット)</source>
+        <translation>It is %1×%2 at %3 bits (a clip is 320×240 at 24 bits)</translation>
+    </message>
+    <message>
+        <source>…ほか%1件</source>
+        <translation>…and %1 more</translation>
     </message>
 </context>
 <context>
@@ -498,6 +528,14 @@ Mend or remove the file first.</translation>
     <message>
         <source>変換エラー</source>
         <translation>Prepare error</translation>
+    </message>
+    <message>
+        <source>1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>1 still picture needs preparing into a clip:</translation>
+    </message>
+    <message>
+        <source>%1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>%1 still pictures need preparing into clips:</translation>
     </message>
 </context>
 <context>

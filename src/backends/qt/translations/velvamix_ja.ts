@@ -149,14 +149,44 @@
         <translation>終了...</translation>
     </message>
     <message>
-        <source>Video files</source>
-        <translation>Video files</translation>
+        <source>ビデオと静止画</source>
+        <translation>ビデオと静止画</translation>
     </message>
     <message>
-        <source>通常のファイルではありません: %1
-</source>
-        <translation>通常のファイルではありません: %1
-</translation>
+        <source>すべてのファイル (*)</source>
+        <translation>すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません: %1</source>
+        <translation>通常のファイルではありません: %1</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>ファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>ファイルを読み込めません</source>
+        <translation>ファイルを読み込めません</translation>
+    </message>
+    <message>
+        <source>ビデオでも静止画でもありません</source>
+        <translation>ビデオでも静止画でもありません</translation>
+    </message>
+    <message>
+        <source>壊れているか、開けない形式です</source>
+        <translation>壊れているか、開けない形式です</translation>
+    </message>
+    <message>
+        <source>最初の画像を読み込めません (壊れています)</source>
+        <translation>最初の画像を読み込めません (壊れています)</translation>
+    </message>
+    <message>
+        <source>%1×%2、%3ビットです (クリップは320×240、24ビット)</source>
+        <translation>%1×%2、%3ビットです (クリップは320×240、24ビット)</translation>
+    </message>
+    <message>
+        <source>…ほか%1件</source>
+        <translation>…ほか%1件</translation>
     </message>
 </context>
 <context>
@@ -498,6 +528,14 @@
     <message>
         <source>変換エラー</source>
         <translation>変換エラー</translation>
+    </message>
+    <message>
+        <source>1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>1枚の静止画は、クリップへの変換が必要です:</translation>
+    </message>
+    <message>
+        <source>%1枚の静止画は、クリップへの変換が必要です:</source>
+        <translation>%1枚の静止画は、クリップへの変換が必要です:</translation>
     </message>
 </context>
 <context>
