@@ -4,6 +4,8 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/keymap_edit_scope.h"
+#include "app/keymap_edits.h"
 #include "app/stage_choices.h"
 #include "app/take_commands.h"
 #include "app/main_windows.h"
@@ -70,6 +72,16 @@ int runCommand(platform::WindowHandle window, int command) {
       return platform::MESSAGE_HANDLED;
     case CMD_RENDER_TAKE:
       renderTakeCommand();
+      return platform::MESSAGE_HANDLED;
+    case CMD_UNDO:
+    case CMD_REDO:
+      if (g_app && g_app->edits && !inFullScreen()) {
+        if (command == CMD_UNDO) {
+          g_app->edits->undo();
+        } else {
+          g_app->edits->redo();
+        }
+      }
       return platform::MESSAGE_HANDLED;
     default:
       if (g_app && g_app->runMidiCommand(command)) return platform::MESSAGE_HANDLED;
@@ -147,18 +159,30 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
     case platform::WM_KEYDOWN:
       return selectBankByKey(params.wParam);
 
-    case platform::WM_COMMAND:
-      return runCommand(window, static_cast<int>(params.wParam & 0xFFFF));
+    case platform::WM_COMMAND: {
+      const int command = static_cast<int>(params.wParam & 0xFFFF);
+      // Undo and redo move along the history instead of adding to it.
+      if (command == CMD_UNDO || command == CMD_REDO) return runCommand(window, command);
+      const KeymapEditScope edit;
+      return runCommand(window, command);
+    }
 
     case platform::WM_MOUSEMOVE:
     case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONUP:
       return forwardMouse(message, params.lParam);
 
-    case platform::WM_DROPFILES:
+    case platform::WM_LBUTTONUP: {
+      // The end of a drag moves, swaps or deletes.
+      const KeymapEditScope edit;
+      return forwardMouse(message, params.lParam);
+    }
+
+    case platform::WM_DROPFILES: {
+      const KeymapEditScope edit;
       if (g_app && g_app->fileCommands && params.droppedFiles)
         g_app->fileCommands->dropFiles(*params.droppedFiles, dropKey(params));
       return platform::MESSAGE_HANDLED;
+    }
 
     case platform::WM_INITSTAGEMENU:
       if (g_app && params.stageMenu) describeStageMenu(*g_app, *params.stageMenu);
@@ -172,10 +196,23 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       if (params.statusText) *params.statusText = g_app ? g_app->beatStatusText() : std::string();
       return platform::MESSAGE_HANDLED;
 
-    case platform::WM_TOOLTIP:
     case platform::WM_INITEDITMENU:
+      if (!params.editMenu) return platform::MESSAGE_DEFAULT;
+      *params.editMenu = {};
+      if (g_app && g_app->edits && !inFullScreen()) g_app->edits->describe(*params.editMenu);
+      return platform::MESSAGE_HANDLED;
+
+    case platform::WM_TOOLTIP:
     case platform::WM_INITRECENTMENU:
       return platform::MESSAGE_DEFAULT;
   }
   return platform::MESSAGE_DEFAULT;
+}
+
+void openStartFiles(const std::vector<std::string>& files) {
+  if (!g_mainWindow || files.empty()) return;
+  const KeymapEditScope start(KeymapEdits::Scope::START);
+  platform::MessageParams params;
+  params.droppedFiles = &files;
+  MainWindowProc(g_mainWindow, platform::WM_DROPFILES, params);
 }

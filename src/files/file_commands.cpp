@@ -37,6 +37,7 @@ int FileCommands::newKeymap() {
   map->clearBankFlags();
   map->dirty = false;
   map->currentBank = 0;
+  host_.keymapCleared();
   repaintAll();
   return 1;
 }
@@ -86,6 +87,7 @@ FileCommands::SaveResult FileCommands::saveWithDialog() {
     }
     break;
   }
+  host_.keymapSaved();
   setCurrentFileName(selection.path);
   repaintAll();
   return SaveResult::SAVED;

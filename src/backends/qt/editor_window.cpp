@@ -24,6 +24,7 @@
 
 #include "backends/qt/about_dialog.h"
 #include "backends/qt/beat_menus.h"
+#include "backends/qt/edit_menu.h"
 #include "backends/qt/midi_menu.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_drawing.h"
@@ -150,6 +151,14 @@ void EditorWindow::buildMenu() {
   command(file, localizedString(VELVAMIX_TEXT("Menu", "テイクをビデオに書き出す...(&R)")), CMD_RENDER_TAKE);
   file->addSeparator();
   command(file, localizedString(VELVAMIX_TEXT("Menu", "終了(&X)")), CMD_EXIT);
+  addEditMenu(
+      *menuBar(),
+      [this](EditMenu& state) {
+        MessageParams params;
+        params.editMenu = &state;
+        send(WM_INITEDITMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
   addStageMenu(

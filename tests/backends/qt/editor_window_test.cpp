@@ -118,7 +118,7 @@ class ScopedLanguage {
 struct MenuTexts {
   const char* name;
   platform::UiLanguage language;
-  std::vector<QString> bar;   // File, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
+  std::vector<QString> bar;   // File, Edit, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
   std::vector<QString> file;  // the items, separators left out
   QString about;
 };
@@ -140,7 +140,7 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   const QList<QAction*> actions = window->menuBar()->actions();
   ASSERT_EQ(actions.size(), static_cast<qsizetype>(texts.bar.size()));
   for (qsizetype i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->text(), texts.bar[i]);
-  EXPECT_EQ(actions[1]->menu(), nullptr);
+  EXPECT_EQ(actions[2]->menu(), nullptr);
 
   const std::vector<Item> file = {{texts.file[0], CMD_NEW_KEYMAP}, {texts.file[1], CMD_OPEN_KEYMAP},
                                   {texts.file[2], CMD_SAVE_KEYMAP}, {"", 0},
@@ -170,7 +170,7 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   checkMenu(actions[0]->menu(), file);
   checkMenu(actions.back()->menu(), help);
   g_received.clear();
-  actions[1]->trigger();
+  actions[2]->trigger();
   processEvents();
   ASSERT_EQ(received(platform::WM_COMMAND).size(), 1u);
   EXPECT_EQ(received(platform::WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
@@ -180,14 +180,14 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, EditorMenuTest,
     ::testing::Values(MenuTexts{"Japanese",
                                 platform::UiLanguage::Japanese,
-                                {"File(&F)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "テンポ(&T)", "音声入力(&A)",
+                                {"File(&F)", "編集(&E)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "テンポ(&T)", "音声入力(&A)",
                                  "同期(&S)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
-                                {"&File", "&Motion!", "&Display", "M&IDI", "&Tempo", "&Audio input", "&Sync",
+                                {"&File", "&Edit", "&Motion!", "&Display", "M&IDI", "&Tempo", "&Audio input", "&Sync",
                                  "&Help"},
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
                                  "&Render Take to Video...", "E&xit"},
@@ -200,7 +200,7 @@ TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDesc
   g_stageMenu.editorScreen = 0;
   g_stageMenu.chosen = 2;
   g_stageMenu.fill = platform::PictureFill::FillHeight;
-  QMenu* menu = window->menuBar()->actions()[2]->menu();
+  QMenu* menu = window->menuBar()->actions()[3]->menu();
   ASSERT_NE(menu, nullptr);
   emit menu->aboutToShow();
   struct Entry {

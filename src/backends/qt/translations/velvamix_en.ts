@@ -83,6 +83,64 @@
     </message>
 </context>
 <context>
+    <name>EditMenu</name>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>%1を元に戻す(&amp;U)</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>%1をやり直す(&amp;R)</source>
+        <translation>&amp;Redo %1</translation>
+    </message>
+</context>
+<context>
+    <name>Edits</name>
+    <message>
+        <source>クリップの追加</source>
+        <translation>Add Clip</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の追加</source>
+        <translation>Add %1 Clips</translation>
+    </message>
+    <message>
+        <source>クリップの移動</source>
+        <translation>Move Clip</translation>
+    </message>
+    <message>
+        <source>クリップの入れ替え</source>
+        <translation>Swap Clips</translation>
+    </message>
+    <message>
+        <source>クリップの削除</source>
+        <translation>Delete Clip</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の削除</source>
+        <translation>Delete %1 Clips</translation>
+    </message>
+    <message>
+        <source>クリップの置き換え</source>
+        <translation>Replace Clip</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の置き換え</source>
+        <translation>Replace %1 Clips</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <source>Keymap File (*.kmp)</source>
