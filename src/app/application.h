@@ -54,6 +54,8 @@ class Application : public Stage {
   std::unique_ptr<TakeArchive> takes;
   // Where initialize puts it; "" for the XDG data folder's velvamix/takes.
   std::string takesFolder;
+  // File's recent keymaps as the menu showed them last, by index.
+  std::vector<std::string> listedRecentKeymaps;
   // The take the AUTOPILOT plays and renders ("" for the newest), and MODE.
   std::string chosenTake;
   bool autopilotLoop = false;

@@ -10,6 +10,7 @@
 #include "app/take_commands.h"
 #include "app/main_windows.h"
 #include "files/file_commands.h"
+#include "files/recent_keymaps.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
 #include "platform/services.h"
@@ -29,6 +30,17 @@ void closeEditor(platform::WindowHandle window) {
     return;
   }
   if (g_app->fileCommands->confirmExit()) destroyWindow(window);
+}
+
+static_assert(RECENT_KEYMAPS == RECENT_KEYMAP_COUNT);
+
+// The keymap at index of the list File's recent keymaps showed last.
+void openRecentKeymap(int index) {
+  if (!g_app || !g_app->fileCommands || !g_app->keymap || inFullScreen()) return;
+  const std::vector<std::string> listed = g_app->listedRecentKeymaps;
+  if (index < 0 || index >= static_cast<int>(listed.size())) return;
+  if (g_app->fileCommands->openKeymapPath(listed[static_cast<size_t>(index)]) && g_app && g_app->keymap)
+    g_app->keymap->rebuildThumbnails();
 }
 
 int runCommand(platform::WindowHandle window, int command) {
@@ -84,6 +96,10 @@ int runCommand(platform::WindowHandle window, int command) {
       }
       return platform::MESSAGE_HANDLED;
     default:
+      if (command >= CMD_RECENT_KEYMAP_FIRST && command <= CMD_RECENT_KEYMAP_LAST) {
+        openRecentKeymap(command - CMD_RECENT_KEYMAP_FIRST);
+        return platform::MESSAGE_HANDLED;
+      }
       if (g_app && g_app->runMidiCommand(command)) return platform::MESSAGE_HANDLED;
       if (g_app && g_app->runBeatCommand(command)) return platform::MESSAGE_HANDLED;
       if (g_app && runStageCommand(*g_app, command)) return platform::MESSAGE_HANDLED;
@@ -202,8 +218,13 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       if (g_app && g_app->edits && !inFullScreen()) g_app->edits->describe(*params.editMenu);
       return platform::MESSAGE_HANDLED;
 
-    case platform::WM_TOOLTIP:
     case platform::WM_INITRECENTMENU:
+      if (!params.recentMenu) return platform::MESSAGE_DEFAULT;
+      params.recentMenu->paths = recentKeymaps();
+      if (g_app) g_app->listedRecentKeymaps = params.recentMenu->paths;
+      return platform::MESSAGE_HANDLED;
+
+    case platform::WM_TOOLTIP:
       return platform::MESSAGE_DEFAULT;
   }
   return platform::MESSAGE_DEFAULT;

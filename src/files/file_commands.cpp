@@ -3,6 +3,7 @@
 
 #include "files/file_messages.h"
 #include "files/path_names.h"
+#include "files/recent_keymaps.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
 #include "platform/message_box.h"
@@ -88,6 +89,7 @@ FileCommands::SaveResult FileCommands::saveWithDialog() {
     break;
   }
   host_.keymapSaved();
+  rememberRecentKeymap(selection.path);
   setCurrentFileName(selection.path);
   repaintAll();
   return SaveResult::SAVED;

@@ -1,7 +1,7 @@
 // Undo and redo of the editor's edits through the window procedure, on the
 // memory history: each kind of edit, the unsaved mark against the clean
-// point, New and Open starting the history again, and the files named at
-// the start.
+// point, New, Open and the recent keymaps starting the history again, and
+// the files named at the start.
 #include <fstream>
 #include <functional>
 #include <string>
@@ -304,6 +304,31 @@ TEST_F(KeymapEditsTest, NewAndOpenForgetTheEditsAndStartClean) {
   command(CMD_OPEN_KEYMAP);
   EXPECT_TRUE(editMenu().canUndo);
   EXPECT_TRUE(keymap().dirty);
+}
+
+TEST_F(KeymapEditsTest, TheRecentKeymapsMenuListsThemAndOpensTheOneChosenAfresh) {
+  const std::string first = writeKeymap("first.kmp", 2, "/clips/first.avi");
+  const std::string second = writeKeymap("second.kmp", 4, "/clips/second.avi");
+  drop({first});
+  drop({second});
+  platform::RecentMenu recent;
+  platform::MessageParams params;
+  params.recentMenu = &recent;
+  EXPECT_EQ(send(platform::WM_INITRECENTMENU, params), platform::MESSAGE_HANDLED);
+  EXPECT_EQ(recent.paths, (std::vector<std::string>{second, first}));
+
+  // Both drops added to the keymap; choosing the older file opens it alone.
+  ASSERT_TRUE(editMenu().canUndo);
+  command(CMD_RECENT_KEYMAP_FIRST + 1);
+  EXPECT_EQ(clipAt(0, 2), "/clips/first.avi");
+  EXPECT_EQ(clipAt(0, 4), "-");
+  EXPECT_EQ(g_currentFileName, "first.kmp");
+  EXPECT_FALSE(editMenu().canUndo);
+  EXPECT_FALSE(keymap().dirty);
+  // An index the menu did not show does nothing.
+  command(CMD_RECENT_KEYMAP_FIRST + 5);
+  EXPECT_EQ(clipAt(0, 2), "/clips/first.avi");
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 // --- The files named at the start, and the exit prompt ----------------------

@@ -28,6 +28,7 @@
 #include "backends/qt/midi_menu.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_drawing.h"
+#include "backends/qt/recent_menu.h"
 #include "resources/commands.h"
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/stage_menu.h"
@@ -144,6 +145,14 @@ void EditorWindow::buildMenu() {
   QMenu* file = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "File(&F)")));
   command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップの新規作成(&N)")), CMD_NEW_KEYMAP);
   command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップを開く...(&O)")), CMD_OPEN_KEYMAP);
+  addRecentMenu(
+      *file,
+      [this](RecentMenu& recent) {
+        MessageParams params;
+        params.recentMenu = &recent;
+        send(WM_INITRECENTMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップの保存...(&S)")), CMD_SAVE_KEYMAP);
   file->addSeparator();
   command(file, localizedString(VELVAMIX_TEXT("Menu", "AVIファイルを開く...(&A)")), CMD_OPEN_AVI);

@@ -119,7 +119,8 @@ struct MenuTexts {
   const char* name;
   platform::UiLanguage language;
   std::vector<QString> bar;   // File, Edit, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
-  std::vector<QString> file;  // the items, separators left out
+  std::vector<QString> file;  // the items, separators and the recent keymaps left out
+  QString recent;
   QString about;
 };
 
@@ -135,15 +136,17 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
 
   struct Item {
     QString text;
-    int command;  // 0: separator
+    int command;  // 0: separator, SUBMENU: a submenu
   };
+  constexpr int SUBMENU = -1;
   const QList<QAction*> actions = window->menuBar()->actions();
   ASSERT_EQ(actions.size(), static_cast<qsizetype>(texts.bar.size()));
   for (qsizetype i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->text(), texts.bar[i]);
   EXPECT_EQ(actions[2]->menu(), nullptr);
 
   const std::vector<Item> file = {{texts.file[0], CMD_NEW_KEYMAP}, {texts.file[1], CMD_OPEN_KEYMAP},
-                                  {texts.file[2], CMD_SAVE_KEYMAP}, {"", 0},
+                                  {texts.recent, SUBMENU},          {texts.file[2], CMD_SAVE_KEYMAP},
+                                  {"", 0},
                                   {texts.file[3], CMD_OPEN_AVI},    {"", 0},
                                   {texts.file[4], CMD_RENDER_TAKE}, {"", 0},
                                   {texts.file[5], CMD_EXIT}};
@@ -157,6 +160,8 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
       EXPECT_EQ(entries[i]->isSeparator(), items[i].command == 0);
       if (items[i].command == 0) continue;
       EXPECT_EQ(entries[i]->text(), items[i].text);
+      EXPECT_EQ(entries[i]->menu() != nullptr, items[i].command == SUBMENU);
+      if (items[i].command == SUBMENU) continue;
       g_received.clear();
       entries[i]->trigger();
       // Posted: nothing before the loop runs.
@@ -184,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "同期(&S)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
+                                "最近使ったキーマップ(&R)",
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
@@ -191,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "&Help"},
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
                                  "&Render Take to Video...", "E&xit"},
+                                "Recent &Keymaps",
                                 "&About Velvamix..."}),
     [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 

@@ -246,6 +246,12 @@ Do you want to replace it?</translation>
         <source>…ほか%1件</source>
         <translation>…and %1 more</translation>
     </message>
+    <message>
+        <source>キーマップが見つかりません:
+</source>
+        <translation>Keymap not found:
+</translation>
+    </message>
 </context>
 <context>
     <name>FileKind</name>
@@ -594,6 +600,17 @@ Mend or remove the file first.</translation>
     <message>
         <source>%1枚の静止画は、クリップへの変換が必要です:</source>
         <translation>%1 still pictures need preparing into clips:</translation>
+    </message>
+</context>
+<context>
+    <name>RecentMenu</name>
+    <message>
+        <source>最近使ったキーマップ(&amp;R)</source>
+        <translation>Recent &amp;Keymaps</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(None)</translation>
     </message>
 </context>
 <context>

@@ -246,6 +246,12 @@
         <source>…ほか%1件</source>
         <translation>…ほか%1件</translation>
     </message>
+    <message>
+        <source>キーマップが見つかりません:
+</source>
+        <translation>キーマップが見つかりません:
+</translation>
+    </message>
 </context>
 <context>
     <name>FileKind</name>
@@ -594,6 +600,17 @@
     <message>
         <source>%1枚の静止画は、クリップへの変換が必要です:</source>
         <translation>%1枚の静止画は、クリップへの変換が必要です:</translation>
+    </message>
+</context>
+<context>
+    <name>RecentMenu</name>
+    <message>
+        <source>最近使ったキーマップ(&amp;R)</source>
+        <translation>最近使ったキーマップ(&amp;R)</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(なし)</translation>
     </message>
 </context>
 <context>
