@@ -1,5 +1,6 @@
 #include "app/keymap_edits.h"
 
+#include <memory>
 #include <string>
 
 #include "app/edit_texts.h"
@@ -22,29 +23,30 @@ std::string counted(const platform::Text& one, const platform::Text& many, int c
 }
 
 std::string editLabel(const KeymapChange& change) {
+  const int keys = static_cast<int>(change.keys.size());
   switch (change.kind) {
     case KeymapChangeKind::ADD:
-      return counted(edit_texts::ADD_ONE, edit_texts::ADD_MANY, change.keys);
+      return counted(edit_texts::ADD_ONE, edit_texts::ADD_MANY, keys);
     case KeymapChangeKind::MOVE:
       return platform::localized(edit_texts::MOVE);
     case KeymapChangeKind::SWAP:
       return platform::localized(edit_texts::SWAP);
     case KeymapChangeKind::DELETE:
-      return counted(edit_texts::DELETE_ONE, edit_texts::DELETE_MANY, change.keys);
+      return counted(edit_texts::DELETE_ONE, edit_texts::DELETE_MANY, keys);
     case KeymapChangeKind::NONE:
     case KeymapChangeKind::REPLACE:
       break;
   }
-  return counted(edit_texts::REPLACE_ONE, edit_texts::REPLACE_MANY, change.keys);
+  return counted(edit_texts::REPLACE_ONE, edit_texts::REPLACE_MANY, keys);
 }
 
-// Puts the keymap as state has it; the panel shows the bank the edit
-// changed unless it changed the bank shown.
-void restore(Keymap& keymap, const KeymapSnapshot& state, const KeymapChange& change) {
+// Puts the change's keys back as they were (undone) or as it left them; the
+// panel shows the bank the edit changed unless it changed the bank shown.
+void restore(Keymap& keymap, const KeymapChange& change, bool undone) {
+  KeymapSnapshot state = snapshotOf(keymap);
+  applyChange(state, change, undone);
   restoreSnapshot(keymap, state);
-  if (change.bank >= 0 && (keymap.currentBank < 0 || keymap.currentBank >= BANK_COUNT ||
-                           !change.banks[static_cast<size_t>(keymap.currentBank)]))
-    keymap.currentBank = change.bank;
+  if (change.firstBank() >= 0 && !change.changesBank(keymap.currentBank)) keymap.currentBank = change.firstBank();
 }
 
 }  // namespace
@@ -76,11 +78,11 @@ void KeymapEdits::end() {
     edits->clear();
     if (unsaved && (cleared_ || changed)) edits->resetClean();
   } else if (changed) {
-    const KeymapChange change = describeChange(before_, after);
+    auto change = std::make_shared<const KeymapChange>(describeChange(before_, after));
     Keymap* keymap = &keymap_;
     edits->push(
-        editLabel(change), [keymap, state = before_, change] { restore(*keymap, state, change); },
-        [keymap, state = after, change] { restore(*keymap, state, change); });
+        editLabel(*change), [keymap, change] { restore(*keymap, *change, true); },
+        [keymap, change] { restore(*keymap, *change, false); });
     // A command that leaves the keymap unmarked (a keymap file dropped on a
     // saved one) makes its result the state without the mark.
     if (!unsaved) edits->setClean();

@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "perform/keymap_snapshot.h"
 
@@ -13,11 +16,28 @@ enum class KeymapChangeKind {
   REPLACE,  // anything else: clips in place of others, or a mixture
 };
 
+// One key an edit changed, with its clip before and after (none: empty).
+struct KeyChange {
+  int bank = 0;
+  int index = 0;
+  std::optional<std::string> before;
+  std::optional<std::string> after;
+};
+
+// An edit as the keys it changed alone, so a long history holds little.
 struct KeymapChange {
   KeymapChangeKind kind = KeymapChangeKind::NONE;
-  int keys = 0;   // how many keys changed
-  int bank = -1;  // the first bank with a changed key; -1 for none
-  std::array<bool, BANK_COUNT> banks{};  // the banks with a changed key
+  std::vector<KeyChange> keys;  // in bank and key order
+  std::array<bool, BANK_COUNT> bankUsedBefore{};
+  std::array<bool, BANK_COUNT> bankUsedAfter{};
+
+  // The first bank with a changed key; -1 for none.
+  int firstBank() const { return keys.empty() ? -1 : keys.front().bank; }
+  bool changesBank(int bank) const;
 };
 
 KeymapChange describeChange(const KeymapSnapshot& before, const KeymapSnapshot& after);
+
+// Puts the change's keys and bank flags into state as they were before the
+// edit (undone) or after it.
+void applyChange(KeymapSnapshot& state, const KeymapChange& change, bool undone);

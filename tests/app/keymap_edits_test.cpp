@@ -258,6 +258,7 @@ TEST_F(KeymapEditsTest, EditsThatChangeNothingLeaveTheMarkAndTheHistoryAsTheyWer
   dialogs.answerBox(platform::MESSAGE_OK);
   drop({takesHome + "/missing.avi"});
   EXPECT_EQ(dialogs.boxesShown().size(), 1u);
+  EXPECT_FALSE(keymap().dirty);
   place(0, "/clips/a.avi");
   drag(4, 9);
   drag(0, 0);
