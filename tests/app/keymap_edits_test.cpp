@@ -310,7 +310,8 @@ TEST_F(KeymapEditsTest, NewAndOpenForgetTheEditsAndStartClean) {
 TEST_F(KeymapEditsTest, TheRecentKeymapsMenuListsThemAndOpensTheOneChosenAfresh) {
   const std::string first = writeKeymap("first.kmp", 2, "/clips/first.avi");
   const std::string second = writeKeymap("second.kmp", 4, "/clips/second.avi");
-  drop({first});
+  // One named on the command line, one dropped.
+  openStartFiles({first});
   drop({second});
   platform::RecentMenu recent;
   platform::MessageParams params;
@@ -318,7 +319,7 @@ TEST_F(KeymapEditsTest, TheRecentKeymapsMenuListsThemAndOpensTheOneChosenAfresh)
   EXPECT_EQ(send(platform::WM_INITRECENTMENU, params), platform::MESSAGE_HANDLED);
   EXPECT_EQ(recent.paths, (std::vector<std::string>{second, first}));
 
-  // Both drops added to the keymap; choosing the older file opens it alone.
+  // The drop added to the keymap; choosing the older file opens it alone.
   ASSERT_TRUE(editMenu().canUndo);
   command(CMD_RECENT_KEYMAP_FIRST + 1);
   EXPECT_EQ(clipAt(0, 2), "/clips/first.avi");
@@ -367,6 +368,16 @@ INSTANTIATE_TEST_SUITE_P(Files, StartFiles,
                                            StartCase{"RefusedClip", true, true, false},
                                            StartCase{"Keymap", false, false, false}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeymapEditsTest, AnEditUndoneLeavesNothingForTheExitToAskAbout) {
+  drop({addClip("a.avi")});
+  drag(0, 3);
+  command(CMD_UNDO);
+  command(CMD_UNDO);
+  command(CMD_EXIT);
+  EXPECT_TRUE(dialogs.boxesShown().empty());
+  EXPECT_EQ(g_app, nullptr);
+}
 
 TEST_F(KeymapEditsTest, AStartWithPlacedClipsStaysUnsavedAfterAnEditIsUndone) {
   openStartFiles({addClip("start.avi")});
