@@ -70,9 +70,17 @@ class KeymapEditsTest : public AppFixture {
     const KeySlot* slot = keymap().slots[bank][Keymap::keyCodeForIndex(index)].get();
     return slot ? slot->clipPath : std::string("-");
   }
-  void drop(const std::vector<std::string>& files) {
+  // A drop on the window, or onto key index of the bank shown.
+  void drop(const std::vector<std::string>& files, int index = -1) {
     platform::MessageParams params;
     params.droppedFiles = &files;
+    if (index >= 0) {
+      int x = 0;
+      int y = 0;
+      Panel::keyOrigin(index, x, y);
+      params.lParam = platform::makeMouseParam(x + 4, y + 4);
+      params.dropHasPoint = true;
+    }
     send(platform::WM_DROPFILES, params);
   }
   // A drag of key from onto key to, or off the keys when to is -1.
@@ -184,6 +192,12 @@ const EditCase EDITS[] = {
        t.drag(3, -1);
      },
      "クリップの削除"},
+    {"ClipDroppedOnAnOccupiedKey",
+     [](KeymapEditsTest& t) {
+       t.place(6, "/clips/mine.avi");
+       t.drop({t.addClip("theirs.avi")}, 6);
+     },
+     "クリップの置き換え"},
     {"KeymapDroppedOnAnOccupiedKey",
      [](KeymapEditsTest& t) {
        t.place(5, "/clips/mine.avi");
