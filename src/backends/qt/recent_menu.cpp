@@ -12,7 +12,8 @@
 namespace platform::qt {
 namespace {
 
-const Text MENU_TITLE = VELVAMIX_TEXT("RecentMenu", "最近使ったキーマップ(&R)");
+// K, as R is the render's.
+const Text MENU_TITLE = VELVAMIX_TEXT("RecentMenu", "最近使ったキーマップ(&K)");
 const Text NONE = VELVAMIX_TEXT("RecentMenu", "(なし)");
 
 // "&1 /home/me/show.kmp": the path as the file system names it.

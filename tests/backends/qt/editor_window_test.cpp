@@ -174,6 +174,18 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   };
   checkMenu(actions[0]->menu(), file);
   checkMenu(actions.back()->menu(), help);
+  // Each key after Alt opens one menu, and each key in File one item.
+  auto expectDistinctMnemonics = [](const QList<QAction*>& entries) {
+    QStringList keys;
+    for (const QAction* entry : entries) {
+      const QKeySequence key = QKeySequence::mnemonic(entry->text());
+      if (key.isEmpty()) continue;
+      EXPECT_FALSE(keys.contains(key.toString())) << entry->text().toStdString();
+      keys << key.toString();
+    }
+  };
+  expectDistinctMnemonics(actions);
+  expectDistinctMnemonics(actions[0]->menu()->actions());
   g_received.clear();
   actions[2]->trigger();
   processEvents();
@@ -189,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "同期(&S)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
-                                "最近使ったキーマップ(&R)",
+                                "最近使ったキーマップ(&K)",
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,

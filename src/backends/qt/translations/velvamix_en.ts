@@ -605,7 +605,7 @@ Mend or remove the file first.</translation>
 <context>
     <name>RecentMenu</name>
     <message>
-        <source>最近使ったキーマップ(&amp;R)</source>
+        <source>最近使ったキーマップ(&amp;K)</source>
         <translation>Recent &amp;Keymaps</translation>
     </message>
     <message>

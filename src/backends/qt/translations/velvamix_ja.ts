@@ -605,8 +605,8 @@
 <context>
     <name>RecentMenu</name>
     <message>
-        <source>最近使ったキーマップ(&amp;R)</source>
-        <translation>最近使ったキーマップ(&amp;R)</translation>
+        <source>最近使ったキーマップ(&amp;K)</source>
+        <translation>最近使ったキーマップ(&amp;K)</translation>
     </message>
     <message>
         <source>(なし)</source>
