@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/keymap_edits.h"
 #include "app/take_commands.h"
 #include "panel/panel.h"
 #include "perform/editor_host.h"
@@ -20,6 +21,12 @@ class AppHost : public EditorHost {
 
   MidiLearn* midiLearn() override { return g_app ? g_app->midiLearn.get() : nullptr; }
   AutopilotView autopilotView() override { return currentAutopilotView(); }
+  void keymapCleared() override {
+    if (g_app && g_app->edits) g_app->edits->cleared();
+  }
+  void keymapSaved() override {
+    if (g_app && g_app->edits) g_app->edits->saved();
+  }
 
   // Through the panel when there is one, else through the keymap's hooks.
   void repaintAll() override {

@@ -3,6 +3,7 @@
 #include "app/beat_sources.h"
 #include "app/globals.h"
 #include "app/has_mmx.h"
+#include "app/keymap_edits.h"
 #include "app/sound_capture.h"
 #include "app/stage_choices.h"
 #include "beat/beat_clock.h"
@@ -35,6 +36,7 @@ Application::~Application() {
   // Users before what they use: the panel and the file commands work on the
   // keymap, the mixer on the keymap and the surfaces.
   takes.reset();
+  edits.reset();
   panel.reset();
   fileCommands.reset();
   mixer.reset();
@@ -53,6 +55,7 @@ int Application::initialize(EditorHost& host, KeymapHooks& hooks) {
   // The presets come before anything else exists.
   keymap->installPresets();
   keymap->hooks = &hooks;
+  edits = std::make_unique<KeymapEdits>(*keymap);
   fileCommands = std::make_unique<FileCommands>(host);
   panel = std::make_unique<Panel>(host);
   panel->loadSkin();

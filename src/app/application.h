@@ -15,6 +15,7 @@ class BeatSources;
 struct BeatRunOptions;
 class EditorHost;
 class Keymap;
+class KeymapEdits;
 class KeymapHooks;
 class FileCommands;
 class MidiLearn;
@@ -43,6 +44,8 @@ class Application : public Stage {
   std::unique_ptr<Keymap> keymap;
   std::unique_ptr<FileCommands> fileCommands;
   std::unique_ptr<Panel> panel;
+  // The edits of the keymap, for undo and redo (app/keymap_edits.cpp).
+  std::unique_ptr<KeymapEdits> edits;
   // MIDI (app/application_midi.cpp): the map a performance plays by, read
   // again at every start, and learning in the editor.
   MidiMap midiMap = MidiMap::defaults();
@@ -51,6 +54,8 @@ class Application : public Stage {
   std::unique_ptr<TakeArchive> takes;
   // Where initialize puts it; "" for the XDG data folder's velvamix/takes.
   std::string takesFolder;
+  // File's recent keymaps as the menu showed them last, by index.
+  std::vector<std::string> listedRecentKeymaps;
   // The take the AUTOPILOT plays and renders ("" for the newest), and MODE.
   std::string chosenTake;
   bool autopilotLoop = false;

@@ -60,6 +60,7 @@
 #include "backends/qt/qt_question_box.h"
 #include "backends/qt/qt_settings.h"
 #include "backends/qt/qt_translation.h"
+#include "backends/qt/qt_undo_history.h"
 #include "backends/qt/qt_window_system.h"
 #include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/sdl_audio_capture.h"
@@ -166,12 +167,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
       // Taken once the loop runs, as a drop on the fresh editor would be.
       QMetaObject::invokeMethod(
           &qtApplication,
-          [files] {
-            if (!g_mainWindow) return;
-            platform::MessageParams params;
-            params.droppedFiles = &files;
-            MainWindowProc(g_mainWindow, platform::WM_DROPFILES, params);
-          },
+          [files] { openStartFiles(files); },
           Qt::QueuedConnection);
     }
     exitCode = loop.run();
@@ -222,6 +218,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   });
 
   platform::qt::QtListDialogs listDialogs(ownerWidget);
+  platform::qt::QtUndoHistory undoHistory;
   // Over the translation; both go when this returns, after the editor's start
   // has deleted the application.
   platform::ScopedServices installed(platform::servicesWith({
@@ -244,6 +241,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .fileDialogs = &fileDialogs,
       .listDialogs = &listDialogs,
       .progressDialogs = &progressDialogs,
+      .undoHistory = &undoHistory,
   }));
 
   // One pass of a performance per round of events; the full-screen window's

@@ -4,10 +4,13 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/keymap_edit_scope.h"
+#include "app/keymap_edits.h"
 #include "app/stage_choices.h"
 #include "app/take_commands.h"
 #include "app/main_windows.h"
 #include "files/file_commands.h"
+#include "files/recent_keymaps.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
 #include "platform/services.h"
@@ -27,6 +30,17 @@ void closeEditor(platform::WindowHandle window) {
     return;
   }
   if (g_app->fileCommands->confirmExit()) destroyWindow(window);
+}
+
+static_assert(RECENT_KEYMAPS == RECENT_KEYMAP_COUNT);
+
+// The keymap at index of the list File's recent keymaps showed last.
+void openRecentKeymap(int index) {
+  if (!g_app || !g_app->fileCommands || !g_app->keymap || inFullScreen()) return;
+  const std::vector<std::string> listed = g_app->listedRecentKeymaps;
+  if (index < 0 || index >= static_cast<int>(listed.size())) return;
+  if (g_app->fileCommands->openKeymapPath(listed[static_cast<size_t>(index)]) && g_app && g_app->keymap)
+    g_app->keymap->rebuildThumbnails();
 }
 
 int runCommand(platform::WindowHandle window, int command) {
@@ -71,7 +85,21 @@ int runCommand(platform::WindowHandle window, int command) {
     case CMD_RENDER_TAKE:
       renderTakeCommand();
       return platform::MESSAGE_HANDLED;
+    case CMD_UNDO:
+    case CMD_REDO:
+      if (g_app && g_app->edits && !inFullScreen()) {
+        if (command == CMD_UNDO) {
+          g_app->edits->undo();
+        } else {
+          g_app->edits->redo();
+        }
+      }
+      return platform::MESSAGE_HANDLED;
     default:
+      if (command >= CMD_RECENT_KEYMAP_FIRST && command <= CMD_RECENT_KEYMAP_LAST) {
+        openRecentKeymap(command - CMD_RECENT_KEYMAP_FIRST);
+        return platform::MESSAGE_HANDLED;
+      }
       if (g_app && g_app->runMidiCommand(command)) return platform::MESSAGE_HANDLED;
       if (g_app && g_app->runBeatCommand(command)) return platform::MESSAGE_HANDLED;
       if (g_app && runStageCommand(*g_app, command)) return platform::MESSAGE_HANDLED;
@@ -147,18 +175,30 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
     case platform::WM_KEYDOWN:
       return selectBankByKey(params.wParam);
 
-    case platform::WM_COMMAND:
-      return runCommand(window, static_cast<int>(params.wParam & 0xFFFF));
+    case platform::WM_COMMAND: {
+      const int command = static_cast<int>(params.wParam & 0xFFFF);
+      // Undo and redo move along the history instead of adding to it.
+      if (command == CMD_UNDO || command == CMD_REDO) return runCommand(window, command);
+      const KeymapEditScope edit;
+      return runCommand(window, command);
+    }
 
     case platform::WM_MOUSEMOVE:
     case platform::WM_LBUTTONDOWN:
-    case platform::WM_LBUTTONUP:
       return forwardMouse(message, params.lParam);
 
-    case platform::WM_DROPFILES:
+    case platform::WM_LBUTTONUP: {
+      // The end of a drag moves, swaps or deletes.
+      const KeymapEditScope edit;
+      return forwardMouse(message, params.lParam);
+    }
+
+    case platform::WM_DROPFILES: {
+      const KeymapEditScope edit;
       if (g_app && g_app->fileCommands && params.droppedFiles)
         g_app->fileCommands->dropFiles(*params.droppedFiles, dropKey(params));
       return platform::MESSAGE_HANDLED;
+    }
 
     case platform::WM_INITSTAGEMENU:
       if (g_app && params.stageMenu) describeStageMenu(*g_app, *params.stageMenu);
@@ -172,10 +212,28 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       if (params.statusText) *params.statusText = g_app ? g_app->beatStatusText() : std::string();
       return platform::MESSAGE_HANDLED;
 
-    case platform::WM_TOOLTIP:
     case platform::WM_INITEDITMENU:
+      if (!params.editMenu) return platform::MESSAGE_DEFAULT;
+      *params.editMenu = {};
+      if (g_app && g_app->edits && !inFullScreen()) g_app->edits->describe(*params.editMenu);
+      return platform::MESSAGE_HANDLED;
+
     case platform::WM_INITRECENTMENU:
+      if (!params.recentMenu) return platform::MESSAGE_DEFAULT;
+      params.recentMenu->paths = recentKeymaps();
+      if (g_app) g_app->listedRecentKeymaps = params.recentMenu->paths;
+      return platform::MESSAGE_HANDLED;
+
+    case platform::WM_TOOLTIP:
       return platform::MESSAGE_DEFAULT;
   }
   return platform::MESSAGE_DEFAULT;
+}
+
+void openStartFiles(const std::vector<std::string>& files) {
+  if (!g_mainWindow || files.empty()) return;
+  const KeymapEditScope start(KeymapEdits::Scope::START);
+  platform::MessageParams params;
+  params.droppedFiles = &files;
+  MainWindowProc(g_mainWindow, platform::WM_DROPFILES, params);
 }

@@ -3,6 +3,7 @@
 
 #include "files/file_messages.h"
 #include "files/path_names.h"
+#include "files/recent_keymaps.h"
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
 #include "platform/message_box.h"
@@ -37,6 +38,7 @@ int FileCommands::newKeymap() {
   map->clearBankFlags();
   map->dirty = false;
   map->currentBank = 0;
+  host_.keymapCleared();
   repaintAll();
   return 1;
 }
@@ -86,6 +88,8 @@ FileCommands::SaveResult FileCommands::saveWithDialog() {
     }
     break;
   }
+  host_.keymapSaved();
+  rememberRecentKeymap(selection.path);
   setCurrentFileName(selection.path);
   repaintAll();
   return SaveResult::SAVED;

@@ -65,6 +65,10 @@ class FileCommands {
   // Commands (files/file_commands.cpp, files/file_commands_clips.cpp).
   int newKeymap();
   int openKeymap();
+  // Open without the dialog, for a recent keymap: the save prompt as Open
+  // has it, then path. A path that is gone, or names no regular file, is
+  // taken off the recent keymaps with a note, and nothing else changes.
+  int openKeymapPath(const std::string& path);
   int saveKeymap();
   int openClips();
   // The local paths of one drop, in drop order; onKey is the panel key

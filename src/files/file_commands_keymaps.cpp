@@ -2,10 +2,14 @@
 #include <vector>
 
 #include "files/file_commands.h"
+#include "files/file_messages.h"
 #include "files/keymap_file.h"
 #include "files/keymap_format.h"
 #include "files/keymap_source.h"
+#include "files/recent_keymaps.h"
+#include "perform/editor_host.h"
 #include "perform/keymap.h"
+#include "platform/file_kind.h"
 
 int FileCommands::readKeymapFile(const std::string& path) {
   return readKeymapFileChecked(path) == KeymapRead::NOT_OPENED ? 0 : 1;
@@ -14,7 +18,26 @@ int FileCommands::readKeymapFile(const std::string& path) {
 KeymapRead FileCommands::readKeymapFileChecked(const std::string& path, std::string* reason) {
   Keymap* map = keymap();
   if (!map) return KeymapRead::NOT_OPENED;
-  return loadKeymapFile(*map, path, reason);
+  const KeymapRead read = loadKeymapFile(*map, path, reason);
+  if (read != KeymapRead::NOT_OPENED) rememberRecentKeymap(path);
+  return read;
+}
+
+int FileCommands::openKeymapPath(const std::string& path) {
+  Keymap* map = keymap();
+  if (!map) return 0;
+  // Looked at before the save prompt: a keymap that is gone costs nothing.
+  const platform::FileKind kind = platform::fileKindOf(path);
+  if (kind != platform::FileKind::REGULAR) {
+    forgetRecentKeymap(path);
+    showKeymapNotFound(host_.window(), path, kind);
+    return 0;
+  }
+  if (!newKeymap()) return 0;
+  if (!readKeymapFile(path)) return 0;
+  setCurrentFileName(path);
+  repaintAll();
+  return 1;
 }
 
 int FileCommands::readKeymapData(KeymapSource& file) {

@@ -35,6 +35,8 @@ constexpr platform::Text WRONG_FORMAT_REASON =
 constexpr platform::Text REFUSALS_MORE = VELVAMIX_TEXT("FileCommands", "…ほか%1件");
 // The refusals one box lists; the rest are counted.
 constexpr size_t REFUSALS_SHOWN = 10;
+// The path follows on the next line, then why when something else is there.
+constexpr platform::Text KEYMAP_NOT_FOUND_TEXT = VELVAMIX_TEXT("FileCommands", "キーマップが見つかりません:\n");
 constexpr platform::Text WRITE_ERROR_TEXT = VELVAMIX_TEXT("FileCommands", "キーマップを保存できませんでした.\n");
 constexpr platform::Text WRITE_ERROR_CAPTION = VELVAMIX_TEXT("FileCommands", "保存エラー");
 
@@ -133,6 +135,13 @@ void showClipRefusals(platform::WindowHandle owner, const std::vector<ClipRefusa
     text += printablePath(refusals[i].path) + "\n" + refusals[i].reason;
   }
   if (refusals.size() > REFUSALS_SHOWN) text += "\n" + filled(REFUSALS_MORE, {std::to_string(refusals.size() - REFUSALS_SHOWN)});
+  show(owner, text, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
+}
+
+void showKeymapNotFound(platform::WindowHandle owner, const std::string& path, platform::FileKind kind) {
+  std::string text = platform::localized(KEYMAP_NOT_FOUND_TEXT) + printablePath(path);
+  if (platform::isNonRegularFile(kind))
+    text += "\n" + filled(NOT_REGULAR_FILE_REASON, {platform::localized(platform::fileKindText(kind))});
   show(owner, text, CLIP_ERROR_CAPTION, platform::MessageButtons::Ok, 0);
 }
 

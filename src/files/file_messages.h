@@ -25,6 +25,8 @@ std::string clipRefusalReason(const std::string& path, const ClipAcceptance& acc
 // One box for the refusals of one drop or selection: the clip error's text,
 // then each path with its reason on the line below it.
 void showClipRefusals(platform::WindowHandle owner, const std::vector<ClipRefusal>& refusals);
+// A recent keymap that is no longer there, or (kind) names no regular file.
+void showKeymapNotFound(platform::WindowHandle owner, const std::string& path, platform::FileKind kind);
 // A keymap file that could not be written completely.
 void showWriteError(platform::WindowHandle owner, const std::string& path);
 

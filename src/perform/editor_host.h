@@ -34,4 +34,9 @@ class EditorHost {
   // MIDI learn, when the editor offers it.
   virtual MidiLearn* midiLearn() { return nullptr; }
   virtual AutopilotView autopilotView() { return {}; }
+  // New emptied the keymap (also as part of Open): no edit before it can be
+  // undone, and the empty keymap is the state without the unsaved mark.
+  virtual void keymapCleared() {}
+  // The keymap was written to a file: its state now has no unsaved mark.
+  virtual void keymapSaved() {}
 };

@@ -24,9 +24,11 @@
 
 #include "backends/qt/about_dialog.h"
 #include "backends/qt/beat_menus.h"
+#include "backends/qt/edit_menu.h"
 #include "backends/qt/midi_menu.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_drawing.h"
+#include "backends/qt/recent_menu.h"
 #include "resources/commands.h"
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/stage_menu.h"
@@ -143,6 +145,14 @@ void EditorWindow::buildMenu() {
   QMenu* file = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "File(&F)")));
   command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップの新規作成(&N)")), CMD_NEW_KEYMAP);
   command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップを開く...(&O)")), CMD_OPEN_KEYMAP);
+  addRecentMenu(
+      *file,
+      [this](RecentMenu& recent) {
+        MessageParams params;
+        params.recentMenu = &recent;
+        send(WM_INITRECENTMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   command(file, localizedString(VELVAMIX_TEXT("Menu", "キーマップの保存...(&S)")), CMD_SAVE_KEYMAP);
   file->addSeparator();
   command(file, localizedString(VELVAMIX_TEXT("Menu", "AVIファイルを開く...(&A)")), CMD_OPEN_AVI);
@@ -150,6 +160,14 @@ void EditorWindow::buildMenu() {
   command(file, localizedString(VELVAMIX_TEXT("Menu", "テイクをビデオに書き出す...(&R)")), CMD_RENDER_TAKE);
   file->addSeparator();
   command(file, localizedString(VELVAMIX_TEXT("Menu", "終了(&X)")), CMD_EXIT);
+  addEditMenu(
+      *menuBar(),
+      [this](EditMenu& state) {
+        MessageParams params;
+        params.editMenu = &state;
+        send(WM_INITEDITMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
   addStageMenu(

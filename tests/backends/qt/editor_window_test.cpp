@@ -118,8 +118,9 @@ class ScopedLanguage {
 struct MenuTexts {
   const char* name;
   platform::UiLanguage language;
-  std::vector<QString> bar;   // File, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
-  std::vector<QString> file;  // the items, separators left out
+  std::vector<QString> bar;   // File, Edit, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
+  std::vector<QString> file;  // the items, separators and the recent keymaps left out
+  QString recent;
   QString about;
 };
 
@@ -135,15 +136,17 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
 
   struct Item {
     QString text;
-    int command;  // 0: separator
+    int command;  // 0: separator, SUBMENU: a submenu
   };
+  constexpr int SUBMENU = -1;
   const QList<QAction*> actions = window->menuBar()->actions();
   ASSERT_EQ(actions.size(), static_cast<qsizetype>(texts.bar.size()));
   for (qsizetype i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->text(), texts.bar[i]);
-  EXPECT_EQ(actions[1]->menu(), nullptr);
+  EXPECT_EQ(actions[2]->menu(), nullptr);
 
   const std::vector<Item> file = {{texts.file[0], CMD_NEW_KEYMAP}, {texts.file[1], CMD_OPEN_KEYMAP},
-                                  {texts.file[2], CMD_SAVE_KEYMAP}, {"", 0},
+                                  {texts.recent, SUBMENU},          {texts.file[2], CMD_SAVE_KEYMAP},
+                                  {"", 0},
                                   {texts.file[3], CMD_OPEN_AVI},    {"", 0},
                                   {texts.file[4], CMD_RENDER_TAKE}, {"", 0},
                                   {texts.file[5], CMD_EXIT}};
@@ -157,6 +160,8 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
       EXPECT_EQ(entries[i]->isSeparator(), items[i].command == 0);
       if (items[i].command == 0) continue;
       EXPECT_EQ(entries[i]->text(), items[i].text);
+      EXPECT_EQ(entries[i]->menu() != nullptr, items[i].command == SUBMENU);
+      if (items[i].command == SUBMENU) continue;
       g_received.clear();
       entries[i]->trigger();
       // Posted: nothing before the loop runs.
@@ -169,8 +174,20 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
   };
   checkMenu(actions[0]->menu(), file);
   checkMenu(actions.back()->menu(), help);
+  // Each key after Alt opens one menu, and each key in File one item.
+  auto expectDistinctMnemonics = [](const QList<QAction*>& entries) {
+    QStringList keys;
+    for (const QAction* entry : entries) {
+      const QKeySequence key = QKeySequence::mnemonic(entry->text());
+      if (key.isEmpty()) continue;
+      EXPECT_FALSE(keys.contains(key.toString())) << entry->text().toStdString();
+      keys << key.toString();
+    }
+  };
+  expectDistinctMnemonics(actions);
+  expectDistinctMnemonics(actions[0]->menu()->actions());
   g_received.clear();
-  actions[1]->trigger();
+  actions[2]->trigger();
   processEvents();
   ASSERT_EQ(received(platform::WM_COMMAND).size(), 1u);
   EXPECT_EQ(received(platform::WM_COMMAND)[0].wParam, static_cast<uint32_t>(CMD_MOTION));
@@ -180,17 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, EditorMenuTest,
     ::testing::Values(MenuTexts{"Japanese",
                                 platform::UiLanguage::Japanese,
-                                {"File(&F)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "テンポ(&T)", "音声入力(&A)",
+                                {"File(&F)", "編集(&E)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "テンポ(&T)", "音声入力(&A)",
                                  "同期(&S)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
+                                "最近使ったキーマップ(&K)",
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
-                                {"&File", "&Motion!", "&Display", "M&IDI", "&Tempo", "&Audio input", "&Sync",
+                                {"&File", "&Edit", "&Motion!", "&Display", "M&IDI", "&Tempo", "&Audio input", "&Sync",
                                  "&Help"},
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
                                  "&Render Take to Video...", "E&xit"},
+                                "Recent &Keymaps",
                                 "&About Velvamix..."}),
     [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 
@@ -200,7 +219,7 @@ TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDesc
   g_stageMenu.editorScreen = 0;
   g_stageMenu.chosen = 2;
   g_stageMenu.fill = platform::PictureFill::FillHeight;
-  QMenu* menu = window->menuBar()->actions()[2]->menu();
+  QMenu* menu = window->menuBar()->actions()[3]->menu();
   ASSERT_NE(menu, nullptr);
   emit menu->aboutToShow();
   struct Entry {

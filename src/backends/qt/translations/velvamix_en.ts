@@ -83,6 +83,64 @@
     </message>
 </context>
 <context>
+    <name>EditMenu</name>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>%1を元に戻す(&amp;U)</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>%1をやり直す(&amp;R)</source>
+        <translation>&amp;Redo %1</translation>
+    </message>
+</context>
+<context>
+    <name>Edits</name>
+    <message>
+        <source>クリップの追加</source>
+        <translation>Add Clip</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の追加</source>
+        <translation>Add %1 Clips</translation>
+    </message>
+    <message>
+        <source>クリップの移動</source>
+        <translation>Move Clip</translation>
+    </message>
+    <message>
+        <source>クリップの入れ替え</source>
+        <translation>Swap Clips</translation>
+    </message>
+    <message>
+        <source>クリップの削除</source>
+        <translation>Delete Clip</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の削除</source>
+        <translation>Delete %1 Clips</translation>
+    </message>
+    <message>
+        <source>クリップの置き換え</source>
+        <translation>Replace Clip</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の置き換え</source>
+        <translation>Replace %1 Clips</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <source>Keymap File (*.kmp)</source>
@@ -187,6 +245,12 @@ Do you want to replace it?</translation>
     <message>
         <source>…ほか%1件</source>
         <translation>…and %1 more</translation>
+    </message>
+    <message>
+        <source>キーマップが見つかりません:
+</source>
+        <translation>Keymap not found:
+</translation>
     </message>
 </context>
 <context>
@@ -536,6 +600,17 @@ Mend or remove the file first.</translation>
     <message>
         <source>%1枚の静止画は、クリップへの変換が必要です:</source>
         <translation>%1 still pictures need preparing into clips:</translation>
+    </message>
+</context>
+<context>
+    <name>RecentMenu</name>
+    <message>
+        <source>最近使ったキーマップ(&amp;K)</source>
+        <translation>Recent &amp;Keymaps</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(None)</translation>
     </message>
 </context>
 <context>

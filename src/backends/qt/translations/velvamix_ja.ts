@@ -83,6 +83,64 @@
     </message>
 </context>
 <context>
+    <name>EditMenu</name>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U)</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;R)</source>
+        <translation>やり直し(&amp;R)</translation>
+    </message>
+    <message>
+        <source>%1を元に戻す(&amp;U)</source>
+        <translation>%1を元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>%1をやり直す(&amp;R)</source>
+        <translation>%1をやり直す(&amp;R)</translation>
+    </message>
+</context>
+<context>
+    <name>Edits</name>
+    <message>
+        <source>クリップの追加</source>
+        <translation>クリップの追加</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の追加</source>
+        <translation>クリップ%1個の追加</translation>
+    </message>
+    <message>
+        <source>クリップの移動</source>
+        <translation>クリップの移動</translation>
+    </message>
+    <message>
+        <source>クリップの入れ替え</source>
+        <translation>クリップの入れ替え</translation>
+    </message>
+    <message>
+        <source>クリップの削除</source>
+        <translation>クリップの削除</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の削除</source>
+        <translation>クリップ%1個の削除</translation>
+    </message>
+    <message>
+        <source>クリップの置き換え</source>
+        <translation>クリップの置き換え</translation>
+    </message>
+    <message>
+        <source>クリップ%1個の置き換え</source>
+        <translation>クリップ%1個の置き換え</translation>
+    </message>
+</context>
+<context>
     <name>FileCommands</name>
     <message>
         <source>Keymap File (*.kmp)</source>
@@ -187,6 +245,12 @@
     <message>
         <source>…ほか%1件</source>
         <translation>…ほか%1件</translation>
+    </message>
+    <message>
+        <source>キーマップが見つかりません:
+</source>
+        <translation>キーマップが見つかりません:
+</translation>
     </message>
 </context>
 <context>
@@ -536,6 +600,17 @@
     <message>
         <source>%1枚の静止画は、クリップへの変換が必要です:</source>
         <translation>%1枚の静止画は、クリップへの変換が必要です:</translation>
+    </message>
+</context>
+<context>
+    <name>RecentMenu</name>
+    <message>
+        <source>最近使ったキーマップ(&amp;K)</source>
+        <translation>最近使ったキーマップ(&amp;K)</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(なし)</translation>
     </message>
 </context>
 <context>
