@@ -6,7 +6,6 @@
 
 #include "clips/clip_facts.h"
 #include "panel/panel.h"
-#include "perform/constants.h"
 #include "perform/key_slot.h"
 #include "perform/keymap.h"
 #include "platform/translation.h"
@@ -39,15 +38,6 @@ std::string decimal(double value, int decimals) {
     if (text.back() == '.') text.pop_back();
   }
   return text;
-}
-
-int clipsInBank(const Keymap& keymap, int bank) {
-  int count = 0;
-  for (int index = 0; index < KEYS_PER_BANK; ++index) {
-    const KeySlot* slot = keymap.slots[bank][Keymap::keyCodeForIndex(index)].get();
-    if (slot && slot->hasClip) ++count;
-  }
-  return count;
 }
 
 std::string sideButtonTooltip(int button) {
@@ -117,7 +107,7 @@ std::string editorTooltip(const Panel& panel, const Keymap& keymap, int x, int y
   int bank = 0;
   if (panel.hitBankRow(x, y, bank)) {
     return fillIn(platform::localized(VELVAMIX_TEXT("Tooltip", "F%1: このバンクを表示 (クリップ: %2)")),
-                  {std::to_string(bank + 1), std::to_string(clipsInBank(keymap, bank))});
+                  {std::to_string(bank + 1), std::to_string(keymap.clipCount(bank))});
   }
   if (const int command = panel.hitTransport(x, y)) return transportTooltip(command);
   if (inside(KEY_SET_BOX, x, y)) {

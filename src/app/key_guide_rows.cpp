@@ -34,12 +34,7 @@ std::vector<uint8_t> bankKeyCodes() {
 std::string banksWithClips(const Keymap& keymap) {
   std::string list;
   for (int bank = 0; bank < BANK_COUNT; ++bank) {
-    bool holds = false;
-    for (int index = 0; index < KEYS_PER_BANK && !holds; ++index) {
-      const KeySlot* slot = keymap.slots[bank][Keymap::keyCodeForIndex(index)].get();
-      holds = slot && slot->hasClip;
-    }
-    if (!holds) continue;
+    if (keymap.clipCount(bank) == 0) continue;
     if (!list.empty()) list += ", ";
     list += "F" + std::to_string(bank + 1);
   }
@@ -55,7 +50,7 @@ platform::KeyGuide performanceKeyGuide(const Keymap* keymap) {
   platform::KeyGuideSection clips{platform::localized(VELVAMIX_TEXT("KeyGuide", "クリップキー")), {}};
   clips.rows.push_back({platform::localized(VELVAMIX_TEXT("KeyGuide", "1 … 0、Q … P、A … ;、Z … /")),
                         platform::localized(VELVAMIX_TEXT(
-                            "KeyGuide", "押している間、F1–F12で選んだバンクのそのキーのクリップを上に重ねて再生 (最大3レイヤー)")),
+                            "KeyGuide", "押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)")),
                         clipKeyCodes()});
   guide.sections.push_back(std::move(clips));
 

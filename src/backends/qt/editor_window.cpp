@@ -154,6 +154,9 @@ EditorWindow::EditorWindow(WindowProcedure procedure, int showCommand) : procedu
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setWindowIcon(programIcon());
+  // Keys are named also while the key guide beside the editor has the focus
+  // (Qt asks this of the window, not of the widget under the pointer).
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   panel_ = new PanelArea(*this);
   setCentralWidget(panel_);
   buildMenu();

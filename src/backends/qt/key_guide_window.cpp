@@ -1,11 +1,14 @@
 #include "backends/qt/key_guide_window.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "backends/qt/qt_translation.h"
@@ -16,8 +19,16 @@ namespace {
 
 constexpr int NO_PLACE = -100000;  // a setting never written
 constexpr int OWNER_GAP = 8;
-constexpr int GUIDE_WIDTH = 620;
+constexpr int GUIDE_WIDTH = 620;  // before the guide's rows are known
 constexpr int GUIDE_HEIGHT = 560;
+constexpr int SLACK = 24;         // beside the widest line and under the last
+
+// top-left moved as little as needed for size to fit in area.
+QPoint fitted(QPoint topLeft, QSize size, const QRect& area) {
+  const int x = std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - size.width()));
+  const int y = std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - size.height()));
+  return {x, y};
+}
 
 QString fromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -47,7 +58,8 @@ KeyGuideWindow::KeyGuideWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   if (remembered.x() != NO_PLACE && remembered.y() != NO_PLACE && QGuiApplication::screenAt(remembered)) {
     move(remembered);
   } else if (owner) {
-    move(owner->frameGeometry().topRight() + QPoint(OWNER_GAP, 0));
+    placeBeside_ = owner->frameGeometry();
+    move(placeBeside_.topRight() + QPoint(OWNER_GAP, 0));
   }
 }
 
@@ -72,6 +84,37 @@ void KeyGuideWindow::showGuide(const KeyGuide& guide) {
   }
   table_->expandAll();
   table_->resizeColumnToContents(0);
+  table_->resizeColumnToContents(1);
+  fitToRows();
+}
+
+void KeyGuideWindow::fitToRows() {
+  int height = table_->header()->sizeHint().height() + 2 * table_->frameWidth() + SLACK;
+  for (QTreeWidgetItemIterator it(table_); *it; ++it) height += table_->visualItemRect(*it).height();
+  const int width = table_->header()->length() + 2 * table_->frameWidth() + SLACK;
+  const QScreen* place = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect area = place ? place->availableGeometry() : QRect(0, 0, width, height);
+  const QSize size(std::min(width, area.width()), std::min(height, area.height()));
+  resize(size);
+  if (!placeBeside_.isNull()) {
+    // First opened: beside the editor where the screen has room (right, left,
+    // below, above), else as near the right as fits.
+    const QSize frame = frameGeometry().size().expandedTo(size);
+    const QRect& owner = placeBeside_;
+    const QPoint right = owner.topRight() + QPoint(OWNER_GAP, 0);
+    const QPoint tries[] = {right, QPoint(owner.left() - OWNER_GAP - frame.width(), owner.top()),
+                            owner.bottomLeft() + QPoint(0, OWNER_GAP),
+                            QPoint(owner.left(), owner.top() - OWNER_GAP - frame.height())};
+    QPoint at = fitted(right, frame, area);
+    for (const QPoint& place : tries) {
+      if (area.contains(QRect(place, frame))) {
+        at = place;
+        break;
+      }
+    }
+    move(at);
+    placeBeside_ = QRect();
+  }
 }
 
 void KeyGuideWindow::hideEvent(QHideEvent* event) {

@@ -30,8 +30,11 @@ class KeyGuideWindow : public QWidget {
 
  private:
   void rememberPlace() const;
+  // Sized to show every line without scrolling, as far as the screen allows.
+  void fitToRows();
 
   QTreeWidget* table_;
+  QRect placeBeside_;  // the owner, until the first guide places the window beside it
 };
 
 // The key guide service on Qt: one KeyGuideWindow, made on the first show

@@ -299,10 +299,6 @@ Do you want to replace it?</translation>
         <translation>1 … 0, Q … P, A … ;, Z … /</translation>
     </message>
     <message>
-        <source>押している間、F1–F12で選んだバンクのそのキーのクリップを上に重ねて再生 (最大3レイヤー)</source>
-        <translation>Hold to play the key's clip of the bank chosen with F1–F12 on top of what plays (up to three layers)</translation>
-    </message>
-    <message>
         <source>ブレンドモード (押している間)</source>
         <translation>Blend mode (while held)</translation>
     </message>
@@ -453,6 +449,10 @@ Do you want to replace it?</translation>
     <message>
         <source>演奏中の働き</source>
         <translation>In a performance</translation>
+    </message>
+    <message>
+        <source>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</source>
+        <translation>While held, plays the key's clip on top (up to three layers; F1–F12 choose the bank)</translation>
     </message>
 </context>
 <context>

@@ -299,10 +299,6 @@
         <translation>1 … 0、Q … P、A … ;、Z … /</translation>
     </message>
     <message>
-        <source>押している間、F1–F12で選んだバンクのそのキーのクリップを上に重ねて再生 (最大3レイヤー)</source>
-        <translation>押している間、F1–F12で選んだバンクのそのキーのクリップを上に重ねて再生 (最大3レイヤー)</translation>
-    </message>
-    <message>
         <source>ブレンドモード (押している間)</source>
         <translation>ブレンドモード (押している間)</translation>
     </message>
@@ -453,6 +449,10 @@
     <message>
         <source>演奏中の働き</source>
         <translation>演奏中の働き</translation>
+    </message>
+    <message>
+        <source>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</source>
+        <translation>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</translation>
     </message>
 </context>
 <context>
