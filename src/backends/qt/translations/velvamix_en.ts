@@ -452,7 +452,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</source>
-        <translation>While held, plays the key's clip on top (up to three layers; F1–F12 choose the bank)</translation>
+        <translation>While held, plays the key&apos;s clip on top (up to three layers; F1–F12 choose the bank)</translation>
     </message>
 </context>
 <context>
