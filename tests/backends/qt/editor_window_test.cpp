@@ -641,15 +641,18 @@ TEST_F(EditorWindowTest, TheKeyGuideIsOneWindowThatRemembersWhereItWas) {
   EXPECT_TRUE(guide->isVisible());
   EXPECT_EQ(guide->pos(), place);
 
-  window.reset();  // the editor goes, and its guide with it
+  guide->move(150, 97);
+  const QPoint moved = guide->pos();
+  window.reset();  // the editor goes (a performance starts), and its guide with it
   processEvents();
   EXPECT_TRUE(keyGuideWindows().empty());
+  EXPECT_EQ(settings.values["keyGuide/x"], std::to_string(moved.x()));
   auto next = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
   platform::qt::QtKeyGuide forNext([&next](platform::WindowHandle) -> QWidget* { return next.get(); });
   forNext.show(next.get(), sampleGuide("Key Guide"));
   processEvents();
   ASSERT_NE(forNext.window(), nullptr);
-  EXPECT_EQ(forNext.window()->pos(), place);
+  EXPECT_EQ(forNext.window()->pos(), moved);
   next.reset();
 }
 
