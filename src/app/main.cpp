@@ -49,6 +49,7 @@
 #include "platform/progress_dialog.h"
 #include "platform/question_box.h"
 #include "backends/qt/editor_window.h"
+#include "backends/qt/key_guide_window.h"
 #include "backends/qt/qt_command_line.h"
 #include "platform/headless_stage.h"
 #include "backends/headless/memory_headless_stage.h"
@@ -219,6 +220,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
 
   platform::qt::QtListDialogs listDialogs(ownerWidget);
   platform::qt::QtUndoHistory undoHistory;
+  platform::qt::QtKeyGuide keyGuide(ownerWidget);
   // Over the translation; both go when this returns, after the editor's start
   // has deleted the application.
   platform::ScopedServices installed(platform::servicesWith({
@@ -242,6 +244,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .listDialogs = &listDialogs,
       .progressDialogs = &progressDialogs,
       .undoHistory = &undoHistory,
+      .keyGuide = &keyGuide,
   }));
 
   // One pass of a performance per round of events; the full-screen window's

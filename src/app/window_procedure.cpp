@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/editor_tooltips.h"
+#include "app/key_guide_rows.h"
 #include "app/globals.h"
 #include "app/keymap_edit_scope.h"
 #include "app/keymap_edits.h"
@@ -13,6 +15,7 @@
 #include "files/recent_keymaps.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
+#include "platform/key_guide.h"
 #include "platform/services.h"
 #include "platform/window.h"
 #include "platform/window_system.h"
@@ -47,6 +50,10 @@ int runCommand(platform::WindowHandle window, int command) {
   switch (command) {
     case CMD_ABOUT:
       if (auto* system = platform::services().windows) system->runAboutBox(window, AboutDialogProc);
+      return platform::MESSAGE_HANDLED;
+    case CMD_KEY_GUIDE:
+      if (auto* guide = platform::services().keyGuide)
+        guide->show(window, performanceKeyGuide(g_app ? g_app->keymap.get() : nullptr));
       return platform::MESSAGE_HANDLED;
     case CMD_EXIT:
       closeEditor(window);
@@ -212,6 +219,15 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       if (params.statusText) *params.statusText = g_app ? g_app->beatStatusText() : std::string();
       return platform::MESSAGE_HANDLED;
 
+    case platform::WM_TOOLTIP:
+      if (!params.tooltipText) return platform::MESSAGE_HANDLED;
+      params.tooltipText->clear();
+      if (g_app && !inFullScreen() && g_app->panel && g_app->keymap) {
+        *params.tooltipText = editorTooltip(*g_app->panel, *g_app->keymap, static_cast<int>(params.lParam & 0xFFFF),
+                                            static_cast<int>(params.lParam >> 16 & 0xFFFF));
+      }
+      return platform::MESSAGE_HANDLED;
+
     case platform::WM_INITEDITMENU:
       if (!params.editMenu) return platform::MESSAGE_DEFAULT;
       *params.editMenu = {};
@@ -223,9 +239,6 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
       params.recentMenu->paths = recentKeymaps();
       if (g_app) g_app->listedRecentKeymaps = params.recentMenu->paths;
       return platform::MESSAGE_HANDLED;
-
-    case platform::WM_TOOLTIP:
-      return platform::MESSAGE_DEFAULT;
   }
   return platform::MESSAGE_DEFAULT;
 }

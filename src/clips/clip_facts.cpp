@@ -14,23 +14,31 @@ bool mayOpen(const std::string& path) { return !platform::isNonRegularFile(platf
 
 }  // namespace
 
+ClipFacts clipFactsOf(const std::string& path, const ClipPlayer& player, const ClipFrame* frame) {
+  ClipFacts facts;
+  facts.userPath = path;
+  if (player.stream) {
+    if (std::string source = player.stream->sourcePath(); !source.empty()) facts.userPath = std::move(source);
+  }
+  const platform::StreamInfo& info = player.streamInfo;
+  facts.frames = info.dwLength;
+  facts.rate = info.dwRate;
+  facts.scale = info.dwScale;
+  if (!frame || !frame->header) return facts;
+  facts.width = frame->header->biWidth;
+  facts.height = std::abs(frame->header->biHeight);
+  facts.known = true;
+  return facts;
+}
+
 ClipFacts readClipFacts(const std::string& path) {
   ClipFacts facts;
   facts.userPath = path;
   if (!mayOpen(path)) return facts;
   auto player = std::make_unique<ClipPlayer>();
   if (!player->open(path)) return facts;
-  const platform::StreamInfo& info = player->streamInfo;
-  if (std::string source = player->stream->sourcePath(); !source.empty()) facts.userPath = std::move(source);
-  facts.frames = info.dwLength;
-  facts.rate = info.dwRate;
-  facts.scale = info.dwScale;
   ClipFrame frame;
-  if (!player->frameAt(0, frame) || !frame.header) return facts;
-  facts.width = frame.header->biWidth;
-  facts.height = std::abs(frame.header->biHeight);
-  facts.known = true;
-  return facts;
+  return clipFactsOf(path, *player, player->frameAt(0, frame) ? &frame : nullptr);
 }
 
 std::string userClipPath(const std::string& path) {

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+class ClipPlayer;
+struct ClipFrame;
+
 // What the editor tells about a clip: the name the user knows it by, its
 // length, frame rate and picture size.
 struct ClipFacts {
@@ -17,6 +20,10 @@ struct ClipFacts {
 // Opens the clip with a player of its own (file I/O: not in the frame tick).
 // A path that is no regular file is not opened; userPath is then the path.
 ClipFacts readClipFacts(const std::string& path);
+
+// The facts of a clip already open in player, whose frame 0 is frame (null
+// when it did not decode), path being the clip's own path.
+ClipFacts clipFactsOf(const std::string& path, const ClipPlayer& player, const ClipFrame* frame);
 
 // The path the user knows the clip by: the source a prepared copy records,
 // else the clip's own path. Opens the clip's header only.

@@ -9,9 +9,11 @@ namespace {
 
 uint8_t code(int index) { return Keymap::keyCodeForIndex(index); }
 
-// The menu command of side button 1-6; 0 for the help button, which has none.
+// The menu command of side button 1-6.
 int sideButtonCommand(int button) {
   switch (button) {
+    case 1:
+      return CMD_KEY_GUIDE;
     case 2:
       return CMD_SAVE_KEYMAP;
     case 3:

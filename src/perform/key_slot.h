@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "clips/clip_facts.h"
 #include "platform/bitmap.h"
 
 class ClipPlayer;
@@ -23,6 +24,9 @@ class KeySlot {
 
   std::string clipPath;
   std::unique_ptr<Thumbnail> thumbnail;
+  // What the editor tells about the clip, read with the thumbnail (so that
+  // hovering the key opens nothing); userPath is "" until it was read.
+  ClipFacts facts;
   int32_t value = 0;
   bool latchMode = false;
   bool hasClip = false;
@@ -45,7 +49,8 @@ class KeySlot {
   // closed by ready when given.
   int updatePlayer(platform::Clock* clock = nullptr, ReadyPlayers* ready = nullptr);
 
-  // The 32x24 picture of the clip's first frame (perform/key_slot_thumbnail.cpp).
+  // The 32x24 picture of the clip's first frame, and the clip's facts, from
+  // one opening of the clip (perform/key_slot_thumbnail.cpp).
   int buildThumbnail();
   int getThumbnail(const platform::BitmapInfoHeader*& info, const uint8_t*& pixels) const;
 };

@@ -100,6 +100,8 @@ class Keymap {
   int swapSlots(uint8_t codeA, uint8_t codeB);
   int deleteSlot(uint8_t code);
   int freeKeyCount() const;
+  // The panel keys of bank that hold a clip; 0 for a bank outside 0..11.
+  int clipCount(int bank) const;
   int clearBankFlags();
   int refreshSlot(int bank, uint8_t code);
   int rebuildThumbnails();

@@ -82,6 +82,16 @@ int Keymap::freeKeyCount() const {
   return KEYS_PER_BANK - used;
 }
 
+int Keymap::clipCount(int bank) const {
+  if (bank < 0 || bank >= BANK_COUNT) return 0;
+  int count = 0;
+  for (int index = 0; index < KEYS_PER_BANK; ++index) {
+    const KeySlot* slot = slots[bank][keyCodeForIndex(index)].get();
+    if (slot && slot->hasClip) ++count;
+  }
+  return count;
+}
+
 int Keymap::clearBankFlags() {
   bankUsed.fill(false);
   return 1;

@@ -117,6 +117,27 @@ exit_from_file_menu() {
   fi
 }
 
+# Starts openbox with its own Alt+F4 and nothing else from a user's
+# configuration; its pid goes to $wm. Ends the script with 77 (skipped) when
+# openbox is missing or cannot manage the display. The caller kills $wm.
+start_openbox() {
+  command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 77; }
+  cat >"$shots/openbox-rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+</openbox_config>
+XML
+  openbox --config-file "$shots/openbox-rc.xml" --sm-disable >"$shots/openbox.log" 2>&1 &
+  wm=$!
+  wait_for '! kill -0 "$wm" || wm_running' 10
+  wm_running || { echo "SKIP: openbox could not manage the display: $(tail -n 3 "$shots/openbox.log")"; exit 77; }
+}
+wm_running() { kill -0 "$wm" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
 # Ends the script: 1 with the count of failed checks, or 0.
 report() {
   if [ "$failures" -ne 0 ]; then

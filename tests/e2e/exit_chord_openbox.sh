@@ -17,39 +17,20 @@ mkdir -p "$shots"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 use_x11
 
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
 # The takes go to the test's own data folder, never a user's.
 [ -n "${XDG_DATA_HOME:-}" ] || { echo "XDG_DATA_HOME must name the test's own folder" >&2; exit 1; }
 takes="$XDG_DATA_HOME/velvamix/takes"
 rm -rf "$takes"
 
-command -v openbox >/dev/null || skip "openbox is not installed"
-# Openbox's own Alt+F4, nothing else from a user's configuration.
-cat >"$shots/openbox-rc.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <keyboard>
-    <keybind key="A-F4"><action name="Close"/></keybind>
-  </keyboard>
-</openbox_config>
-EOF
-openbox --config-file "$shots/openbox-rc.xml" --sm-disable >"$shots/openbox.log" 2>&1 &
-wm=$!
 pid=
+wm=
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$wm" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
   wait 2>/dev/null
 }
 trap finish EXIT
-wm_running() { kill -0 "$wm" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for '! kill -0 "$wm" || wm_running' 10
-wm_running || skip "openbox could not manage the display: $(tail -n 3 "$shots/openbox.log")"
+start_openbox
 
 # Under a window manager the program's windows are children of its frames,
 # so they are found by name anywhere in the tree.

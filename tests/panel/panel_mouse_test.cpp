@@ -248,7 +248,7 @@ TEST_F(PanelTest, ADragGoesOnAfterTheImageLeftTheWindow) {
 
 struct ButtonCase {
   int button;
-  int command;  // 0: posts nothing
+  int command;
 };
 
 class SideButtonClick : public PanelTest, public ::testing::WithParamInterface<ButtonCase> {};
@@ -264,15 +264,11 @@ TEST_P(SideButtonClick, PressAndReleaseOnTheSameButtonPostsItsCommandOnce) {
   EXPECT_FALSE(panel().buttonHeld);
   EXPECT_EQ(panel().pressedButton, 0);
   expectRects(window, {{585, 15, 607, 146}});
-  if (GetParam().command == 0) {
-    EXPECT_TRUE(window.commands.empty());
-  } else {
-    EXPECT_EQ(window.commands, std::vector<int>{GetParam().command});
-  }
+  EXPECT_EQ(window.commands, std::vector<int>{GetParam().command});
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, SideButtonClick,
-                         ::testing::Values(ButtonCase{1, 0}, ButtonCase{2, CMD_SAVE_KEYMAP},
+                         ::testing::Values(ButtonCase{1, CMD_KEY_GUIDE}, ButtonCase{2, CMD_SAVE_KEYMAP},
                                            ButtonCase{3, CMD_OPEN_KEYMAP}, ButtonCase{4, CMD_EXIT},
                                            ButtonCase{5, CMD_OPEN_AVI}, ButtonCase{6, CMD_MOTION}));
 
@@ -319,11 +315,11 @@ TEST_F(PanelTest, OnePressCanStartADragAndHoldAButton) {
   panel().onButtonDown(50, 75);   // a key: the drag starts though a button is held
   EXPECT_TRUE(panel().dragging);
   EXPECT_EQ(panel().pressedButton, 1);
-  panel().onButtonUp(595, 20);  // deletes the clip and releases button 1
+  panel().onButtonUp(595, 20);  // deletes the clip and clicks button 1
   EXPECT_FALSE(panel().dragging);
   EXPECT_EQ(tagOnKey(0), -1);
   EXPECT_FALSE(panel().buttonHeld);
-  EXPECT_TRUE(window.commands.empty());
+  EXPECT_EQ(window.commands, std::vector<int>{CMD_KEY_GUIDE});
 }
 
 TEST_F(PanelTest, WithoutAMainWindowRepaintsDoNothing) {

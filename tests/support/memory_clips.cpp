@@ -44,6 +44,7 @@ class MemoryStream : public VideoStream {
     return 1;
   }
   std::unique_ptr<FrameDecoder> openFrameDecoder() override { return std::make_unique<MemoryDecoder>(clip_); }
+  std::string sourcePath() const override { return clip_->sourcePath; }
 
  private:
   std::shared_ptr<MemoryClips::Clip> clip_;
@@ -82,6 +83,11 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, Frame
   clip->maker = std::move(maker);
   std::lock_guard lock(mutex_);
   clips_[path] = std::move(clip);
+}
+
+void MemoryClips::setSourcePath(const std::string& path, const std::string& source) {
+  std::lock_guard lock(mutex_);
+  if (auto it = clips_.find(path); it != clips_.end()) it->second->sourcePath = source;
 }
 
 std::unique_ptr<VideoStream> MemoryClips::openStream(const std::string& path) {

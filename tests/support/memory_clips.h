@@ -31,6 +31,10 @@ class MemoryClips : public ClipBackend {
   void addClip(const std::string& path, const StreamInfo& info, std::vector<std::vector<uint8_t>> frames);
   void addClip(const std::string& path, const StreamInfo& info, FrameMaker maker);
 
+  // The clip at path plays the prepared copy of source: its stream's
+  // sourcePath() names source.
+  void setSourcePath(const std::string& path, const std::string& source);
+
   std::unique_ptr<VideoStream> openStream(const std::string& path) override;
 
   int openCount(const std::string& path) const;
@@ -42,6 +46,7 @@ class MemoryClips : public ClipBackend {
     StreamInfo info;
     std::vector<std::vector<uint8_t>> frames;
     FrameMaker maker;
+    std::string sourcePath;
     int opens = 0;
     std::map<std::thread::id, int> opensByThread;
   };

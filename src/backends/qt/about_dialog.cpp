@@ -55,6 +55,12 @@ AboutDialog::AboutDialog(QWidget* owner, Procedure procedure) : QDialog(owner), 
   auto* address = new QLabel(QStringLiteral("https://velvamix.example.org/"), this);
   address->setGeometry(dluRect(29, 16, 120, 10));
 
+  // Under the address, left of OK.
+  auto* version = new QLabel(
+      localizedString(VELVAMIX_TEXT("AboutBox", "バージョン %1")).arg(QString::fromLatin1(programVersion())), this);
+  version->setObjectName(QStringLiteral("version"));
+  version->setGeometry(dluRect(29, 26, 125, 10));
+
   auto* ok = new QPushButton(localizedString(VELVAMIX_TEXT("AboutBox", "OK")), this);
   ok->setObjectName(QStringLiteral("ok"));
   ok->setGeometry(dluRect(160, 25, 30, 13));

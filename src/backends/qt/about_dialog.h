@@ -6,7 +6,8 @@
 
 namespace platform::qt {
 
-// The About box: the program's icon, a copyright line, an address and OK.
+// The About box: the program's icon, a copyright line, an address, the
+// program's version and OK.
 // OK and Enter give command 1, Escape and the close box command 2; the
 // procedure says whether that ends the dialog and with which value.
 class AboutDialog : public QDialog {

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 #include "backends/qt/about_dialog.h"
@@ -48,6 +50,29 @@ uint32_t virtualKey(int qtKey) {
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return VK_F1 + static_cast<uint32_t>(qtKey - Qt::Key_F1);
   return 0;
 }
+
+// QMenuBar shows no tooltips of its own: this shows those of its actions
+// that were given one (an action without one reads as its text).
+class MenuBarTooltips : public QObject {
+ public:
+  explicit MenuBarTooltips(QMenuBar& bar) : QObject(&bar), bar_(bar) { bar.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &bar_ || event->type() != QEvent::ToolTip) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QAction* action = bar_.actionAt(help->pos());
+    if (!action || action->menu() || action->toolTip() == action->iconText()) {
+      QToolTip::hideText();
+      return true;
+    }
+    QToolTip::showText(help->globalPos(), action->toolTip(), &bar_, bar_.actionGeometry(action));
+    return true;
+  }
+
+ private:
+  QMenuBar& bar_;
+};
 
 }  // namespace
 
@@ -96,6 +121,25 @@ bool PanelArea::mouseMessage(WindowMessage message, QMouseEvent* event) {
   return true;
 }
 
+bool PanelArea::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  std::string text;
+  MessageParams params;
+  params.lParam = makeMouseParam(help->pos().x(), help->pos().y());
+  params.tooltipText = &text;
+  window_.send(WM_TOOLTIP, params);
+  if (text.empty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // The tooltip goes when the pointer leaves the small area it is about.
+    QToolTip::showText(help->globalPos(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), this,
+                       QRect(help->pos() - QPoint(2, 2), QSize(5, 5)));
+  }
+  return true;
+}
+
 void PanelArea::mouseMoveEvent(QMouseEvent* event) { mouseMessage(WM_MOUSEMOVE, event); }
 
 void PanelArea::mousePressEvent(QMouseEvent* event) {
@@ -110,6 +154,9 @@ EditorWindow::EditorWindow(WindowProcedure procedure, int showCommand) : procedu
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setWindowIcon(programIcon());
+  // Keys are named also while the key guide beside the editor has the focus
+  // (Qt asks this of the window, not of the widget under the pointer).
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   panel_ = new PanelArea(*this);
   setCentralWidget(panel_);
   buildMenu();
@@ -169,6 +216,11 @@ void EditorWindow::buildMenu() {
       },
       [this](int id) { postCommand(id); });
   QAction* motion = menuBar()->addAction(localizedString(VELVAMIX_TEXT("Menu", "Motion!(&M)")));
+  const QString motionHelp =
+      localizedString(VELVAMIX_TEXT("Menu", "全画面で演奏を始めます。Alt+F4 で演奏を終えてエディタに戻ります。"));
+  motion->setToolTip(motionHelp);
+  motion->setStatusTip(motionHelp);
+  new MenuBarTooltips(*menuBar());  // the menu bar's child
   connect(motion, &QAction::triggered, this, [this] { postCommand(CMD_MOTION); });
   addStageMenu(
       *menuBar(), *this,
@@ -188,6 +240,7 @@ void EditorWindow::buildMenu() {
       },
       [this](int id) { postCommand(id); });
   QMenu* help = menuBar()->addMenu(localizedString(VELVAMIX_TEXT("Menu", "Help(&H)")));
+  command(help, localizedString(VELVAMIX_TEXT("Menu", "キーガイド(&K)...")), CMD_KEY_GUIDE);
   command(help, localizedString(VELVAMIX_TEXT("Menu", "バージョン情報(&A) ...")), CMD_ABOUT);
 
   // Accelerators: the characters "?" and "/" with Alt. Qt also matches the

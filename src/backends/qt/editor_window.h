@@ -23,6 +23,7 @@ class PanelArea : public QWidget {
   void markInvalid(const QRect& rect);
 
  protected:
+  bool event(QEvent* event) override;  // tooltips: WM_TOOLTIP at the pointer
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

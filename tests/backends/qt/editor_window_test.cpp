@@ -5,17 +5,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include "backends/qt/about_dialog.h"
 #include "backends/qt/editor_window.h"
+#include "backends/qt/key_guide_window.h"
 #include "backends/qt/qt_event_loop.h"
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/qt_window_system.h"
@@ -24,7 +30,9 @@
 #include "platform/midi_input.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/key_guide.h"
 #include "resources/commands.h"
+#include "resources/resources.h"
 #include "platform/translation.h"
 
 namespace {
@@ -47,6 +55,7 @@ int g_paintAnswer = platform::MESSAGE_HANDLED;
 platform::StageMenu g_stageMenu;
 platform::BeatMenu g_beatMenu;
 std::string g_status;
+std::string g_tooltip;  // what WM_TOOLTIP answers
 
 int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, const platform::MessageParams& params) {
   if (message == platform::WM_INITSTAGEMENU && params.stageMenu) {
@@ -62,6 +71,7 @@ int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, 
     params.beatMenu->tempoOnly = tempoOnly;
   }
   if (message == platform::WM_STATUSTEXT && params.statusText) *params.statusText = g_status;
+  if (message == platform::WM_TOOLTIP && params.tooltipText) *params.tooltipText = g_tooltip;
   Received r{message, params.wParam, params.lParam, {}, params.paintTarget != nullptr};
   if (params.droppedFiles) r.files = *params.droppedFiles;
   r.dropHasPoint = params.dropHasPoint;
@@ -88,6 +98,7 @@ class EditorWindowTest : public ::testing::Test {
     g_paintAnswer = platform::MESSAGE_HANDLED;
     g_beatMenu = platform::BeatMenu{};
     g_status.clear();
+    g_tooltip.clear();
     window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
     processEvents();
     g_received.clear();
@@ -121,6 +132,7 @@ struct MenuTexts {
   std::vector<QString> bar;   // File, Edit, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
   std::vector<QString> file;  // the items, separators and the recent keymaps left out
   QString recent;
+  QString keyGuide;
   QString about;
 };
 
@@ -150,7 +162,7 @@ TEST_P(EditorMenuTest, HoldsItsTextsInOrderAndEachItemPostsItsCommand) {
                                   {texts.file[3], CMD_OPEN_AVI},    {"", 0},
                                   {texts.file[4], CMD_RENDER_TAKE}, {"", 0},
                                   {texts.file[5], CMD_EXIT}};
-  const std::vector<Item> help = {{texts.about, CMD_ABOUT}};
+  const std::vector<Item> help = {{texts.keyGuide, CMD_KEY_GUIDE}, {texts.about, CMD_ABOUT}};
   auto checkMenu = [](QMenu* menu, const std::vector<Item>& items) {
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> entries = menu->actions();
@@ -202,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
                                 "最近使ったキーマップ(&K)",
+                                "キーガイド(&K)...",
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
@@ -210,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
                                  "&Render Take to Video...", "E&xit"},
                                 "Recent &Keymaps",
+                                "&Key Guide...",
                                 "&About Velvamix..."}),
     [](const ::testing::TestParamInfo<MenuTexts>& info) { return std::string(info.param.name); });
 
@@ -508,6 +522,140 @@ TEST_F(EditorWindowTest, TitleAndCursorReachTheWindow) {
   EXPECT_EQ(window->panelArea().cursor().shape(), Qt::ArrowCursor);
 }
 
+// A tooltip asked for over the panel shows what the procedure answers for
+// that point, and nothing when it answers "".
+TEST_F(EditorWindowTest, PanelTooltipsShowWhatTheProcedureSaysForThePoint) {
+  platform::qt::PanelArea& panel = window->panelArea();
+  g_tooltip = "sunset.mp4\n12.4 s, 29.97 fps, 320×240";
+  QHelpEvent over(QEvent::ToolTip, QPoint(60, 80), panel.mapToGlobal(QPoint(60, 80)));
+  QApplication::sendEvent(&panel, &over);
+  const auto asked = received(platform::WM_TOOLTIP);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].lParam, platform::makeMouseParam(60, 80));
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8("sunset.mp4\n12.4 s, 29.97 fps, 320×240"));
+
+  g_tooltip.clear();
+  QHelpEvent empty(QEvent::ToolTip, QPoint(500, 200), panel.mapToGlobal(QPoint(500, 200)));
+  QApplication::sendEvent(&panel, &empty);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
+// Motion! is an item of the menu bar itself, where Qt shows no tooltip on
+// its own: it shows one, and hovering it gives the window its status text.
+TEST_F(EditorWindowTest, MotionSaysWhatItStartsAndHowToLeave) {
+  const ScopedLanguage english(platform::UiLanguage::English);
+  const auto englishWindow = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
+  processEvents();
+  QMenuBar* bar = englishWindow->menuBar();
+  QAction* motion = nullptr;
+  for (QAction* action : bar->actions())
+    if (action->text() == QStringLiteral("&Motion!")) motion = action;
+  ASSERT_NE(motion, nullptr);
+  const QString expected =
+      QStringLiteral("Starts the performance in full screen. Alt+F4 ends it and returns to the editor.");
+  const QPoint at = bar->actionGeometry(motion).center();
+  QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+  QApplication::sendEvent(bar, &help);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), expected);
+
+  // A menu of the bar (File) has no tooltip of its own: none shows.
+  const QPoint file = bar->actionGeometry(bar->actions()[0]).center();
+  QHelpEvent overFile(QEvent::ToolTip, file, bar->mapToGlobal(file));
+  QApplication::sendEvent(bar, &overFile);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+
+  QString status;
+  struct StatusCatcher : QObject {
+    QString* out;
+    explicit StatusCatcher(QString* o) : out(o) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::StatusTip) *out = static_cast<QStatusTipEvent*>(event)->tip();
+      return false;
+    }
+  } catcher(&status);
+  englishWindow->installEventFilter(&catcher);
+  QMouseEvent hover(QEvent::MouseMove, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(bar, &hover);
+  processEvents();
+  EXPECT_EQ(status, expected);
+  englishWindow->removeEventFilter(&catcher);
+}
+
+platform::KeyGuide sampleGuide(const std::string& title) {
+  return {title,
+          {{"Blend mode (while held)", {{"Enter", "Cross-fade", {0x1C}}, {"Alt", "Difference", {0x38, 0xB8}}}},
+           {"Other keys", {{"Alt+F4", "End the performance", {0x38, 0x3E}}}}}};
+}
+
+std::vector<platform::qt::KeyGuideWindow*> keyGuideWindows() {
+  std::vector<platform::qt::KeyGuideWindow*> found;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* guide = qobject_cast<platform::qt::KeyGuideWindow*>(widget)) found.push_back(guide);
+  return found;
+}
+
+// The key guide: a window of its own beside the editor that blocks nothing,
+// one however often it is asked for, at the place it had when it closed.
+TEST_F(EditorWindowTest, TheKeyGuideIsOneWindowThatRemembersWhereItWas) {
+  platform::memory::MemorySettings settings;
+  const platform::ScopedServices remembered(platform::servicesWith({.settings = &settings}));
+  platform::qt::QtKeyGuide service([this](platform::WindowHandle) -> QWidget* { return window.get(); });
+
+  service.show(window.get(), sampleGuide("Key Guide"));
+  processEvents();
+  ASSERT_EQ(keyGuideWindows().size(), 1u);
+  platform::qt::KeyGuideWindow* guide = service.window();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_TRUE(guide->isWindow());
+  EXPECT_FALSE(guide->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(guide->windowTitle(), QString("Key Guide"));
+  QTreeWidget& table = guide->table();
+  ASSERT_EQ(table.topLevelItemCount(), 2);
+  EXPECT_EQ(table.topLevelItem(0)->text(0), QString("Blend mode (while held)"));
+  ASSERT_EQ(table.topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(table.topLevelItem(0)->child(1)->text(0), QString("Alt"));
+  EXPECT_EQ(table.topLevelItem(0)->child(1)->text(1), QString("Difference"));
+  EXPECT_EQ(table.topLevelItem(1)->child(0)->text(0), QString("Alt+F4"));
+
+  // Asked again: the same window, shown afresh.
+  service.show(window.get(), sampleGuide("Key Guide again"));
+  processEvents();
+  EXPECT_EQ(keyGuideWindows().size(), 1u);
+  EXPECT_EQ(service.window(), guide);
+  EXPECT_EQ(guide->windowTitle(), QString("Key Guide again"));
+
+  // Moved and closed: the place is kept, and the next guide opens there,
+  // also one made anew for another editor window.
+  guide->move(123, 87);
+  const QPoint place = guide->pos();
+  guide->close();
+  EXPECT_FALSE(guide->isVisible());
+  EXPECT_EQ(settings.values["keyGuide/x"], std::to_string(place.x()));
+  EXPECT_EQ(settings.values["keyGuide/y"], std::to_string(place.y()));
+  service.show(window.get(), sampleGuide("Key Guide"));
+  EXPECT_TRUE(guide->isVisible());
+  EXPECT_EQ(guide->pos(), place);
+
+  guide->move(150, 97);
+  const QPoint moved = guide->pos();
+  window.reset();  // the editor goes (a performance starts), and its guide with it
+  processEvents();
+  EXPECT_TRUE(keyGuideWindows().empty());
+  EXPECT_EQ(settings.values["keyGuide/x"], std::to_string(moved.x()));
+  auto next = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
+  platform::qt::QtKeyGuide forNext([&next](platform::WindowHandle) -> QWidget* { return next.get(); });
+  forNext.show(next.get(), sampleGuide("Key Guide"));
+  processEvents();
+  ASSERT_NE(forNext.window(), nullptr);
+  EXPECT_EQ(forNext.window()->pos(), moved);
+  next.reset();
+}
+
 // The About box: Enter and OK end it with IDOK, Escape with IDCANCEL.
 TEST(AboutDialogTest, EnterOkAndEscapeCloseIt) {
   std::vector<int> asked;
@@ -542,6 +690,22 @@ TEST(AboutDialogTest, SpeaksEnglishOutsideAJapaneseLocale) {
   platform::qt::AboutDialog dialog(nullptr, {});
   EXPECT_EQ(dialog.windowTitle(), QString("About Velvamix"));
   EXPECT_EQ(dialog.findChild<QPushButton*>("ok")->text(), QString("OK"));
+  EXPECT_EQ(dialog.findChild<QLabel*>("version")->text(), QString("Version ") + programVersion());
+}
+
+// The version shows in the box, inside it and clear of the specified
+// controls.
+TEST(AboutDialogTest, ShowsTheProgramsVersion) {
+  platform::qt::AboutDialog dialog(nullptr, {});
+  const QLabel* version = dialog.findChild<QLabel*>("version");
+  ASSERT_NE(version, nullptr);
+  EXPECT_STREQ(programVersion(), "0.92");
+  EXPECT_EQ(version->text(), QString("バージョン 0.92"));
+  EXPECT_TRUE(dialog.rect().contains(version->geometry()));
+  for (QWidget* other : dialog.findChildren<QWidget*>()) {
+    if (other == version) continue;
+    EXPECT_FALSE(other->geometry().intersects(version->geometry())) << other->metaObject()->className();
+  }
 }
 
 // The loop's passes run only during a performance, and the exit code comes

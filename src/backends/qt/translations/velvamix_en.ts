@@ -15,6 +15,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>バージョン %1</source>
+        <translation>Version %1</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>
@@ -281,6 +285,177 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>KeyGuide</name>
+    <message>
+        <source>キーガイド</source>
+        <translation>Key Guide</translation>
+    </message>
+    <message>
+        <source>クリップキー</source>
+        <translation>Clip keys</translation>
+    </message>
+    <message>
+        <source>1 … 0、Q … P、A … ;、Z … /</source>
+        <translation>1 … 0, Q … P, A … ;, Z … /</translation>
+    </message>
+    <message>
+        <source>ブレンドモード (押している間)</source>
+        <translation>Blend mode (while held)</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>クロスフェード (レベルは ↑ ↓)</source>
+        <translation>Cross-fade (its level with Up and Down)</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>1フレームごとにレイヤーを交互に表示</source>
+        <translation>One layer per frame in turn</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>ブルースクリーンキー (上のレイヤーの青い部分に下のレイヤーが見える)</source>
+        <translation>Blue-screen key (the layer below shows through the blue parts of the one above)</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>レイヤーをそれぞれの明るさで重ねる</source>
+        <translation>The layers mix by their own brightness</translation>
+    </message>
+    <message>
+        <source>エフェクト (押している間、押した順に)</source>
+        <translation>Effects (while held, in the order pressed)</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>ネガ</source>
+        <translation>Negative</translation>
+    </message>
+    <message>
+        <source>Page Down</source>
+        <translation>Page Down</translation>
+    </message>
+    <message>
+        <source>左右反転</source>
+        <translation>Left-right mirror</translation>
+    </message>
+    <message>
+        <source>Page Up</source>
+        <translation>Page Up</translation>
+    </message>
+    <message>
+        <source>上下反転</source>
+        <translation>Top-bottom mirror</translation>
+    </message>
+    <message>
+        <source>スペース</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>4つの小さなコピー</source>
+        <translation>Four small copies</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>白いストロボ</source>
+        <translation>White strobe</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>残像</source>
+        <translation>Trail</translation>
+    </message>
+    <message>
+        <source>そのほかのキー</source>
+        <translation>Other keys</translation>
+    </message>
+    <message>
+        <source>クリップのある別のバンクに切り替え</source>
+        <translation>Switch to another bank that holds clips</translation>
+    </message>
+    <message>
+        <source> (クリップのあるバンク: </source>
+        <translation> (banks with clips: </translation>
+    </message>
+    <message>
+        <source>F1–F12</source>
+        <translation>F1–F12</translation>
+    </message>
+    <message>
+        <source>↑ / ↓</source>
+        <translation>Up / Down</translation>
+    </message>
+    <message>
+        <source>クロスフェードのレベルを上げる / 下げる</source>
+        <translation>Raise / lower the cross-fade level</translation>
+    </message>
+    <message>
+        <source>Caps Lock</source>
+        <translation>Caps Lock</translation>
+    </message>
+    <message>
+        <source>ラッチモードのオン/オフ: クリップ・ブレンド・エフェクトのキーが押すたびに切り替わる</source>
+        <translation>Latch mode on / off: clip, blend and effect keys then toggle on each press</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>テンポをタップ (テンポ → タップのとき)</source>
+        <translation>Tap the tempo (with Tempo → Tap)</translation>
+    </message>
+    <message>
+        <source>Alt+F4</source>
+        <translation>Alt+F4</translation>
+    </message>
+    <message>
+        <source>演奏を終えてエディタに戻る</source>
+        <translation>End the performance and return to the editor</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>演奏中の働き</source>
+        <translation>In a performance</translation>
+    </message>
+    <message>
+        <source>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</source>
+        <translation>While held, plays the key&apos;s clip on top (up to three layers; F1–F12 choose the bank)</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>File(&amp;F)</source>
@@ -321,6 +496,14 @@ Do you want to replace it?</translation>
     <message>
         <source>テイクをビデオに書き出す...(&amp;R)</source>
         <translation>&amp;Render Take to Video...</translation>
+    </message>
+    <message>
+        <source>全画面で演奏を始めます。Alt+F4 で演奏を終えてエディタに戻ります。</source>
+        <translation>Starts the performance in full screen. Alt+F4 ends it and returns to the editor.</translation>
+    </message>
+    <message>
+        <source>キーガイド(&amp;K)...</source>
+        <translation>&amp;Key Guide...</translation>
     </message>
 </context>
 <context>
@@ -732,6 +915,69 @@ To render a part of it, use velvamix-tool render --take with --frames.</translat
     <message>
         <source>テンポ: %1</source>
         <translation>Tempo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tooltip</name>
+    <message>
+        <source>キーガイド: 演奏中に各キーがすること</source>
+        <translation>Key guide: what each key does in a performance</translation>
+    </message>
+    <message>
+        <source>キーマップを保存</source>
+        <translation>Save the keymap</translation>
+    </message>
+    <message>
+        <source>キーマップを開く</source>
+        <translation>Open a keymap</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>クリップを開いて空いているキーに置く</source>
+        <translation>Open clips and put them on free keys</translation>
+    </message>
+    <message>
+        <source>Motion!: 全画面で演奏を始める (Alt+F4 で終了)</source>
+        <translation>Motion!: start the performance in full screen (Alt+F4 ends it)</translation>
+    </message>
+    <message>
+        <source>AUTOPILOT: 再生し書き出すテイク。クリックでテイクを選ぶ</source>
+        <translation>AUTOPILOT: the take to replay and render; click to choose one</translation>
+    </message>
+    <message>
+        <source>停止: 前の演奏が残したもの (レイヤー、ラッチしたキー、レベル) を止める</source>
+        <translation>Stop: clear what the last performance left playing (layers, latched keys, level)</translation>
+    </message>
+    <message>
+        <source>再生: テイクを全画面で自動演奏する (Alt+F4 で終了)</source>
+        <translation>Play: replay the take in full screen (Alt+F4 ends it)</translation>
+    </message>
+    <message>
+        <source>MODE: テイクを1回だけ再生するか、繰り返すか</source>
+        <translation>MODE: play the take once or loop it</translation>
+    </message>
+    <message>
+        <source>%1
+開けないクリップです</source>
+        <translation>%1
+This clip cannot be opened</translation>
+    </message>
+    <message>
+        <source>%1
+%2 秒、%3 fps、%4×%5</source>
+        <translation>%1
+%2 s, %3 fps, %4×%5</translation>
+    </message>
+    <message>
+        <source>F%1: このバンクを表示 (クリップ: %2)</source>
+        <translation>F%1: show this bank (clips: %2)</translation>
+    </message>
+    <message>
+        <source>KEY SET: 表示中のバンク (F1–F9 か F キーの枠のクリックで切り替え)</source>
+        <translation>KEY SET: the bank shown (F1–F9 or a click on an F-key box switches it)</translation>
     </message>
 </context>
 </TS>

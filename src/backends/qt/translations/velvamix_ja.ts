@@ -15,6 +15,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>バージョン %1</source>
+        <translation>バージョン %1</translation>
+    </message>
 </context>
 <context>
     <name>Application</name>
@@ -281,6 +285,177 @@
     </message>
 </context>
 <context>
+    <name>KeyGuide</name>
+    <message>
+        <source>キーガイド</source>
+        <translation>キーガイド</translation>
+    </message>
+    <message>
+        <source>クリップキー</source>
+        <translation>クリップキー</translation>
+    </message>
+    <message>
+        <source>1 … 0、Q … P、A … ;、Z … /</source>
+        <translation>1 … 0、Q … P、A … ;、Z … /</translation>
+    </message>
+    <message>
+        <source>ブレンドモード (押している間)</source>
+        <translation>ブレンドモード (押している間)</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>クロスフェード (レベルは ↑ ↓)</source>
+        <translation>クロスフェード (レベルは ↑ ↓)</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>差分</source>
+        <translation>差分</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>1フレームごとにレイヤーを交互に表示</source>
+        <translation>1フレームごとにレイヤーを交互に表示</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>ブルースクリーンキー (上のレイヤーの青い部分に下のレイヤーが見える)</source>
+        <translation>ブルースクリーンキー (上のレイヤーの青い部分に下のレイヤーが見える)</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(なし)</translation>
+    </message>
+    <message>
+        <source>レイヤーをそれぞれの明るさで重ねる</source>
+        <translation>レイヤーをそれぞれの明るさで重ねる</translation>
+    </message>
+    <message>
+        <source>エフェクト (押している間、押した順に)</source>
+        <translation>エフェクト (押している間、押した順に)</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>ネガ</source>
+        <translation>ネガ</translation>
+    </message>
+    <message>
+        <source>Page Down</source>
+        <translation>Page Down</translation>
+    </message>
+    <message>
+        <source>左右反転</source>
+        <translation>左右反転</translation>
+    </message>
+    <message>
+        <source>Page Up</source>
+        <translation>Page Up</translation>
+    </message>
+    <message>
+        <source>上下反転</source>
+        <translation>上下反転</translation>
+    </message>
+    <message>
+        <source>スペース</source>
+        <translation>スペース</translation>
+    </message>
+    <message>
+        <source>4つの小さなコピー</source>
+        <translation>4つの小さなコピー</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>白いストロボ</source>
+        <translation>白いストロボ</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>残像</source>
+        <translation>残像</translation>
+    </message>
+    <message>
+        <source>そのほかのキー</source>
+        <translation>そのほかのキー</translation>
+    </message>
+    <message>
+        <source>クリップのある別のバンクに切り替え</source>
+        <translation>クリップのある別のバンクに切り替え</translation>
+    </message>
+    <message>
+        <source> (クリップのあるバンク: </source>
+        <translation> (クリップのあるバンク: </translation>
+    </message>
+    <message>
+        <source>F1–F12</source>
+        <translation>F1–F12</translation>
+    </message>
+    <message>
+        <source>↑ / ↓</source>
+        <translation>↑ / ↓</translation>
+    </message>
+    <message>
+        <source>クロスフェードのレベルを上げる / 下げる</source>
+        <translation>クロスフェードのレベルを上げる / 下げる</translation>
+    </message>
+    <message>
+        <source>Caps Lock</source>
+        <translation>Caps Lock</translation>
+    </message>
+    <message>
+        <source>ラッチモードのオン/オフ: クリップ・ブレンド・エフェクトのキーが押すたびに切り替わる</source>
+        <translation>ラッチモードのオン/オフ: クリップ・ブレンド・エフェクトのキーが押すたびに切り替わる</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>テンポをタップ (テンポ → タップのとき)</source>
+        <translation>テンポをタップ (テンポ → タップのとき)</translation>
+    </message>
+    <message>
+        <source>Alt+F4</source>
+        <translation>Alt+F4</translation>
+    </message>
+    <message>
+        <source>演奏を終えてエディタに戻る</source>
+        <translation>演奏を終えてエディタに戻る</translation>
+    </message>
+    <message>
+        <source>キー</source>
+        <translation>キー</translation>
+    </message>
+    <message>
+        <source>演奏中の働き</source>
+        <translation>演奏中の働き</translation>
+    </message>
+    <message>
+        <source>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</source>
+        <translation>押している間、キーのクリップを上に重ねて再生 (最大3レイヤー。バンクは F1–F12)</translation>
+    </message>
+</context>
+<context>
     <name>Menu</name>
     <message>
         <source>File(&amp;F)</source>
@@ -321,6 +496,14 @@
     <message>
         <source>テイクをビデオに書き出す...(&amp;R)</source>
         <translation>テイクをビデオに書き出す...(&amp;R)</translation>
+    </message>
+    <message>
+        <source>全画面で演奏を始めます。Alt+F4 で演奏を終えてエディタに戻ります。</source>
+        <translation>全画面で演奏を始めます。Alt+F4 で演奏を終えてエディタに戻ります。</translation>
+    </message>
+    <message>
+        <source>キーガイド(&amp;K)...</source>
+        <translation>キーガイド(&amp;K)...</translation>
     </message>
 </context>
 <context>
@@ -732,6 +915,69 @@
     <message>
         <source>テンポ: %1</source>
         <translation>テンポ: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tooltip</name>
+    <message>
+        <source>キーガイド: 演奏中に各キーがすること</source>
+        <translation>キーガイド: 演奏中に各キーがすること</translation>
+    </message>
+    <message>
+        <source>キーマップを保存</source>
+        <translation>キーマップを保存</translation>
+    </message>
+    <message>
+        <source>キーマップを開く</source>
+        <translation>キーマップを開く</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>クリップを開いて空いているキーに置く</source>
+        <translation>クリップを開いて空いているキーに置く</translation>
+    </message>
+    <message>
+        <source>Motion!: 全画面で演奏を始める (Alt+F4 で終了)</source>
+        <translation>Motion!: 全画面で演奏を始める (Alt+F4 で終了)</translation>
+    </message>
+    <message>
+        <source>AUTOPILOT: 再生し書き出すテイク。クリックでテイクを選ぶ</source>
+        <translation>AUTOPILOT: 再生し書き出すテイク。クリックでテイクを選ぶ</translation>
+    </message>
+    <message>
+        <source>停止: 前の演奏が残したもの (レイヤー、ラッチしたキー、レベル) を止める</source>
+        <translation>停止: 前の演奏が残したもの (レイヤー、ラッチしたキー、レベル) を止める</translation>
+    </message>
+    <message>
+        <source>再生: テイクを全画面で自動演奏する (Alt+F4 で終了)</source>
+        <translation>再生: テイクを全画面で自動演奏する (Alt+F4 で終了)</translation>
+    </message>
+    <message>
+        <source>MODE: テイクを1回だけ再生するか、繰り返すか</source>
+        <translation>MODE: テイクを1回だけ再生するか、繰り返すか</translation>
+    </message>
+    <message>
+        <source>%1
+開けないクリップです</source>
+        <translation>%1
+開けないクリップです</translation>
+    </message>
+    <message>
+        <source>%1
+%2 秒、%3 fps、%4×%5</source>
+        <translation>%1
+%2 秒、%3 fps、%4×%5</translation>
+    </message>
+    <message>
+        <source>F%1: このバンクを表示 (クリップ: %2)</source>
+        <translation>F%1: このバンクを表示 (クリップ: %2)</translation>
+    </message>
+    <message>
+        <source>KEY SET: 表示中のバンク (F1–F9 か F キーの枠のクリックで切り替え)</source>
+        <translation>KEY SET: 表示中のバンク (F1–F9 か F キーの枠のクリックで切り替え)</translation>
     </message>
 </context>
 </TS>
