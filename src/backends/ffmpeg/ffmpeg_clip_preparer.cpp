@@ -13,10 +13,15 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
+#include "backends/ffmpeg/ffmpeg_copy_source.h"
 #include "backends/ffmpeg/ffmpeg_demuxer.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_file_input.h"
@@ -102,6 +107,14 @@ PrepareResult tooLarge(int width, int height) {
               "picture too large to decode (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
+// Whether the file is a WebP whose extended header says it is animated
+// (RIFF, WEBP, then a VP8X chunk whose flags have the animation bit).
+bool isAnimatedWebp(int descriptor) {
+  unsigned char head[21];
+  if (descriptor < 0 || ::pread(descriptor, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBPVP8X", 8) == 0 && (head[20] & 0x02) != 0;
+}
+
 struct FormatInput {
   FileInput file;
   AVFormatContext* context = nullptr;  // the file's container
@@ -152,6 +165,7 @@ class Job {
 
   const PrepareSettings& settings_;
   const PrepareProgress& progress_;
+  std::string source_;
   FormatInput input_;
   AVStream* stream_ = nullptr;
   Codec decoder_;
@@ -174,7 +188,9 @@ PrepareResult Job::openSource(const std::string& source) {
   if (isNonRegularFile(kind)) return fail(PrepareStatus::NOT_A_VIDEO, notRegularFileReason(kind));
   if (opened < 0) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file (" + errorText(opened) + ")");
   input_.context = input_.file.format();
-  if (!isClipDemuxer(input_.context->iformat->name)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
+  const std::string_view demuxer = input_.context->iformat->name;
+  const bool picture = isPictureDemuxer(demuxer.data());
+  if (!picture && !isClipDemuxer(demuxer.data())) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   // Many containers (MPEG-TS, MPEG-PS, elementary streams, MPEG-4 Part 2 in
   // MP4) tell the picture size only once the stream info has read the first
   // pictures; a size declared before that which no decoder takes is dropped
@@ -189,13 +205,20 @@ PrepareResult Job::openSource(const std::string& source) {
   stream_ = firstVideoStream(input_.context);
   if (!stream_ && declaredWidth > 0 && !decodableSize(declaredWidth, declaredHeight))
     return tooLarge(declaredWidth, declaredHeight);
+  // FFmpeg 5's WebP decoder takes still pictures only: an animated one
+  // finds no picture, so not even its size.
+  if (!stream_ && demuxer == "webp_pipe" && isAnimatedWebp(input_.file.descriptor()))
+    return fail(PrepareStatus::UNSUPPORTED, "an animated WebP, which this FFmpeg cannot decode (only still WebP pictures)");
   if (!stream_ && firstVideoStream(input_.context, true))
-    return fail(PrepareStatus::DAMAGED, "damaged: the picture size cannot be found");
+    return fail(PrepareStatus::DAMAGED,
+                picture ? "damaged: the picture does not decode" : "damaged: the picture size cannot be found");
   if (!stream_) return fail(PrepareStatus::NOT_A_VIDEO, "no video stream");
   for (unsigned i = 0; i < input_.context->nb_streams; ++i)
     if (input_.context->streams[i] != stream_) input_.context->streams[i]->discard = AVDISCARD_ALL;
 
   const AVCodecParameters* par = stream_->codecpar;
+  // image2 names the codec after the file's extension alone.
+  if (demuxer == "image2" && !isPictureCodec(par->codec_id)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   if (!decodableSize(par->width, par->height)) return tooLarge(par->width, par->height);
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
   if (!codec) return fail(PrepareStatus::NOT_A_VIDEO, "no decoder for this video");
@@ -303,6 +326,7 @@ PrepareResult Job::openOutput(const std::string& outputPath) {
     return fail(PrepareStatus::WRITE_FAILED, "cannot make the video stream");
   outStream_->time_base = enc->time_base;
   outStream_->avg_frame_rate = rate_;
+  if (!recordCopySource(&output_.context->metadata, source_)) return fail(PrepareStatus::WRITE_FAILED, "out of memory");
   const std::string url = "file:" + outputPath;
   if (int opened = avio_open(&output_.context->pb, url.c_str(), AVIO_FLAG_WRITE); opened < 0)
     return fail(PrepareStatus::WRITE_FAILED, "cannot create the copy (" + errorText(opened) + ")");
@@ -371,6 +395,7 @@ bool Job::reportProgress(int64_t pts) {
 }
 
 PrepareResult Job::run(const std::string& source, const std::string& outputPath) {
+  source_ = source;
   if (PrepareResult opened = openSource(source); opened.status != PrepareStatus::PREPARED) return opened;
   Packet packet;
   Frame frame;
