@@ -251,8 +251,17 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
   }
   graph_.graph->nb_threads = std::min(CHAIN_THREADS, usableCores());
   double rotation = 0;
-  if (const uint8_t* matrix = av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr))
+  if (const uint8_t* matrix = av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
     rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  } else if (const AVFrameSideData* side = av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX);
+             side && side->size >= 9 * sizeof(int32_t)) {
+    // A photo's EXIF orientation, as the JPEG decoder puts it on the
+    // picture. The mirrored ones (selfie cameras' 2, 4, 5 and 7) are left as
+    // stored: the chain only turns.
+    const auto* matrix = reinterpret_cast<const int32_t*>(side->data);
+    const bool mirrored = static_cast<int64_t>(matrix[0]) * matrix[4] - static_cast<int64_t>(matrix[1]) * matrix[3] < 0;
+    if (!mirrored) rotation = av_display_rotation_get(matrix);
+  }
   AVRational sar = av_guess_sample_aspect_ratio(input_.context, stream_, const_cast<AVFrame*>(frame));
   if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
   const PrepareGeometry geometry =

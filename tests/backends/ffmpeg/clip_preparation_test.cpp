@@ -121,6 +121,15 @@ void makePictureSources() {
   const std::string moving = "-f lavfi -i testsrc2=size=160x120:rate=5:duration=1 ";
   ffmpeg(moving + "-plays 0 -f apng " + source("moving.apng"));
   ffmpeg(moving + "-loop 0 " + source("moving.webp"));
+  // A phone's portrait photo: stored 640x480 with the marker in the top-left
+  // corner, and an EXIF orientation of 6 (turn a quarter clockwise to show).
+  ffmpeg("-f lavfi -i color=black:size=640x480 -vf drawbox=x=0:y=0:w=120:h=80:color=red:t=fill -frames:v 1 "
+         "-update 1 " + source("landscape.jpg"));
+  std::vector<uint8_t> jpeg = readBytes(source("landscape.jpg"));
+  const uint8_t exif[] = {0xff, 0xe1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0x00, 0x2a, 0, 0, 0, 8,
+                          0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0, 0, 0, 1, 0x00, 0x06, 0, 0, 0, 0, 0, 0};
+  jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));  // right after the start-of-image marker
+  writeBytes(source("portrait.jpg"), jpeg);
   std::vector<uint8_t> png = readBytes(source("picture.png"));
   ASSERT_GT(png.size(), 100u);
   std::fill(png.begin() + 33, png.end() - 12, 0x5a);  // after the signature and IHDR, up to IEND
@@ -510,6 +519,9 @@ TEST_F(ClipPreparationTest, StillPicturesBecomeClipsThatShowThePicture) {
       {"picture.bmp", ClipFit::FILL, 80, 60, 240, 180},  {"picture.webp", ClipFit::FILL, 80, 60, 240, 180},
       {"wide.png", ClipFit::FIT, 80, 75, 160, 10},       {"wide.jpg", ClipFit::FILL, 54, 60, 270, 200},
       {"wide.png", ClipFit::STRETCH, 80, 60, 240, 180},
+      // Shown 480x640 as its EXIF says, fitted 180x240 in the middle: the
+      // marker in the top-right corner; where it is stored lies in a bar.
+      {"portrait.jpg", ClipFit::FIT, 235, 22, 30, 20},   {"landscape.jpg", ClipFit::FIT, 30, 20, 235, 22},
   };
   platform::ManualClock clock;
   for (const Case& c : cases) {
