@@ -284,7 +284,11 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
   // decoder's picture is free again at once.
   const std::string rate =
       "fps=fps=" + std::to_string(rate_.num) + "/" + std::to_string(rate_.den) + ":round=near";
-  const std::string shaped = scaleBeforeRate_ ? geometry.filterChain + "," + rate : rate + "," + geometry.filterChain;
+  std::string shaped = scaleBeforeRate_ ? geometry.filterChain + "," + rate : rate + "," + geometry.filterChain;
+  // What is transparent shows black, as over an empty layer, not whatever
+  // colour the file keeps under it (a logo's is often white).
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  if (format && (format->flags & AV_PIX_FMT_FLAG_ALPHA)) shaped = "premultiply=inplace=1," + shaped;
   const std::string chain = shaped + ",format=" + av_get_pix_fmt_name(OUT_FORMAT);
   AVFilterInOut* outputs = avfilter_inout_alloc();
   AVFilterInOut* inputs = avfilter_inout_alloc();

@@ -114,6 +114,10 @@ void makeUndecodableSources() {
 void makePictureSources() {
   const std::string still = boxed(640, 480, 120, 90, 80, 60) + "-frames:v 1 -update 1 ";
   for (const char* name : {"picture.png", "picture.jpg", "picture.bmp", "picture.webp"}) ffmpeg(still + source(name));
+  // A logo: the marker opaque on a transparent background that keeps white.
+  ffmpeg("-f lavfi -i color=white@0.0:size=640x480,format=rgba -f lavfi -i color=red:size=80x60,format=rgba "
+         "-filter_complex '[0][1]overlay=x=120:y=90:format=auto,format=rgba' -frames:v 1 -update 1 " +
+         source("logo.png"));
   const std::string wide = boxed(1280, 720, 260, 140, 120, 80) + "-frames:v 1 -update 1 ";
   ffmpeg(wide + source("wide.png"));
   ffmpeg(wide + source("wide.jpg"));
@@ -517,6 +521,7 @@ TEST_F(ClipPreparationTest, StillPicturesBecomeClipsThatShowThePicture) {
   const Case cases[] = {
       {"picture.png", ClipFit::FILL, 80, 60, 240, 180},  {"picture.jpg", ClipFit::FILL, 80, 60, 240, 180},
       {"picture.bmp", ClipFit::FILL, 80, 60, 240, 180},  {"picture.webp", ClipFit::FILL, 80, 60, 240, 180},
+      {"logo.png", ClipFit::FILL, 80, 60, 240, 180},
       {"wide.png", ClipFit::FIT, 80, 75, 160, 10},       {"wide.jpg", ClipFit::FILL, 54, 60, 270, 200},
       {"wide.png", ClipFit::STRETCH, 80, 60, 240, 180},
       // Shown 480x640 as its EXIF says, fitted 180x240 in the middle: the
