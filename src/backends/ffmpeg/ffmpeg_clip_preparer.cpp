@@ -191,6 +191,11 @@ PrepareResult Job::openSource(const std::string& source) {
   const std::string_view demuxer = input_.context->iformat->name;
   const bool picture = isPictureDemuxer(demuxer.data());
   if (!picture && !isClipDemuxer(demuxer.data())) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
+  // image2 names the codec after the file's extension alone: only the
+  // pictures meant are decoded, before the stream info decodes anything.
+  if (demuxer == "image2" &&
+      (input_.context->nb_streams == 0 || !isPictureCodec(input_.context->streams[0]->codecpar->codec_id)))
+    return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   // Many containers (MPEG-TS, MPEG-PS, elementary streams, MPEG-4 Part 2 in
   // MP4) tell the picture size only once the stream info has read the first
   // pictures; a size declared before that which no decoder takes is dropped
@@ -217,8 +222,6 @@ PrepareResult Job::openSource(const std::string& source) {
     if (input_.context->streams[i] != stream_) input_.context->streams[i]->discard = AVDISCARD_ALL;
 
   const AVCodecParameters* par = stream_->codecpar;
-  // image2 names the codec after the file's extension alone.
-  if (demuxer == "image2" && !isPictureCodec(par->codec_id)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   if (!decodableSize(par->width, par->height)) return tooLarge(par->width, par->height);
   const AVCodec* codec = avcodec_find_decoder(par->codec_id);
   if (!codec) return fail(PrepareStatus::NOT_A_VIDEO, "no decoder for this video");

@@ -590,7 +590,8 @@ TEST_F(ClipPreparationTest, PicturesThatCannotBecomeClipsSayWhy) {
 // when it was given relative; a clip that is no copy names none, also when
 // some other program left a comment in it.
 TEST_F(ClipPreparationTest, ACopyRemembersTheFullPathOfItsSource) {
-  for (const char* name : {"old.avi", "picture.png", "ｶﾒﾗ roll 1.png"}) {
+  fs::copy_file(source("picture.png"), source("caf\xe9.png"));  // a Latin-1 name, no UTF-8
+  for (const char* name : {"old.avi", "picture.png", "ｶﾒﾗ roll 1.png", "caf\xe9.png"}) {
     SCOPED_TRACE(name);
     const std::string relative = fs::relative(source(name)).string();
     ASSERT_NE(relative.front(), '/');
