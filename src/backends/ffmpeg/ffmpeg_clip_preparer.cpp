@@ -213,7 +213,8 @@ PrepareResult Job::openSource(const std::string& source) {
   // FFmpeg 5's WebP decoder takes still pictures only: an animated one
   // finds no picture, so not even its size.
   if (!stream_ && demuxer == "webp_pipe" && isAnimatedWebp(input_.file.descriptor()))
-    return fail(PrepareStatus::UNSUPPORTED, "an animated WebP, which this FFmpeg cannot decode (only still WebP pictures)");
+    return fail(PrepareStatus::UNSUPPORTED,
+                "an animated WebP, which this FFmpeg cannot decode (only still WebP pictures)");
   if (!stream_ && firstVideoStream(input_.context, true))
     return fail(PrepareStatus::DAMAGED,
                 picture ? "damaged: the picture does not decode" : "damaged: the picture size cannot be found");
