@@ -479,8 +479,9 @@ TEST_F(ToolCommandTest, PrepareTakesFoldersInNameOrderAndStillsAndShowsProgress)
   const std::string moving = ffmpeg + "testsrc2=size=160x120:rate=10:duration=0.5 ";
   for (const std::string& name : {shoot + "/b take.mp4", shoot + "/a.gif", shoot + "/sub/0.mp4"})
     ASSERT_EQ(std::system((moving + "'" + name + "'").c_str()), 0) << name;
-  ASSERT_EQ(std::system((ffmpeg + "testsrc2=size=640x480 -frames:v 1 -update 1 '" + poster + "'").c_str()), 0);
-  writeWholeFile(shoot + "/c.txt", "not a video\n");
+  for (const std::string& name : {poster, shoot + "/c still.png"})
+    ASSERT_EQ(std::system((ffmpeg + "testsrc2=size=640x480 -frames:v 1 -update 1 '" + name + "'").c_str()), 0);
+  writeWholeFile(shoot + "/d.txt", "not a video\n");
   const std::string out = folder.path("copies");
 
   ToolRun run = runVelvamixTool({"prepare", "--out", out, shoot, poster, empty});
@@ -488,14 +489,14 @@ TEST_F(ToolCommandTest, PrepareTakesFoldersInNameOrderAndStillsAndShowsProgress)
   std::istringstream lines(run.out);
   std::vector<std::string> got;
   for (std::string line; std::getline(lines, line);) got.push_back(line);
-  ASSERT_EQ(got.size(), 4u) << run.out;
-  const std::vector<std::string> sources{shoot + "/a.gif", shoot + "/b take.mp4", poster};
+  ASSERT_EQ(got.size(), 5u) << run.out;
+  const std::vector<std::string> sources{shoot + "/a.gif", shoot + "/b take.mp4", shoot + "/c still.png", poster};
   for (size_t i = 0; i < sources.size(); ++i) {
     SCOPED_TRACE(sources[i]);
     ASSERT_EQ(got[i].rfind("prepared " + sources[i] + " -> " + out + "/", 0), 0u) << got[i];
     EXPECT_EQ(runVelvamixTool({"check", got[i].substr(got[i].find(" -> ") + 4)}).status, 0);
   }
-  EXPECT_EQ(got[3], "failed " + empty + ": no videos or pictures in the folder");
+  EXPECT_EQ(got[4], "failed " + empty + ": no videos or pictures in the folder");
 
   // Every line a bar of 20 as full as its figure says; each file from 0 to
   // 100 %, in the order prepared.
@@ -514,7 +515,7 @@ TEST_F(ToolCommandTest, PrepareTakesFoldersInNameOrderAndStillsAndShowsProgress)
     if (percent == 100) finished.push_back(parts[3]);
     lastPercent = percent;
   }
-  EXPECT_EQ(finished, (std::vector<std::string>{"a.gif", "b take.mp4", "poster.png"})) << run.err;
+  EXPECT_EQ(finished, (std::vector<std::string>{"a.gif", "b take.mp4", "c still.png", "poster.png"})) << run.err;
 }
 
 // prepare --all also prepares clips whose pictures are coded from others, for
