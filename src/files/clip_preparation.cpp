@@ -17,8 +17,9 @@
 
 namespace {
 
-// Bumped when the preparation itself changes, so old copies are not reused.
-constexpr int PREPARATION_VERSION = 1;
+// Bumped when the preparation itself changes, so old copies are not reused
+// (2: copies record their source).
+constexpr int PREPARATION_VERSION = 2;
 // Leaves room for "-HASH.avi" under the usual 255-byte name limit.
 constexpr size_t MAX_BASE_BYTES = 200;
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include <sys/stat.h>
 
@@ -462,6 +465,57 @@ TEST_F(ToolCommandTest, PrepareReportsEachVideoAndKeymapMakePlacesTheCopies) {
   EXPECT_EQ(runVelvamixTool({"check", shown[1].substr(4)}).status, 0);
   // Without --prepare the video is refused as before.
   EXPECT_EQ(runVelvamixTool({"keymap", "make", folder.path("plain.kmp"), video}).status, 1);
+}
+
+// prepare takes a folder as the editor takes a dropped one: the files
+// directly in it, in name order; a still picture becomes a clip; each file's
+// progress goes to the error output, away from a terminal a line at each
+// tenth.
+TEST_F(ToolCommandTest, PrepareTakesFoldersInNameOrderAndStillsAndShowsProgress) {
+  const std::string shoot = folder.path("shoot"), empty = folder.path("empty"), poster = folder.path("poster.png");
+  std::filesystem::create_directories(shoot + "/sub");
+  std::filesystem::create_directories(empty);
+  const std::string ffmpeg = std::string(VELVAMIX_FFMPEG_PATH) + " -nostdin -loglevel error -y -f lavfi -i ";
+  const std::string moving = ffmpeg + "testsrc2=size=160x120:rate=10:duration=0.5 ";
+  for (const std::string& name : {shoot + "/b take.mp4", shoot + "/a.gif", shoot + "/sub/0.mp4"})
+    ASSERT_EQ(std::system((moving + "'" + name + "'").c_str()), 0) << name;
+  for (const std::string& name : {poster, shoot + "/c still.png"})
+    ASSERT_EQ(std::system((ffmpeg + "testsrc2=size=640x480 -frames:v 1 -update 1 '" + name + "'").c_str()), 0);
+  writeWholeFile(shoot + "/d.txt", "not a video\n");
+  const std::string out = folder.path("copies");
+
+  ToolRun run = runVelvamixTool({"prepare", "--out", out, shoot, poster, empty});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  ASSERT_EQ(got.size(), 5u) << run.out;
+  const std::vector<std::string> sources{shoot + "/a.gif", shoot + "/b take.mp4", shoot + "/c still.png", poster};
+  for (size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(sources[i]);
+    ASSERT_EQ(got[i].rfind("prepared " + sources[i] + " -> " + out + "/", 0), 0u) << got[i];
+    EXPECT_EQ(runVelvamixTool({"check", got[i].substr(got[i].find(" -> ") + 4)}).status, 0);
+  }
+  EXPECT_EQ(got[4], "failed " + empty + ": no videos or pictures in the folder");
+
+  // Every line a bar of 20 as full as its figure says; each file from 0 to
+  // 100 %, in the order prepared.
+  const std::regex bar(R"(\[([# ]{20})\] (\d+) % (.+))");
+  std::istringstream errLines(run.err);
+  std::vector<std::string> finished;
+  int lastPercent = -1;
+  for (std::string line; std::getline(errLines, line);) {
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(line, parts, bar)) << line;
+    const int percent = std::stoi(parts[2]);
+    EXPECT_EQ(std::count(parts[1].first, parts[1].second, '#'), percent / 5) << line;
+    if (lastPercent == 100 || lastPercent == -1) {
+      EXPECT_EQ(percent, 0) << line;
+    }
+    if (percent == 100) finished.push_back(parts[3]);
+    lastPercent = percent;
+  }
+  EXPECT_EQ(finished, (std::vector<std::string>{"a.gif", "b take.mp4", "c still.png", "poster.png"})) << run.err;
 }
 
 // prepare --all also prepares clips whose pictures are coded from others, for

@@ -5,10 +5,12 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "bmp_file.h"
+#include "progress_bar.h"
 #include "clips/thumbnail.h"
 #include "files/atomic_output_file.h"
 #include "perform/dik_names.h"
@@ -102,6 +104,39 @@ TEST(EventScript, MalformedLineIsNamed) {
     std::string error;
     EXPECT_FALSE(parseEventScript(in, script, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+  }
+}
+
+// In place the one line is drawn again each time its figure moves and ended
+// once; as lines a log gets one at each tenth; a count bar reads as render's.
+TEST(ProgressBarOutput, InPlaceOnATerminalALineAtEachTenthElsewhere) {
+  struct Case {
+    ProgressOutput output;
+    ProgressBar::Figure figure;
+    uint64_t total;
+    std::vector<uint64_t> updates;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {ProgressOutput::IN_PLACE, ProgressBar::Figure::PERCENT, 100, {0, 0, 40, 100},
+       "\r[                    ] 0 % beach.mp4\r[########            ] 40 % beach.mp4"
+       "\r[####################] 100 % beach.mp4\n"},
+      {ProgressOutput::LINES, ProgressBar::Figure::PERCENT, 100, {0, 5, 9, 12, 19, 57, 100, 100},
+       "[                    ] 0 % beach.mp4\n[##                  ] 12 % beach.mp4\n"
+       "[###########         ] 57 % beach.mp4\n[####################] 100 % beach.mp4\n"},
+      {ProgressOutput::IN_PLACE, ProgressBar::Figure::COUNT, 300, {150, 300},
+       "\r[##########          ] 150/300 frames\r[####################] 300/300 frames\n"},
+      {ProgressOutput::NONE, ProgressBar::Figure::PERCENT, 100, {0, 50, 100}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::ostringstream out;
+    {
+      ProgressBar bar(out, c.total, c.output, c.figure,
+                      c.figure == ProgressBar::Figure::COUNT ? "frames" : "beach.mp4");
+      for (uint64_t done : c.updates) bar.update(done);
+    }
+    EXPECT_EQ(out.str(), c.shown);
   }
 }
 

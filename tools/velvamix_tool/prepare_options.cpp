@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "files/path_names.h"
+#include "platform/printable_text.h"
 #include "progress_bar.h"
 #include "usage.h"
 
@@ -22,7 +23,8 @@ PrepareOptions parsePrepareOptions(const std::string& subcommand, const std::str
 }
 
 ClipPreparation prepareWithBar(const std::string& video, const PrepareOptions& options, std::ostream& err) {
-  ProgressBar bar(err, 100, standardErrorIsTerminal(), "% " + fileNamePart(video));
+  ProgressBar bar(err, 100, standardErrorProgress(ProgressOutput::LINES), ProgressBar::Figure::PERCENT,
+                  printablePath(fileNamePart(video)));
   return prepareClipCopy(video, options.folder, options.settings, [&bar](double fraction) {
     bar.update(static_cast<uint64_t>(fraction * 100));
     return true;

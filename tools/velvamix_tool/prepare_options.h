@@ -14,5 +14,6 @@ struct PrepareOptions {
 // UsageError of subcommand.
 PrepareOptions parsePrepareOptions(const std::string& subcommand, const std::string& fit, const std::string& quality);
 
-// One preparation with a progress bar on err when it is a terminal.
+// One preparation with a progress bar on err: in place on a terminal, else a
+// line at each tenth.
 ClipPreparation prepareWithBar(const std::string& video, const PrepareOptions& options, std::ostream& err);

@@ -3,28 +3,31 @@
 #include <ostream>
 #include <string>
 
-// A one-line progress bar, redrawn in place. Shown only when enabled (the
-// tool enables it when the standard error is a terminal); otherwise it writes
-// nothing at all.
+// How a progress bar shows: redrawn in place on one line (a terminal), one
+// line at each tenth of the way (a log file or a pipe), or not at all.
+enum class ProgressOutput { NONE, IN_PLACE, LINES };
+
+// IN_PLACE when the standard error is a terminal, otherwise elsewhere.
+ProgressOutput standardErrorProgress(ProgressOutput elsewhere);
+
+// A bar of fixed width and a figure, then a label:
+//   COUNT    "[########            ] 120/300 frames"
+//   PERCENT  "[########            ] 40 % beach.mp4"
 class ProgressBar {
  public:
-  // unit follows the count ("12/300 frames").
-  ProgressBar(std::ostream& out, uint64_t total, bool enabled, std::string unit = "frames");
-  virtual ~ProgressBar();  // ends the line if one was drawn
+  enum class Figure { COUNT, PERCENT };
+  ProgressBar(std::ostream& out, uint64_t total, ProgressOutput output, Figure figure, std::string label);
+  virtual ~ProgressBar();  // ends the line if one was drawn in place
 
   void update(uint64_t done);
   void finish();
 
  private:
-  void draw(uint64_t done);
-
   std::ostream& out_;
   uint64_t total_;
-  std::string unit_;
-  bool enabled_;
+  ProgressOutput output_;
+  Figure figure_;
+  std::string label_;
   bool drawn_ = false;
-  int lastPermille_ = -1;
+  int lastStep_ = -1;
 };
-
-// Whether the standard error is a terminal.
-bool standardErrorIsTerminal();

@@ -118,7 +118,8 @@ RenderRequest readRequest(const CommandLine& line) {
 // replace stay as they were.
 class ToolProgress : public RenderProgress {
  public:
-  ToolProgress(std::ostream& err, uint32_t total) : bar_(err, total, standardErrorIsTerminal()) {}
+  ToolProgress(std::ostream& err, uint32_t total)
+      : bar_(err, total, standardErrorProgress(ProgressOutput::NONE), ProgressBar::Figure::COUNT, "frames") {}
   void framesDone(uint32_t done, uint32_t) override {
     done_ = done;
     bar_.update(done);

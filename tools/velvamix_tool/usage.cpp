@@ -10,7 +10,7 @@ constexpr std::string_view TOOL_USAGE =
     "commands:\n"
     "  check CLIP...                   tell which clips the instrument accepts\n"
     "  thumbnail CLIP OUT.bmp          write a clip's 32x24 key thumbnail\n"
-    "  prepare VIDEO...                turn any videos into clips\n"
+    "  prepare VIDEO|PICTURE|FOLDER... turn videos and pictures into clips\n"
     "  keymap show FILE.kmp            list the clips of a keymap file\n"
     "  keymap make OUT.kmp [...]       make a new keymap file\n"
     "  render --keymap FILE.kmp ...    play a scripted performance into pictures\n"
@@ -41,11 +41,16 @@ constexpr std::string_view THUMBNAIL_USAGE =
     "written.\n";
 
 constexpr std::string_view PREPARE_USAGE =
-    "usage: velvamix-tool prepare [--all] [--fit fill|fit|stretch] [--quality Q] [--out DIR] VIDEO...\n"
+    "usage: velvamix-tool prepare [--all] [--fit fill|fit|stretch] [--quality Q] [--out DIR]\n"
+    "                             VIDEO|PICTURE|FOLDER...\n"
     "\n"
     "Makes a clip the instrument plays (320x240 MJPEG in AVI) of each video FFmpeg\n"
     "opens: its first video stream, turned upright as players show it, at its\n"
-    "average frame rate (at most 60 per second), without sound. One line per video:\n"
+    "average frame rate (at most 60 per second), without sound. A still picture\n"
+    "(PNG, JPEG, BMP, WebP) becomes a clip of that one picture; an animated PNG\n"
+    "or GIF keeps all its pictures (animated WebP fails: FFmpeg 5 cannot decode\n"
+    "it). A FOLDER stands for the videos and pictures directly in it, in name\n"
+    "order. The copy records the full path of its source. One line per file:\n"
     "  prepared VIDEO -> CLIP   (also when an unchanged copy was there already)\n"
     "  kept VIDEO               (already a clip; nothing is written)\n"
     "  failed VIDEO: REASON\n"
@@ -59,10 +64,11 @@ constexpr std::string_view PREPARE_USAGE =
     "  --quality Q     JPEG quantiser 1 (finest) .. 31, as ffmpeg's -q:v (default 3)\n"
     "  --out DIR       where copies go (default $XDG_DATA_HOME/velvamix/clips)\n"
     "\n"
-    "A copy is named after its video and a hash of the video's path, size, time\n"
-    "and the settings; it is written completely before it appears. A progress bar\n"
-    "shows on a terminal.\n"
-    "Exit status: 0 when no video failed, 1 otherwise.\n";
+    "A copy is named after its source and a hash of the source's path, size, time\n"
+    "and the settings; it is written completely before it appears. The progress\n"
+    "goes to the standard error as '[####    ] 40 % NAME': redrawn in place on a\n"
+    "terminal, otherwise one line at each tenth.\n"
+    "Exit status: 0 when no file failed, 1 otherwise.\n";
 
 constexpr std::string_view KEYMAP_USAGE =
     "usage: velvamix-tool keymap show FILE.kmp\n"
@@ -92,9 +98,9 @@ constexpr std::string_view KEYMAP_MAKE_USAGE =
     "test, as the editor's Open AVI does, and placed on the first free key\n"
     "(banks 0..11, keys 1..0, Q..P, A..;, Z../); a rejected clip is reported\n"
     "and skipped. Paths are stored absolute. With --prepare, a plain PATH that\n"
-    "is a video but no clip is prepared as 'velvamix-tool prepare' does (--fit\n"
-    "as there, copies in $XDG_DATA_HOME/velvamix/clips) and its copy placed\n"
-    "instead.\n"
+    "is a video or a picture but no clip is prepared as 'velvamix-tool prepare'\n"
+    "does (--fit as there, copies in $XDG_DATA_HOME/velvamix/clips) and its\n"
+    "copy placed instead.\n"
     "\n"
     "OUT.kmp is never replaced: the command fails when it exists.\n"
     "Exit status: 0 when every clip was placed, 1 when a clip was rejected or\n"

@@ -18,6 +18,7 @@ class FfmpegStream : public VideoStream {
     return 1;
   }
   std::unique_ptr<FrameDecoder> openFrameDecoder() override { return ffmpeg::openFrameDecoder(demuxer_); }
+  std::string sourcePath() const override { return demuxer_->sourcePath; }
 
  private:
   std::shared_ptr<Demuxer> demuxer_;

@@ -13,10 +13,15 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
+#include "backends/ffmpeg/ffmpeg_copy_source.h"
 #include "backends/ffmpeg/ffmpeg_demuxer.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_file_input.h"
@@ -102,6 +107,14 @@ PrepareResult tooLarge(int width, int height) {
               "picture too large to decode (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
+// Whether the file is a WebP whose extended header says it is animated
+// (RIFF, WEBP, then a VP8X chunk whose flags have the animation bit).
+bool isAnimatedWebp(int descriptor) {
+  unsigned char head[21];
+  if (descriptor < 0 || ::pread(descriptor, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
+  return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBPVP8X", 8) == 0 && (head[20] & 0x02) != 0;
+}
+
 struct FormatInput {
   FileInput file;
   AVFormatContext* context = nullptr;  // the file's container
@@ -152,6 +165,7 @@ class Job {
 
   const PrepareSettings& settings_;
   const PrepareProgress& progress_;
+  std::string source_;
   FormatInput input_;
   AVStream* stream_ = nullptr;
   Codec decoder_;
@@ -174,7 +188,14 @@ PrepareResult Job::openSource(const std::string& source) {
   if (isNonRegularFile(kind)) return fail(PrepareStatus::NOT_A_VIDEO, notRegularFileReason(kind));
   if (opened < 0) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file (" + errorText(opened) + ")");
   input_.context = input_.file.format();
-  if (!isClipDemuxer(input_.context->iformat->name)) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
+  const std::string_view demuxer = input_.context->iformat->name;
+  const bool picture = isPictureDemuxer(demuxer.data());
+  if (!picture && !isClipDemuxer(demuxer.data())) return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
+  // image2 names the codec after the file's extension alone: only the
+  // pictures meant are decoded, before the stream info decodes anything.
+  if (demuxer == "image2" &&
+      (input_.context->nb_streams == 0 || !isPictureCodec(input_.context->streams[0]->codecpar->codec_id)))
+    return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
   // Many containers (MPEG-TS, MPEG-PS, elementary streams, MPEG-4 Part 2 in
   // MP4) tell the picture size only once the stream info has read the first
   // pictures; a size declared before that which no decoder takes is dropped
@@ -189,8 +210,14 @@ PrepareResult Job::openSource(const std::string& source) {
   stream_ = firstVideoStream(input_.context);
   if (!stream_ && declaredWidth > 0 && !decodableSize(declaredWidth, declaredHeight))
     return tooLarge(declaredWidth, declaredHeight);
+  // FFmpeg 5's WebP decoder takes still pictures only: an animated one
+  // finds no picture, so not even its size.
+  if (!stream_ && demuxer == "webp_pipe" && isAnimatedWebp(input_.file.descriptor()))
+    return fail(PrepareStatus::UNSUPPORTED,
+                "an animated WebP, which this FFmpeg cannot decode (only still WebP pictures)");
   if (!stream_ && firstVideoStream(input_.context, true))
-    return fail(PrepareStatus::DAMAGED, "damaged: the picture size cannot be found");
+    return fail(PrepareStatus::DAMAGED,
+                picture ? "damaged: the picture does not decode" : "damaged: the picture size cannot be found");
   if (!stream_) return fail(PrepareStatus::NOT_A_VIDEO, "no video stream");
   for (unsigned i = 0; i < input_.context->nb_streams; ++i)
     if (input_.context->streams[i] != stream_) input_.context->streams[i]->discard = AVDISCARD_ALL;
@@ -228,8 +255,17 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
   }
   graph_.graph->nb_threads = std::min(CHAIN_THREADS, usableCores());
   double rotation = 0;
-  if (const uint8_t* matrix = av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr))
+  if (const uint8_t* matrix = av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
     rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+  } else if (const AVFrameSideData* side = av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX);
+             side && side->size >= 9 * sizeof(int32_t)) {
+    // A photo's EXIF orientation, as the JPEG decoder puts it on the
+    // picture. The mirrored ones (selfie cameras' 2, 4, 5 and 7) are left as
+    // stored: the chain only turns.
+    const auto* matrix = reinterpret_cast<const int32_t*>(side->data);
+    const bool mirrored = static_cast<int64_t>(matrix[0]) * matrix[4] - static_cast<int64_t>(matrix[1]) * matrix[3] < 0;
+    if (!mirrored) rotation = av_display_rotation_get(matrix);
+  }
   AVRational sar = av_guess_sample_aspect_ratio(input_.context, stream_, const_cast<AVFrame*>(frame));
   if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
   const PrepareGeometry geometry =
@@ -252,7 +288,11 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
   // decoder's picture is free again at once.
   const std::string rate =
       "fps=fps=" + std::to_string(rate_.num) + "/" + std::to_string(rate_.den) + ":round=near";
-  const std::string shaped = scaleBeforeRate_ ? geometry.filterChain + "," + rate : rate + "," + geometry.filterChain;
+  std::string shaped = scaleBeforeRate_ ? geometry.filterChain + "," + rate : rate + "," + geometry.filterChain;
+  // What is transparent shows black, as over an empty layer, not whatever
+  // colour the file keeps under it (a logo's is often white).
+  const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+  if (format && (format->flags & AV_PIX_FMT_FLAG_ALPHA)) shaped = "premultiply=inplace=1," + shaped;
   const std::string chain = shaped + ",format=" + av_get_pix_fmt_name(OUT_FORMAT);
   AVFilterInOut* outputs = avfilter_inout_alloc();
   AVFilterInOut* inputs = avfilter_inout_alloc();
@@ -303,6 +343,7 @@ PrepareResult Job::openOutput(const std::string& outputPath) {
     return fail(PrepareStatus::WRITE_FAILED, "cannot make the video stream");
   outStream_->time_base = enc->time_base;
   outStream_->avg_frame_rate = rate_;
+  if (!recordCopySource(&output_.context->metadata, source_)) return fail(PrepareStatus::WRITE_FAILED, "out of memory");
   const std::string url = "file:" + outputPath;
   if (int opened = avio_open(&output_.context->pb, url.c_str(), AVIO_FLAG_WRITE); opened < 0)
     return fail(PrepareStatus::WRITE_FAILED, "cannot create the copy (" + errorText(opened) + ")");
@@ -371,6 +412,7 @@ bool Job::reportProgress(int64_t pts) {
 }
 
 PrepareResult Job::run(const std::string& source, const std::string& outputPath) {
+  source_ = source;
   if (PrepareResult opened = openSource(source); opened.status != PrepareStatus::PREPARED) return opened;
   Packet packet;
   Frame frame;

@@ -9,6 +9,7 @@ extern "C" {
 #include <string_view>
 
 #include "backends/ffmpeg/avi_stream_header.h"
+#include "backends/ffmpeg/ffmpeg_copy_source.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -80,6 +81,19 @@ bool isClipDemuxer(const char* name) {
   return !n.ends_with("_pipe");
 }
 
+bool isPictureDemuxer(const char* name) {
+  std::string_view n(name);
+  for (std::string_view picture : {"image2", "png_pipe", "apng", "jpeg_pipe", "bmp_pipe", "webp_pipe"})
+    if (n == picture) return true;
+  return false;
+}
+
+bool isPictureCodec(int codecId) {
+  for (AVCodecID picture : {AV_CODEC_ID_PNG, AV_CODEC_ID_APNG, AV_CODEC_ID_MJPEG, AV_CODEC_ID_BMP, AV_CODEC_ID_WEBP})
+    if (codecId == picture) return true;
+  return false;
+}
+
 bool streamSizeAccepted(int width, int height) {
   return width > 0 && height > 0 && width <= MAX_STREAM_SIDE && height <= MAX_STREAM_SIDE;
 }
@@ -104,6 +118,7 @@ std::shared_ptr<Demuxer> openDemuxer(const std::string& path) {
   for (unsigned i = 0; i < d->format->nb_streams; ++i)
     if (d->format->streams[i] != d->stream) d->format->streams[i]->discard = AVDISCARD_ALL;
   readHeader(*d);
+  if (std::string_view(d->format->iformat->name) == "avi") d->sourcePath = recordedCopySource(d->format->metadata);
   return d;
 }
 

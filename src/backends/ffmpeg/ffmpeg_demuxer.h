@@ -32,6 +32,9 @@ struct Demuxer {
   bool timestampsAreChunks = false;
   // Raw RGB whose rows are stored bottom row first (AVI "BottomUp" marker).
   bool storedBottomUp = false;
+  // The video or picture a prepared copy was made from, as the copy
+  // records it; empty for any other file.
+  std::string sourcePath;
   // The decoder that last moved the read position; any other must seek.
   const void* reader = nullptr;
 };
@@ -39,6 +42,11 @@ struct Demuxer {
 // False for the demuxers (by AVInputFormat name) that turn things other than
 // clips into "video": text art and single pictures or picture sequences.
 bool isClipDemuxer(const char* name);
+// True for the demuxers of the still (or animated) pictures that are
+// prepared into clips: PNG, APNG, JPEG, BMP and WebP, piped or as image2
+// (which goes by the file's extension and is checked by its codec).
+bool isPictureDemuxer(const char* name);
+bool isPictureCodec(int codecId);
 
 // The first video stream that is no cover art, or nullptr. Streams whose
 // size is not known (yet: many containers tell it only once the stream info

@@ -22,10 +22,14 @@
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_clip_preparer.h"
 #include "clips/clip_acceptance.h"
+#include "clips/clip_facts.h"
+#include "clips/clip_frame.h"
+#include "clips/clip_player.h"
 #include "files/clip_preparation.h"
 #include "ffmpeg_command.h"
 #include "pipe_watchdog.h"
 #include "platform/clip_preparer.h"
+#include "platform/clock.h"
 #include "platform/services.h"
 #include "platform/video_stream.h"
 
@@ -104,6 +108,38 @@ void makeUndecodableSources() {
   writeBytes(source("huge.avi"), avi);
 }
 
+// Still pictures with old.avi's marker at (160, 120) of 640x480, and hd.mp4's
+// at 1280x720; animated ones of 5 moving pictures; a PNG whose chunks after
+// its header are garbage.
+void makePictureSources() {
+  const std::string still = boxed(640, 480, 120, 90, 80, 60) + "-frames:v 1 -update 1 ";
+  for (const char* name : {"picture.png", "picture.jpg", "picture.bmp", "picture.webp"}) ffmpeg(still + source(name));
+  // A logo: the marker opaque on a transparent background that keeps white.
+  ffmpeg("-f lavfi -i color=white@0.0:size=640x480,format=rgba -f lavfi -i color=red:size=80x60,format=rgba "
+         "-filter_complex '[0][1]overlay=x=120:y=90:format=auto,format=rgba' -frames:v 1 -update 1 " +
+         source("logo.png"));
+  const std::string wide = boxed(1280, 720, 260, 140, 120, 80) + "-frames:v 1 -update 1 ";
+  ffmpeg(wide + source("wide.png"));
+  ffmpeg(wide + source("wide.jpg"));
+  ffmpeg(wide + "'" + source("ｶﾒﾗ roll 1.png") + "'");
+  const std::string moving = "-f lavfi -i testsrc2=size=160x120:rate=5:duration=1 ";
+  ffmpeg(moving + "-plays 0 -f apng " + source("moving.apng"));
+  ffmpeg(moving + "-loop 0 " + source("moving.webp"));
+  // A phone's portrait photo: stored 640x480 with the marker in the top-left
+  // corner, and an EXIF orientation of 6 (turn a quarter clockwise to show).
+  ffmpeg("-f lavfi -i color=black:size=640x480 -vf drawbox=x=0:y=0:w=120:h=80:color=red:t=fill -frames:v 1 "
+         "-update 1 " + source("landscape.jpg"));
+  std::vector<uint8_t> jpeg = readBytes(source("landscape.jpg"));
+  const uint8_t exif[] = {0xff, 0xe1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0x00, 0x2a, 0, 0, 0, 8,
+                          0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0, 0, 0, 1, 0x00, 0x06, 0, 0, 0, 0, 0, 0};
+  jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));  // right after the start-of-image marker
+  writeBytes(source("portrait.jpg"), jpeg);
+  std::vector<uint8_t> png = readBytes(source("picture.png"));
+  ASSERT_GT(png.size(), 100u);
+  std::fill(png.begin() + 33, png.end() - 12, 0x5a);  // after the signature and IHDR, up to IEND
+  writeBytes(source("damaged.png"), png);
+}
+
 void makeSources() {
   // 1280x720, marker at (320, 180): the middle of the top-left quadrant.
   ffmpeg(boxed(1280, 720, 260, 140, 120, 80) + "-c:v libx264 -pix_fmt yuv420p " + source("hd.mp4"));
@@ -148,6 +184,7 @@ void makeSources() {
   ffmpeg(eightK + "-c:v mpeg4 -q:v 5 " + source("8k-part2.mp4"));
   makeContainerSources();
   makeUndecodableSources();
+  makePictureSources();
 }
 
 // The pictures of a copy as the clip player sees them: 24-bit BGR, bottom row first.
@@ -456,6 +493,122 @@ TEST_F(ClipPreparationTest, AFullDiskFailsWithTheReasonAndLeavesNothing) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(filesInFolder(), 0u);
+}
+
+// The mean r, g, b of the 9x9 pixels around (x, y), y from the top, of a
+// 24-bit bottom-up frame as the player hands it out.
+std::array<int, 3> regionColour(const ClipFrame& frame, int x, int y) {
+  std::array<int, 3> sum{0, 0, 0};
+  const int height = frame.header->biHeight;
+  const int stride = (frame.header->biWidth * 3 + 3) & ~3;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) {
+      const uint8_t* p = frame.pixels + (height - 1 - (y + dy)) * stride + (x + dx) * 3;
+      sum = {sum[0] + p[2], sum[1] + p[1], sum[2] + p[0]};
+    }
+  return {sum[0] / 81, sum[1] / 81, sum[2] / 81};
+}
+
+// A still becomes a clip of its one picture: a key held any time shows that
+// picture, shaped by the fit as a video would be.
+TEST_F(ClipPreparationTest, StillPicturesBecomeClipsThatShowThePicture) {
+  struct Case {
+    const char* name;
+    ClipFit fit;
+    int markerX, markerY;
+    int blackX, blackY;
+  };
+  const Case cases[] = {
+      {"picture.png", ClipFit::FILL, 80, 60, 240, 180},  {"picture.jpg", ClipFit::FILL, 80, 60, 240, 180},
+      {"picture.bmp", ClipFit::FILL, 80, 60, 240, 180},  {"picture.webp", ClipFit::FILL, 80, 60, 240, 180},
+      {"logo.png", ClipFit::FILL, 80, 60, 240, 180},
+      {"wide.png", ClipFit::FIT, 80, 75, 160, 10},       {"wide.jpg", ClipFit::FILL, 54, 60, 270, 200},
+      {"wide.png", ClipFit::STRETCH, 80, 60, 240, 180},
+      // Shown 480x640 as its EXIF says, fitted 180x240 in the middle: the
+      // marker in the top-right corner; where it is stored lies in a bar.
+      {"portrait.jpg", ClipFit::FIT, 235, 22, 30, 20},   {"landscape.jpg", ClipFit::FIT, 30, 20, 235, 22},
+  };
+  platform::ManualClock clock;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + platform::clipFitName(c.fit));
+    const ClipPreparation copy = prepare(c.name, c.fit);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    ClipPlayer player;
+    player.clock = &clock;
+    clock.ms = 1000;
+    ASSERT_EQ(player.openAndStart(copy.clipPath), 1);
+    EXPECT_EQ(player.streamInfo.dwLength, 1u);
+    for (int32_t ms : {1000, 1017, 1040, 5000, 987654}) {
+      SCOPED_TRACE(ms);
+      clock.ms = ms;
+      ClipFrame frame;
+      ASSERT_EQ(player.currentFrame(frame), 1);
+      EXPECT_TRUE(isRed(regionColour(frame, c.markerX, c.markerY)));
+      EXPECT_TRUE(isBlack(regionColour(frame, c.blackX, c.blackY)));
+    }
+  }
+}
+
+// An animated picture keeps every picture it has.
+TEST_F(ClipPreparationTest, AnAnimatedPngKeepsItsPictures) {
+  const ClipPreparation copy = prepare("moving.apng");
+  ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+  ClipPlayer player;
+  ASSERT_EQ(player.open(copy.clipPath), 1);
+  ASSERT_EQ(player.streamInfo.dwLength, 5u);
+  EXPECT_EQ(player.streamInfo.dwRate / player.streamInfo.dwScale, 5u);
+  std::vector<std::vector<uint8_t>> pictures;
+  for (uint32_t n = 0; n < 5; ++n) {
+    ClipFrame frame;
+    ASSERT_EQ(player.frameAt(n, frame), 1);
+    pictures.emplace_back(frame.pixels, frame.pixels + frame.pixelBytes);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end()) << "two pictures are the same";
+}
+
+TEST_F(ClipPreparationTest, PicturesThatCannotBecomeClipsSayWhy) {
+  struct Case {
+    const char* name;
+    PrepareStatus status;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"damaged.png", PrepareStatus::DAMAGED, "damaged"},
+      {"moving.webp", PrepareStatus::UNSUPPORTED, "animated WebP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClipPreparation copy = prepare(c.name);
+    EXPECT_EQ(copy.status, c.status) << copy.reason;
+    EXPECT_NE(copy.reason.find(c.reason), std::string::npos) << copy.reason;
+    EXPECT_EQ(filesInFolder(), 0u);
+  }
+}
+
+// The copy of a video or a picture names its source by its full path, also
+// when it was given relative; a clip that is no copy names none, also when
+// some other program left a comment in it.
+TEST_F(ClipPreparationTest, ACopyRemembersTheFullPathOfItsSource) {
+  fs::copy_file(source("picture.png"), source("caf\xe9.png"));  // a Latin-1 name, no UTF-8
+  for (const char* name : {"old.avi", "picture.png", "ｶﾒﾗ roll 1.png", "caf\xe9.png"}) {
+    SCOPED_TRACE(name);
+    const std::string relative = fs::relative(source(name)).string();
+    ASSERT_NE(relative.front(), '/');
+    const ClipPreparation copy = prepareClipCopy(relative, folder, {}, {});
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    auto stream = platform::ffmpeg::ffmpegClipBackend()->openStream(copy.clipPath);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->sourcePath(), source(name));
+    EXPECT_EQ(userClipPath(copy.clipPath), source(name));
+  }
+  ffmpeg("-i " + source("old.avi") + " -c copy -metadata comment=velvamix " + source("commented.avi"));
+  for (const char* name : {"old.avi", "commented.avi"}) {
+    SCOPED_TRACE(name);
+    auto stream = platform::ffmpeg::ffmpegClipBackend()->openStream(source(name));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->sourcePath(), "");
+  }
 }
 
 }  // namespace
