@@ -65,6 +65,9 @@ void Application::midiArrived() {
 bool Application::runMidiCommand(int command) {
   if (command == CMD_MIDI_LEARN) {
     if (!midiLearn) return true;
+    // Without a MIDI system no note could ever end the learning.
+    platform::MidiInput* input = platform::services().midi;
+    if (midiLearn->stage() == MidiLearn::Stage::Off && (!input || !input->available())) return true;
     if (midiLearn->stage() != MidiLearn::Stage::Off) {
       midiLearn->cancel();
     } else {

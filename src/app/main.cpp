@@ -10,6 +10,7 @@
 // for this run.
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@
 #include "backends/qt/editor_window.h"
 #include "backends/qt/key_guide_window.h"
 #include "backends/qt/qt_command_line.h"
+#include "backends/qt/qt_display_probe.h"
 #include "platform/headless_stage.h"
 #include "backends/headless/memory_headless_stage.h"
 #include "backends/qt/qt_list_dialog.h"
@@ -272,6 +274,11 @@ int main(int argc, char** argv) {
   if (std::string error; !readBeatOptions(options, beat, error)) {
     std::fprintf(stderr, "velvamix: %s\nTry 'velvamix --help'.\n", error.c_str());
     return platform::EXIT_USAGE;
+  }
+  // Qt aborts where it finds no window system; this says why, and no more.
+  if (const std::string missing = platform::qt::missingDisplayReason(argc, argv); !missing.empty()) {
+    std::fprintf(stderr, "velvamix: needs a display: %s\n", missing.c_str());
+    return EXIT_FAILURE;
   }
   // A kill or a hang-up while a render or a preparation runs in the
   // background leaves no temporary file; a pipe whose reader went away fails

@@ -69,8 +69,9 @@ class Panel {
   int repaintTransport();
   int repaintBankChange();  // after the current bank changed: the key grid, then the area at F1's box
 
-  // The skins: index 0 is SKIN_NORMAL, 1 is SKIN_LIT, so a per-bank flag
-  // picks its skin directly. The data belongs to the program's resources.
+  // The skins: index 0 is SKIN_NORMAL, 1 is SKIN_LIT (SKIN_NORMAL_US and
+  // SKIN_LIT_US in an English session), so a per-bank flag picks its skin
+  // directly. The data belongs to the program's resources.
   std::array<const ResourceData*, 2> skinResource{};
   std::array<const platform::BitmapInfoHeader*, 2> skinHeader{};
   std::array<const uint8_t*, 2> skinPixels{};

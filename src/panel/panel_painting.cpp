@@ -7,6 +7,7 @@
 #include "perform/editor_host.h"
 #include "perform/keymap.h"
 #include "perform/midi_learn.h"
+#include "platform/translation.h"
 #include "platform/window.h"
 #include "resources/resources.h"
 
@@ -50,9 +51,12 @@ bool bankValid(int bank) { return bank >= 0 && bank < BANK_COUNT; }
 
 }  // namespace
 
+// The pair whose keyboard legends are the user's: a US keyboard's in an
+// English session, the Japanese keyboard's otherwise.
 int Panel::loadSkin() {
-  skinResource[0] = findResource(SKIN_NORMAL);
-  skinResource[1] = findResource(SKIN_LIT);
+  const bool english = platform::uiLanguage() == platform::UiLanguage::English;
+  skinResource[0] = findResource(english ? SKIN_NORMAL_US : SKIN_NORMAL);
+  skinResource[1] = findResource(english ? SKIN_LIT_US : SKIN_LIT);
   if (skinResource[0] == nullptr || skinResource[1] == nullptr) return 1;
 
   for (int i = 0; i < 2; ++i) {

@@ -9,4 +9,9 @@ std::string localized(const Text& text) {
   return translation ? translation->translate(text) : text.source;
 }
 
+UiLanguage uiLanguage() {
+  TranslationService* translation = services().translation;
+  return translation ? translation->language() : UiLanguage::Japanese;
+}
+
 }  // namespace platform

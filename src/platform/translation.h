@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/ui_language.h"
+
 namespace platform {
 
 // A text the program shows, as written in its source (the Japanese form),
@@ -24,9 +26,16 @@ class TranslationService {
   virtual ~TranslationService() = default;
   // UTF-8; the source text itself when the language has no other form.
   virtual std::string translate(const Text& text) const = 0;
+  // The language the texts come out in; a service that leaves them as they
+  // are shows the source language.
+  virtual UiLanguage language() const { return UiLanguage::Japanese; }
 };
 
 // The text in the user's language, through the service in force.
 std::string localized(const Text& text);
+
+// The language of the service in force: what the program's texts and
+// pictures are shown in. Japanese, the source language, without one.
+UiLanguage uiLanguage();
 
 }  // namespace platform

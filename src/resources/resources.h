@@ -10,6 +10,10 @@ constexpr int STRING_WINDOW_TITLE = 110;
 constexpr int SKIN_NORMAL = 134;    // the panel, boxes unlit
 constexpr int SKIN_LIT = 135;       // the panel, boxes lit and buttons pressed
 constexpr int CURSOR_DELETE = 137;  // waste bin, 32x32 monochrome (.cur layout)
+// The same two skins with a US keyboard's legends on the same keys, for an
+// English session; every pixel outside the legends is the same.
+constexpr int SKIN_NORMAL_US = 138;
+constexpr int SKIN_LIT_US = 139;
 
 enum class ResourceKind {
   Bitmap,  // a packed bitmap: header, colour table, pixel rows (no file header)

@@ -36,8 +36,6 @@ class TimingMidi : public platform::memory::MemoryMidiInput {
     const std::lock_guard lock(mutex_);
     if (listener_) listener_(platform::MidiTiming{status, 0, arrivalUs});
   }
-  bool available() const override { return hasSystem; }
-  bool hasSystem = true;
 
  private:
   std::mutex mutex_;

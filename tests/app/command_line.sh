@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs velvamix and velvamix-tool as a user at a terminal without any display
 # would: --help and --version answer on the standard output with status 0, a
-# wrong option is named with status 2; files named that cannot be taken are
-# named on the error output.
+# wrong option is named with status 2, the editor without a display says so
+# with status 1; files named that cannot be taken are named on the error
+# output.
 #   command_line.sh VELVAMIX VELVAMIX_TOOL VERSION
 set -uo pipefail
 velvamix=$1
@@ -50,6 +51,25 @@ for wrong in "--tempo mic:'mic'" "--sync strobe,wobble:\"wobble\"" "--division 1
   [ "$code" -eq 2 ] || fail "velvamix $option: status $code"
   grep -qF -- "$named" "$err" || fail "velvamix $option does not name $named: $(cat "$err")"
   grep -qF -- "Try 'velvamix --help'." "$err" || fail "velvamix $option does not point to --help: $(cat "$err")"
+done
+
+# The editor itself needs a window system: without one it says so in one
+# line and ends with status 1, before Qt would abort. Wayland is what Qt tries
+# first where WAYLAND_DISPLAY is set.
+mkdir -m 700 "$scratch/runtime"
+no_display_cases=("|DISPLAY and WAYLAND_DISPLAY are unset"
+  "QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=velvamix-none|cannot reach Wayland display velvamix-none"
+  "WAYLAND_DISPLAY=velvamix-none|cannot reach Wayland display velvamix-none; DISPLAY is unset")
+# A display number nobody serves here.
+[ -e /tmp/.X11-unix/X987 ] || no_display_cases+=("DISPLAY=:987|cannot reach display :987")
+for case in "${no_display_cases[@]}"; do
+  settings=${case%%|*}
+  # shellcheck disable=SC2086
+  run -u XDG_SESSION_TYPE XDG_RUNTIME_DIR="$scratch/runtime" $settings "$velvamix" "$scratch/live.kmp"
+  code=$?
+  [ "$code" -eq 1 ] || fail "velvamix with '$settings': status $code: $(cat "$err")"
+  [ "$(cat "$err")" = "velvamix: needs a display: ${case#*|}" ] ||
+    fail "velvamix with '$settings' said: $(cat "$err")"
 done
 
 run "$tool" --version

@@ -116,6 +116,39 @@ TEST_F(MidiAppTest, LearnPicksAClickedKeyAndMapsTheNextNoteToItInTheFile) {
   EXPECT_TRUE(dialogs.boxesShown().empty());
 }
 
+// Where no MIDI system was found, or no MIDI input is there at all.
+class MidiWithoutSystemTest : public MidiAppTest, public ::testing::WithParamInterface<bool> {};
+
+// The menu greys learn then; the command, should it come anyway, arms nothing
+// that no note could end, and a press on a key starts a drag as usual.
+TEST_P(MidiWithoutSystemTest, LearnIsNotArmed) {
+  midi.hasSystem = false;
+  platform::Services without = platform::services();
+  if (!GetParam()) without.midi = nullptr;
+  const platform::ScopedServices noSystem(without);
+  startEditor();
+  g_app->keymap->assignClip(DIK_W, "/clips/w.avi");
+  midi.connectRequests.clear();
+  command(CMD_MIDI_LEARN);
+  EXPECT_EQ(g_app->midiLearn->stage(), MidiLearn::Stage::Off);
+  EXPECT_TRUE(midi.connectRequests.empty());
+  EXPECT_EQ(title().find("MIDIラーン"), std::string::npos) << title();
+  EXPECT_TRUE(dialogs.boxesShown().empty());
+  int x = 0;
+  int y = 0;
+  Panel::keyOrigin(11, x, y);
+  platform::MessageParams params;
+  params.lParam = platform::makeMouseParam(x + 5, y + 5);
+  send(platform::WM_LBUTTONDOWN, params);
+  EXPECT_TRUE(g_app->panel->dragging);
+  g_app.reset();  // before the services it was started on
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MidiWithoutSystemTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "NoSystemFound" : "NoMidiInput");
+                         });
+
 TEST_F(MidiAppTest, LearnCommandAgainCancelsAndAClickThenDragsAsUsual) {
   startEditor();
   g_app->keymap->assignClip(DIK_W, "/clips/w.avi");

@@ -13,16 +13,20 @@
 #include "support/recording_window.h"
 #include "support/test_editor_host.h"
 
-// Grey value (0x00RRGGBB) of a skin at a panel position, read straight from
-// the resource: skin 0 is SKIN_NORMAL, 1 is SKIN_LIT.
-inline uint32_t skinPixel(int skin, int x, int y) {
-  const ResourceData* r = findResource(skin == 0 ? SKIN_NORMAL : SKIN_LIT);
+// Grey value (0x00RRGGBB) of the skin resource id at a panel position, read
+// straight from the resource.
+inline uint32_t skinPixelOf(int id, int x, int y) {
+  const ResourceData* r = findResource(id);
   const uint8_t* pixels = r->data + 40 + 64;
   const uint8_t* row = pixels + (239 - y) * 308;
   const int index = (x & 1) ? (row[x / 2] & 0x0F) : (row[x / 2] >> 4);
   const uint8_t* entry = r->data + 40 + 4 * index;
   return (uint32_t(entry[2]) << 16) | (uint32_t(entry[1]) << 8) | entry[0];
 }
+
+// The same for the skins a panel without a translation shows: skin 0 is
+// SKIN_NORMAL, 1 is SKIN_LIT.
+inline uint32_t skinPixel(int skin, int x, int y) { return skinPixelOf(skin == 0 ? SKIN_NORMAL : SKIN_LIT, x, y); }
 
 // A distinct colour for every pixel of a thumbnail: column, stored row and a
 // tag, so a wrong row, column or key shows.

@@ -22,6 +22,7 @@ class MemoryMidiInput : public MidiInput {
   // Called after each queued message; set before the first send.
   void setArrivalNotice(std::function<void()> notice);
   uint64_t droppedMessages() const override { return queue_.dropped(); }
+  bool available() const override { return hasSystem; }
 
   void setTimingListener(std::function<void(const MidiTiming&)> listener) override;
 
@@ -34,6 +35,8 @@ class MemoryMidiInput : public MidiInput {
   bool sendTiming(uint8_t status, int64_t arrivalUs, uint16_t songPosition = 0);
 
   std::vector<std::string> ports;
+  // False: the input found no MIDI system (no ALSA sequencer, no JACK).
+  bool hasSystem = true;
   // Every connectPorts request, in order.
   std::vector<std::string> connectRequests;
 

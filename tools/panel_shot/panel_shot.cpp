@@ -1,7 +1,8 @@
 // Paints the editor panel as a performer sees it while editing a bank of
 // clips, and writes it as a PNG to the path given. With --takes DIR it paints
 // the bare panel of a start whose takes are in DIR instead (the end-to-end
-// test compares the AUTOPILOT box with it).
+// test compares the AUTOPILOT box with it). The keyboard's legends are those
+// of the environment's language (LANGUAGE=en: a US keyboard's).
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -19,6 +20,9 @@
 #include "takes/take_archive.h"
 #include "support/recording_window.h"
 #include "backends/qt/qt_drawing.h"
+#include "backends/qt/qt_translation.h"
+#include "platform/services.h"
+#include "platform/ui_language.h"
 #include "resources/resources.h"
 #include "scene_thumbnails.h"
 
@@ -119,6 +123,9 @@ int main(int argc, char** argv) {
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The legends of the keyboard picture follow the language, as in the program.
+  platform::qt::QtTranslation translation(platform::uiLanguageFromEnvironment());
+  platform::ScopedServices translated({.translation = &translation});
 
   const char* title = findResourceString(STRING_WINDOW_TITLE);
   ShotHost host(title ? title : "");

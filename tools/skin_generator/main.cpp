@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   bool ok = true;
-  ok &= writeBmp4(out.filePath("skin_normal.bmp"), drawSkin(false), greyPalette());
-  ok &= writeBmp4(out.filePath("skin_lit.bmp"), drawSkin(true), greyPalette());
+  ok &= writeBmp4(out.filePath("skin_normal.bmp"), drawSkin(false, KeyLegends::Japanese), greyPalette());
+  ok &= writeBmp4(out.filePath("skin_lit.bmp"), drawSkin(true, KeyLegends::Japanese), greyPalette());
+  ok &= writeBmp4(out.filePath("skin_normal_us.bmp"), drawSkin(false, KeyLegends::Us), greyPalette());
+  ok &= writeBmp4(out.filePath("skin_lit_us.bmp"), drawSkin(true, KeyLegends::Us), greyPalette());
   ok &= writeIco4(out.filePath("icon_107.ico"), {drawIcon(32), drawIcon(16)}, iconPalette());
   ok &= writeIco4(out.filePath("icon_108.ico"), {drawIcon(16)}, iconPalette());
   ok &= writeCur1(out.filePath("cursor_delete.cur"), drawDeleteCursor(), 0, 0);

@@ -155,7 +155,24 @@ void keyCap(QPainter& p, int x0, int y0, int x1, int y1, const QString& legend, 
   }
 }
 
-void drawKeyboard(QPainter& p) {
+// The legends of the keys around the 40 clip keys (whose own legends are the
+// same on both keyboards). The US keyboard's are those of the same physical
+// keys, the same scan codes: ^ is its =, @ and [ its [ and ], : its ', the ]
+// beside Enter its \, the key left of 1 its `; the Japanese keyboard's yen
+// key and the \ left of right Shift have no US counterpart and stay blank.
+struct OuterLegends {
+  const char* leftOfOne;  // the key left of 1: the picture's Esc, a US backquote
+  const char* row0[3];    // right of 0
+  const char* row1[2];    // right of P
+  const char* row2[2];    // right of ;
+  const char* row3;       // right of /
+};
+
+const OuterLegends JAPANESE_LEGENDS = {"Esc", {"-", "^", "\u00a5"}, {"@", "["}, {":", "]"}, "\\"};
+const OuterLegends US_LEGENDS = {"`", {"-", "=", ""}, {"[", "]"}, {"'", "\\"}, ""};
+
+void drawKeyboard(QPainter& p, KeyLegends keyboard) {
+  const OuterLegends& outer = keyboard == KeyLegends::Us ? US_LEGENDS : JAPANESE_LEGENDS;
   // The well the keys sit in.
   fill(p, 6, 59, 575, 235, 3);
   bevel(p, 5, 58, 576, 236, BODY_DARK, BODY_LIGHT);
@@ -175,19 +192,23 @@ void drawKeyboard(QPainter& p) {
   }
   auto rowTop = [](int r) { return 69 + 32 * r; };
   auto col = [](int c) { return 44 + 35 * c; };
-  // Left column.
-  const char* left[4] = {"Esc", "Tab", "Caps", "Shift"};
-  for (int r = 0; r < 4; ++r) keyCap(p, 9, rowTop(r), 41, rowTop(r) + 24, left[r], true);
-  // Right of the grid, a Japanese layout.
-  keyCap(p, col(10), rowTop(0), col(10) + 32, rowTop(0) + 24, "-");
-  keyCap(p, col(11), rowTop(0), col(11) + 32, rowTop(0) + 24, "^");
-  keyCap(p, col(12), rowTop(0), col(12) + 32, rowTop(0) + 24, QString::fromUtf8("\u00a5"));
+  // One key of the grid's size at column c of row r.
+  auto smallKey = [&](int c, int r, const char* legend) {
+    keyCap(p, col(c), rowTop(r), col(c) + 32, rowTop(r) + 24, QString::fromUtf8(legend));
+  };
+  // Left column: a word is centred, a character sits in the corner like the
+  // clip keys' legends.
+  const char* left[4] = {outer.leftOfOne, "Tab", "Caps", "Shift"};
+  for (int r = 0; r < 4; ++r) {
+    const QString legend = QString::fromUtf8(left[r]);
+    keyCap(p, 9, rowTop(r), 41, rowTop(r) + 24, legend, legend.size() > 1);
+  }
+  // Right of the grid.
+  for (int i = 0; i < 3; ++i) smallKey(10 + i, 0, outer.row0[i]);
   keyCap(p, col(13), rowTop(0), 572, rowTop(0) + 24, "BS", true);
-  keyCap(p, col(10), rowTop(1), col(10) + 32, rowTop(1) + 24, "@");
-  keyCap(p, col(11), rowTop(1), col(11) + 32, rowTop(1) + 24, "[");
-  keyCap(p, col(10), rowTop(2), col(10) + 32, rowTop(2) + 24, ":");
-  keyCap(p, col(11), rowTop(2), col(11) + 32, rowTop(2) + 24, "]");
-  keyCap(p, col(10), rowTop(3), col(10) + 32, rowTop(3) + 24, "\\");
+  for (int i = 0; i < 2; ++i) smallKey(10 + i, 1, outer.row1[i]);
+  for (int i = 0; i < 2; ++i) smallKey(10 + i, 2, outer.row2[i]);
+  smallKey(10, 3, outer.row3);
   keyCap(p, col(11), rowTop(3), 572, rowTop(3) + 24, "Shift", true);
 
   // Enter: an upside-down L over rows 1 and 2.
@@ -348,14 +369,14 @@ QVector<QRgb> greyPalette() {
   return palette;
 }
 
-QImage drawSkin(bool lit) {
+QImage drawSkin(bool lit, KeyLegends legends) {
   QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   drawFaceplate(p);
   drawBankLamps(p, lit);
   drawStatusRow(p, lit);
-  drawKeyboard(p);
+  drawKeyboard(p, legends);
   drawSeparator(p);
   for (int n = 1; n <= 6; ++n) drawSideButton(p, n, lit);
   drawLogo(p);

@@ -23,6 +23,14 @@ const Text LEARN = VELVAMIX_TEXT("MidiMenu", "MIDIラーン: キーをクリッ�
 const Text INPUTS = VELVAMIX_TEXT("MidiMenu", "入力(&P)");
 const Text ALL_INPUTS = VELVAMIX_TEXT("MidiMenu", "すべてのMIDI入力(&A)");
 const Text NO_PORTS = VELVAMIX_TEXT("MidiMenu", "(MIDI入力ポートが見つかりません)");
+const Text NO_MIDI_SYSTEM = VELVAMIX_TEXT("MidiMenu", "MIDIシステムがありません");
+
+// No ALSA sequencer and no JACK server (or no MIDI input at all): nothing to
+// learn from or connect.
+bool midiSystemPresent() {
+  const MidiInput* input = platform::services().midi;
+  return input && input->available();
+}
 
 void fillInputs(QMenu& menu, const std::function<void(int)>& post) {
   menu.clear();
@@ -50,8 +58,20 @@ void fillInputs(QMenu& menu, const std::function<void(int)>& post) {
 
 void addMidiMenu(QMenuBar& bar, std::function<void(int)> post) {
   QMenu* midi = bar.addMenu(localizedString(MENU_TITLE));
+  midi->setToolTipsVisible(true);
+  QAction* noSystem = midi->addAction(localizedString(NO_MIDI_SYSTEM));
+  noSystem->setEnabled(false);
   QAction* learn = midi->addAction(localizedString(LEARN));
   QObject::connect(learn, &QAction::triggered, midi, [post] { post(CMD_MIDI_LEARN); });
+  // Learning would wait for a note that cannot come: greyed, and says why.
+  auto showSystem = [noSystem, learn] {
+    const bool present = midiSystemPresent();
+    noSystem->setVisible(!present);
+    learn->setEnabled(present);
+    learn->setToolTip(present ? QString() : localizedString(NO_MIDI_SYSTEM));
+  };
+  QObject::connect(midi, &QMenu::aboutToShow, midi, showSystem);
+  showSystem();
   QMenu* inputs = midi->addMenu(localizedString(INPUTS));
   // The ports change while the program runs: listed afresh at each opening.
   QObject::connect(inputs, &QMenu::aboutToShow, inputs, [inputs, post] { fillInputs(*inputs, post); });

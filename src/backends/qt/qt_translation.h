@@ -24,7 +24,7 @@ class QtTranslation : public TranslationService {
 
   std::string translate(const Text& text) const override;
 
-  UiLanguage language() const { return language_; }
+  UiLanguage language() const override { return language_; }
   // Whether Qt's own translation was found (the system's Qt translations).
   bool hasQtTranslation() const { return qtLoaded_; }
 

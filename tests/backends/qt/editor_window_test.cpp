@@ -402,6 +402,79 @@ TEST_F(EditorWindowTest, TheSyncMenuChecksTheOptionsAndTheDivision) {
     EXPECT_EQ(postedBy(divisions->actions()[i]), CMD_SYNC_DIVISION_FIRST + i);
 }
 
+// The entries the MIDI menu shows as it opens (hidden ones left out), with
+// each one's tooltip.
+std::vector<std::pair<Shown, QString>> shownMidiEntries(QMenu& menu) {
+  emit menu.aboutToShow();
+  std::vector<std::pair<Shown, QString>> shown;
+  for (QAction* action : menu.actions()) {
+    if (!action->isVisible()) continue;
+    shown.push_back({{action->text(), action->isChecked(), action->isEnabled()}, action->toolTip()});
+  }
+  return shown;
+}
+
+struct MidiSystemCase {
+  const char* name;
+  bool installed;  // a MIDI input is in the services at all
+  bool hasSystem;  // it found an ALSA sequencer or a JACK server
+  platform::UiLanguage language;
+  QString title;
+  QString noSystem;
+  QString learn;
+};
+
+void PrintTo(const MidiSystemCase& c, std::ostream* out) { *out << c.name; }
+
+class MidiMenuTest : public ::testing::TestWithParam<MidiSystemCase> {};
+
+TEST_P(MidiMenuTest, SaysAtEachOpeningWhetherThereIsAMidiSystemAndGreysLearnWithoutOne) {
+  const MidiSystemCase& c = GetParam();
+  const ScopedLanguage language(c.language);
+  platform::memory::MemoryMidiInput midi;
+  midi.hasSystem = c.hasSystem;
+  const platform::ScopedServices installed(platform::servicesWith({.midi = c.installed ? &midi : nullptr}));
+  g_received.clear();
+  const auto window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
+  processEvents();
+  QMenu* menu = barMenu(*window, c.title);
+  ASSERT_NE(menu, nullptr);
+
+  const auto shown = shownMidiEntries(*menu);
+  const bool present = c.installed && c.hasSystem;
+  ASSERT_EQ(shown.size(), present ? 2u : 3u);
+  const auto& learn = shown[present ? 0 : 1];
+  EXPECT_EQ(learn.first, (Shown{c.learn, false, present}));
+  EXPECT_EQ(learn.second.contains(c.noSystem), !present) << learn.second.toStdString();
+  if (present) {
+    EXPECT_EQ(postedBy(menu->actions()[1]), CMD_MIDI_LEARN);
+    return;
+  }
+  EXPECT_EQ(shown[0].first, (Shown{c.noSystem, false, false}));
+
+  // A system found since the last opening shows at the next.
+  if (!c.installed) return;
+  midi.hasSystem = true;
+  const auto found = shownMidiEntries(*menu);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].first, (Shown{c.learn, false, true}));
+}
+
+const QString LEARN_JA = "MIDIラーン: キーをクリックしてノートを弾く(&L)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, MidiMenuTest,
+    ::testing::Values(
+        MidiSystemCase{"Present", true, true, platform::UiLanguage::Japanese, "MIDI(&I)", "MIDIシステムがありません",
+                       LEARN_JA},
+        MidiSystemCase{"NoneFound", true, false, platform::UiLanguage::Japanese, "MIDI(&I)",
+                       "MIDIシステムがありません", LEARN_JA},
+        MidiSystemCase{"NoMidiInput", false, false, platform::UiLanguage::Japanese, "MIDI(&I)",
+                       "MIDIシステムがありません", LEARN_JA},
+        MidiSystemCase{"NoneFoundInEnglish", true, false, platform::UiLanguage::English, "M&IDI", "No MIDI system",
+                       "MIDI &Learn: Click a Key, Play a Note"}),
+    [](const ::testing::TestParamInfo<MidiSystemCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EditorWindowTest, TheTitleShowsTheStatusAfterTheCaption) {
   window->setTitle("VelvamixFree ver.0.92 - show.kmp");
   g_status = "128.0 BPM";

@@ -559,6 +559,10 @@ Mend or remove the file first.</translation>
         <source>(MIDI入力ポートが見つかりません)</source>
         <translation>(no MIDI input ports seen)</translation>
     </message>
+    <message>
+        <source>MIDIシステムがありません</source>
+        <translation>No MIDI system</translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>

@@ -559,6 +559,10 @@
         <source>(MIDI入力ポートが見つかりません)</source>
         <translation>(MIDI入力ポートが見つかりません)</translation>
     </message>
+    <message>
+        <source>MIDIシステムがありません</source>
+        <translation>MIDIシステムがありません</translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>
