@@ -95,6 +95,8 @@ key_shows() {
   esac
 }
 Q=10 W=11 E=12
+# The pointer off the panel, where no key's tooltip can cover a key looked at.
+away_from_panel() { xdotool mousemove 5 5; }
 
 step "F1 shows the red clip on Q"
 key_shows start $Q red || fail "F1's Q does not show the red clip"
@@ -124,6 +126,7 @@ wait_for 'key_shows during_file_drag $Q lime' 10 ||
 xdotool mousemove "$ex" "$ey"
 sleep 0.3
 xdotool mouseup 1
+away_from_panel
 wait_for 'grep -q "^drag: copy" "$shots/drag_source.log"' 10 || fail "the drop was not taken: $(cat "$shots/drag_source.log")"
 wait_for 'key_shows dropped $E blue' 10 || fail "F2's E does not show the dropped blue clip"
 key_shows dropped $Q lime || fail "the drop changed F2's Q"
@@ -144,6 +147,7 @@ read -r wx wy < <(key_point $W)
 xdotool mousemove "$wx" "$wy"
 sleep 0.3
 xdotool mouseup 1
+away_from_panel
 wait_for 'key_shows moved $W lime' 10 || fail "F2's W does not show the green clip after the drop"
 key_shows moved $Q empty || fail "F2's Q still shows a clip after the drop"
 xdotool key F1
