@@ -2,7 +2,8 @@
 # Real drags under a real window manager (openbox), as on a desktop:
 #  1. a file dragged from another program (drag_source) onto a chosen key of
 #     the panel, with F2 pressed on the way to show bank 2: the editor takes
-#     the keyboard, and the clip lands on that key of bank 2;
+#     the keyboard, the clip lands on that key of bank 2 and the title gains
+#     the edited mark; Ctrl+Z takes the clip off again and the mark with it;
 #  2. a thumbnail dragged in the editor, with F2 pressed during the drag: the
 #     bank changes and the drop acts on the bank shown (the drag holds a key,
 #     not a clip, so bank 2's clip of that key moves);
@@ -131,6 +132,13 @@ wait_for 'grep -q "^drag: copy" "$shots/drag_source.log"' 10 || fail "the drop w
 wait_for 'key_shows dropped $E blue' 10 || fail "F2's E does not show the dropped blue clip"
 key_shows dropped $Q lime || fail "the drop changed F2's Q"
 wait_for '[ "$(focused_title)" = "$title *" ]' 10 || fail "the title has no edited mark after the drop: $(focused_title)"
+
+step "Ctrl+Z takes the dropped clip off again, and the edited mark with it"
+xdotool key ctrl+z
+wait_for 'key_shows undone $E empty' 10 || fail "Ctrl+Z left the dropped clip on F2's E"
+key_shows undone $Q lime || fail "Ctrl+Z changed F2's Q"
+wait_for '[ "$(focused_title)" = "$title" ]' 10 || fail "the title keeps an edited mark after the undo: $(focused_title)"
+
 step "drag F1's Q thumbnail, press F2 during the drag, drop it on W"
 xdotool key F1
 wait_for 'key_shows bank1 $Q red' 10 || fail "F1 does not show the red clip on Q"
@@ -165,9 +173,10 @@ else
 fi
 wait_for '[ -s "$saved" ]' 10 || fail "no keymap saved at $saved"
 "$tool" keymap show "$saved" >"$shots/saved.txt" 2>&1
-printf '0 10 %s\n1 11 %s\n1 12 %s\n' "$clips/red.avi" "$clips/lime.avi" "$clips/blue.avi" >"$shots/expected.txt"
+# The dropped clip was undone: none on F2's E.
+printf '0 10 %s\n1 11 %s\n' "$clips/red.avi" "$clips/lime.avi" >"$shots/expected.txt"
 diff -u "$shots/expected.txt" <(sort "$shots/saved.txt") >&2 ||
-  fail "the saved keymap is not red on F1's Q, green on F2's W and blue on F2's E alone"
+  fail "the saved keymap is not red on F1's Q and green on F2's W alone"
 
 step "File > Exit ends the program with exit code 0"
 wait_for '[ "$(focused_title)" = "VelvamixFree ver.0.92 - saved.kmp" ]' 10 ||
