@@ -118,11 +118,13 @@ exit_from_file_menu() {
 }
 
 # Starts openbox with its own Alt+F4 and nothing else from a user's
-# configuration; its pid goes to $wm. Ends the script with 77 (skipped) when
-# openbox is missing or cannot manage the display. The caller kills $wm.
+# configuration, or with the configuration file $1; its pid goes to $wm.
+# Ends the script with 77 (skipped) when openbox is missing or cannot manage
+# the display. The caller kills $wm.
 start_openbox() {
   command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 77; }
-  cat >"$shots/openbox-rc.xml" <<'XML'
+  local config=${1:-$shots/openbox-rc.xml}
+  [ -n "${1:-}" ] || cat >"$config" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
@@ -131,7 +133,7 @@ start_openbox() {
   </keyboard>
 </openbox_config>
 XML
-  openbox --config-file "$shots/openbox-rc.xml" --sm-disable >"$shots/openbox.log" 2>&1 &
+  openbox --config-file "$config" --sm-disable >"$shots/openbox.log" 2>&1 &
   wm=$!
   wait_for '! kill -0 "$wm" || wm_running' 10
   wm_running || { echo "SKIP: openbox could not manage the display: $(tail -n 3 "$shots/openbox.log")"; exit 77; }

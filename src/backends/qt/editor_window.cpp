@@ -336,7 +336,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  if (!event->mimeData()->hasUrls()) return;
+  event->acceptProposedAction();
+  // Files dragged from another program: the keys go on to the window that
+  // had the focus when the drag began, so F1-F9 would not show another bank
+  // for the drop. The editor takes the focus while the files are over it.
+  if (!isActiveWindow()) activateWindow();
 }
 
 void EditorWindow::dragMoveEvent(QDragMoveEvent* event) {
