@@ -7,8 +7,8 @@ namespace platform {
 // Turns any video into a clip the instrument plays: the first video stream,
 // upright, at a constant frame rate, shaped to 320x240, as MJPEG in AVI.
 // A still picture (PNG, JPEG, BMP, WebP) becomes a clip of that one picture;
-// an animated one (APNG, GIF) keeps all its pictures. The copy records the
-// source's absolute path (VideoStream::sourcePath reads it back).
+// an animated one (APNG, GIF, WebP) keeps all its pictures. The copy records
+// the source's absolute path (VideoStream::sourcePath reads it back).
 // Backed by FFmpeg (backends/ffmpeg) or by a stand-in for tests
 // (tests/support).
 
@@ -38,7 +38,7 @@ enum class PrepareStatus {
   PREPARED,      // outputPath holds the whole copy
   NOT_A_VIDEO,   // cannot be opened, or holds no video stream
   DAMAGED,       // opens, but no picture decodes
-  UNSUPPORTED,   // a known kind the backend cannot decode (animated WebP on FFmpeg 5)
+  UNSUPPORTED,   // a known kind the backend cannot decode
   TOO_LARGE,     // the picture is over the backend's safety limit
   WRITE_FAILED,  // the copy could not be written (full disk, no folder)
   CANCELLED,     // progress said stop

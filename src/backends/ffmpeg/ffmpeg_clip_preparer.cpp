@@ -13,18 +13,18 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
+#include <memory>
+#include <numeric>
 #include <string_view>
 
 #include "backends/ffmpeg/ffmpeg_copy_source.h"
 #include "backends/ffmpeg/ffmpeg_demuxer.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_file_input.h"
+#include "backends/ffmpeg/webp_animation.h"
 
 namespace platform::ffmpeg {
 namespace {
@@ -107,14 +107,6 @@ PrepareResult tooLarge(int width, int height) {
               "picture too large to decode (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
-// Whether the file is a WebP whose extended header says it is animated
-// (RIFF, WEBP, then a VP8X chunk whose flags have the animation bit).
-bool isAnimatedWebp(int descriptor) {
-  unsigned char head[21];
-  if (descriptor < 0 || ::pread(descriptor, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return false;
-  return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBPVP8X", 8) == 0 && (head[20] & 0x02) != 0;
-}
-
 struct FormatInput {
   FileInput file;
   AVFormatContext* context = nullptr;  // the file's container
@@ -156,6 +148,13 @@ class Job {
 
  private:
   PrepareResult openSource(const std::string& source);
+  PrepareResult openWebpAnimation();
+  // The pictures of the source, each through feed.
+  PrepareResult readStream(const std::string& outputPath);
+  PrepareResult readWebpAnimation(const std::string& outputPath);
+  // One picture, its pts and pkt_duration in timeBase_: through the chain
+  // into the copy. PREPARED: go on.
+  PrepareResult feed(AVFrame* frame, const std::string& outputPath);
   bool buildGraph(const AVFrame* frame, std::string& error);
   PrepareResult openOutput(const std::string& outputPath);
   // Sends frame (nullptr: the end) through the chain and encodes what comes out.
@@ -167,14 +166,18 @@ class Job {
   const PrepareProgress& progress_;
   std::string source_;
   FormatInput input_;
-  AVStream* stream_ = nullptr;
+  AVStream* stream_ = nullptr;  // nullptr for an animated WebP
   Codec decoder_;
+  std::unique_ptr<WebpAnimation> webp_;
+  AVRational timeBase_{1, 1000};  // of the pictures fed
+  int64_t start_ = 0, length_ = 0;  // of the source in timeBase_, for the progress
   Graph graph_;
   AVRational rate_{25, 1};
   bool scaleBeforeRate_ = false;
   FormatOutput output_;
   Codec encoder_;
   AVStream* outStream_ = nullptr;
+  int64_t framesIn_ = 0;
   int64_t framesOut_ = 0;
   int64_t lastPts_ = AV_NOPTS_VALUE;
   int64_t lastDuration_ = 0;
@@ -196,6 +199,8 @@ PrepareResult Job::openSource(const std::string& source) {
   if (demuxer == "image2" &&
       (input_.context->nb_streams == 0 || !isPictureCodec(input_.context->streams[0]->codecpar->codec_id)))
     return fail(PrepareStatus::NOT_A_VIDEO, "not a video file");
+  // FFmpeg 5's WebP decoder takes still pictures only.
+  if (picture && isAnimatedWebp(input_.file.descriptor())) return openWebpAnimation();
   // Many containers (MPEG-TS, MPEG-PS, elementary streams, MPEG-4 Part 2 in
   // MP4) tell the picture size only once the stream info has read the first
   // pictures; a size declared before that which no decoder takes is dropped
@@ -210,11 +215,6 @@ PrepareResult Job::openSource(const std::string& source) {
   stream_ = firstVideoStream(input_.context);
   if (!stream_ && declaredWidth > 0 && !decodableSize(declaredWidth, declaredHeight))
     return tooLarge(declaredWidth, declaredHeight);
-  // FFmpeg 5's WebP decoder takes still pictures only: an animated one
-  // finds no picture, so not even its size.
-  if (!stream_ && demuxer == "webp_pipe" && isAnimatedWebp(input_.file.descriptor()))
-    return fail(PrepareStatus::UNSUPPORTED,
-                "an animated WebP, which this FFmpeg cannot decode (only still WebP pictures)");
   if (!stream_ && firstVideoStream(input_.context, true))
     return fail(PrepareStatus::DAMAGED,
                 picture ? "damaged: the picture does not decode" : "damaged: the picture size cannot be found");
@@ -243,6 +243,24 @@ PrepareResult Job::openSource(const std::string& source) {
   if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
   if (av_cmp_q(rate, AVRational{MAX_RATE, 1}) > 0) rate = AVRational{MAX_RATE, 1};
   av_reduce(&rate_.num, &rate_.den, rate.num, rate.den, 1 << 30);
+  timeBase_ = stream_->time_base;
+  start_ = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
+  length_ = stream_->duration;
+  if (length_ <= 0 && input_.context->duration > 0)
+    length_ = av_rescale_q(input_.context->duration, AV_TIME_BASE_Q, stream_->time_base);
+  return PrepareResult{PrepareStatus::PREPARED, {}, 0};
+}
+
+PrepareResult Job::openWebpAnimation() {
+  webp_ = std::make_unique<WebpAnimation>();
+  std::string reason;
+  if (!webp_->open(input_.file.descriptor(), reason)) return fail(PrepareStatus::DAMAGED, reason);
+  if (!decodableSize(webp_->width(), webp_->height())) return tooLarge(webp_->width(), webp_->height());
+  const ClipRate rate = animationRate(webp_->durations());
+  rate_ = AVRational{rate.num, rate.den};
+  timeBase_ = AVRational{1, 1000};
+  length_ = std::accumulate(webp_->durations().begin(), webp_->durations().end(), int64_t{0});
+  scaleBeforeRate_ = static_cast<int64_t>(webp_->width()) * webp_->height() > BIG_PICTURE;
   return PrepareResult{PrepareStatus::PREPARED, {}, 0};
 }
 
@@ -255,7 +273,8 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
   }
   graph_.graph->nb_threads = std::min(CHAIN_THREADS, usableCores());
   double rotation = 0;
-  if (const uint8_t* matrix = av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+  const uint8_t* streamMatrix = stream_ ? av_stream_get_side_data(stream_, AV_PKT_DATA_DISPLAYMATRIX, nullptr) : nullptr;
+  if (const uint8_t* matrix = streamMatrix) {
     rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
   } else if (const AVFrameSideData* side = av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX);
              side && side->size >= 9 * sizeof(int32_t)) {
@@ -266,16 +285,16 @@ bool Job::buildGraph(const AVFrame* frame, std::string& error) {
     const bool mirrored = static_cast<int64_t>(matrix[0]) * matrix[4] - static_cast<int64_t>(matrix[1]) * matrix[3] < 0;
     if (!mirrored) rotation = av_display_rotation_get(matrix);
   }
-  AVRational sar = av_guess_sample_aspect_ratio(input_.context, stream_, const_cast<AVFrame*>(frame));
+  AVRational sar = stream_ ? av_guess_sample_aspect_ratio(input_.context, stream_, const_cast<AVFrame*>(frame))
+                           : frame->sample_aspect_ratio;
   if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
   const PrepareGeometry geometry =
       prepareGeometry(frame->width, frame->height, sar.num, sar.den, rotation, settings_.fit);
 
   const std::string sourceArgs = "video_size=" + std::to_string(frame->width) + "x" + std::to_string(frame->height) +
                                  ":pix_fmt=" + std::to_string(frame->format) + ":time_base=" +
-                                 std::to_string(stream_->time_base.num) + "/" +
-                                 std::to_string(stream_->time_base.den) + ":pixel_aspect=" +
-                                 std::to_string(sar.num) + "/" + std::to_string(sar.den);
+                                 std::to_string(timeBase_.num) + "/" + std::to_string(timeBase_.den) +
+                                 ":pixel_aspect=" + std::to_string(sar.num) + "/" + std::to_string(sar.den);
   if (avfilter_graph_create_filter(&graph_.source, avfilter_get_by_name("buffer"), "in", sourceArgs.c_str(), nullptr,
                                    graph_.graph) < 0 ||
       avfilter_graph_create_filter(&graph_.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
@@ -402,22 +421,34 @@ bool Job::filterAndEncode(AVFrame* frame, std::string& error) {
 bool Job::reportProgress(int64_t pts) {
   if (!progress_) return true;
   double fraction = 0;
-  const int64_t start = stream_->start_time == AV_NOPTS_VALUE ? 0 : stream_->start_time;
-  int64_t duration = stream_->duration;
-  if (duration <= 0 && input_.context->duration > 0)
-    duration = av_rescale_q(input_.context->duration, AV_TIME_BASE_Q, stream_->time_base);
-  if (duration > 0 && pts != AV_NOPTS_VALUE)
-    fraction = std::clamp(static_cast<double>(pts - start) / static_cast<double>(duration), 0.0, 1.0);
+  if (length_ > 0 && pts != AV_NOPTS_VALUE)
+    fraction = std::clamp(static_cast<double>(pts - start_) / static_cast<double>(length_), 0.0, 1.0);
   return progress_(fraction);
 }
 
-PrepareResult Job::run(const std::string& source, const std::string& outputPath) {
-  source_ = source;
-  if (PrepareResult opened = openSource(source); opened.status != PrepareStatus::PREPARED) return opened;
+PrepareResult Job::feed(AVFrame* frame, const std::string& outputPath) {
+  std::string error;
+  lastDuration_ = frame->pkt_duration > 0 ? frame->pkt_duration : av_rescale_q(1, av_inv_q(rate_), timeBase_);
+  lastPts_ = frame->pts;
+  if (!graph_.graph || frame->width != graph_.width || frame->height != graph_.height ||
+      frame->format != graph_.format) {
+    if (graph_.graph && !filterAndEncode(nullptr, error)) return fail(PrepareStatus::WRITE_FAILED, error);
+    if (!buildGraph(frame, error)) return fail(PrepareStatus::DAMAGED, error);
+  }
+  if (!output_.context) {
+    if (PrepareResult opened = openOutput(outputPath); opened.status != PrepareStatus::PREPARED) return opened;
+  }
+  ++framesIn_;
+  const int64_t pts = frame->pts;
+  if (!filterAndEncode(frame, error))
+    return fail(writeFailed_ ? PrepareStatus::WRITE_FAILED : PrepareStatus::DAMAGED, error);
+  if (!reportProgress(pts)) return fail(PrepareStatus::CANCELLED, "cancelled");
+  return PrepareResult{PrepareStatus::PREPARED, {}, 0};
+}
+
+PrepareResult Job::readStream(const std::string& outputPath) {
   Packet packet;
   Frame frame;
-  std::string error;
-  int64_t framesIn = 0;
   bool inputEnded = false;
   while (!inputEnded) {
     const int read = av_read_frame(input_.context, packet.packet);
@@ -446,26 +477,49 @@ PrepareResult Job::run(const std::string& source, const std::string& outputPath)
         continue;
       }
       frame.frame->pts = pts;
-      lastDuration_ = frame.frame->pkt_duration > 0
-                          ? frame.frame->pkt_duration
-                          : av_rescale_q(1, av_inv_q(rate_), stream_->time_base);
-      lastPts_ = pts;
-      if (!graph_.graph || frame.frame->width != graph_.width || frame.frame->height != graph_.height ||
-          frame.frame->format != graph_.format) {
-        if (graph_.graph && !filterAndEncode(nullptr, error)) return fail(PrepareStatus::WRITE_FAILED, error);
-        if (!buildGraph(frame.frame, error)) return fail(PrepareStatus::DAMAGED, error);
-      }
-      if (!output_.context) {
-        if (PrepareResult opened = openOutput(outputPath); opened.status != PrepareStatus::PREPARED) return opened;
-      }
-      ++framesIn;
-      if (!filterAndEncode(frame.frame, error))
-        return fail(writeFailed_ ? PrepareStatus::WRITE_FAILED : PrepareStatus::DAMAGED, error);
+      PrepareResult fed = feed(frame.frame, outputPath);
       av_frame_unref(frame.frame);
-      if (!reportProgress(pts)) return fail(PrepareStatus::CANCELLED, "cancelled");
+      if (fed.status != PrepareStatus::PREPARED) return fed;
     }
   }
-  if (framesIn == 0) return fail(PrepareStatus::DAMAGED, "damaged: no picture decodes");
+  return PrepareResult{PrepareStatus::PREPARED, {}, 0};
+}
+
+// Each frame is the whole canvas libwebp composed, copied out of it: the
+// chain keeps a picture until the next one comes and works on it in place,
+// while libwebp composes the next frame onto its canvas.
+PrepareResult Job::readWebpAnimation(const std::string& outputPath) {
+  if (!webp_->startDecoding()) return fail(PrepareStatus::DAMAGED, "damaged: the animated WebP cannot be decoded");
+  const int width = webp_->width(), height = webp_->height();
+  int64_t pts = 0;
+  for (size_t n = 0; n < webp_->durations().size(); ++n) {
+    const uint8_t* canvas = webp_->next();
+    if (!canvas)
+      return fail(PrepareStatus::DAMAGED,
+                  "damaged: picture " + std::to_string(n + 1) + " of the animated WebP does not decode");
+    Frame frame;
+    if (!frame.frame) return fail(PrepareStatus::DAMAGED, "out of memory");
+    frame.frame->format = AV_PIX_FMT_RGBA;
+    frame.frame->width = width;
+    frame.frame->height = height;
+    if (av_frame_get_buffer(frame.frame, 0) < 0) return fail(PrepareStatus::DAMAGED, "out of memory");
+    av_image_copy_plane(frame.frame->data[0], frame.frame->linesize[0], canvas, width * 4, width * 4, height);
+    frame.frame->pts = pts;
+    frame.frame->pkt_duration = webp_->durations()[n];
+    pts += webp_->durations()[n];
+    if (PrepareResult fed = feed(frame.frame, outputPath); fed.status != PrepareStatus::PREPARED) return fed;
+  }
+  return PrepareResult{PrepareStatus::PREPARED, {}, 0};
+}
+
+PrepareResult Job::run(const std::string& source, const std::string& outputPath) {
+  source_ = source;
+  if (PrepareResult opened = openSource(source); opened.status != PrepareStatus::PREPARED) return opened;
+  if (PrepareResult read = webp_ ? readWebpAnimation(outputPath) : readStream(outputPath);
+      read.status != PrepareStatus::PREPARED)
+    return read;
+  std::string error;
+  if (framesIn_ == 0) return fail(PrepareStatus::DAMAGED, "damaged: no picture decodes");
   if (!filterAndEncode(nullptr, error) || !encode(nullptr, error))
     return fail(writeFailed_ ? PrepareStatus::WRITE_FAILED : PrepareStatus::DAMAGED, error);
   if (framesOut_ == 0) return fail(PrepareStatus::DAMAGED, "damaged: no picture decodes");
@@ -560,6 +614,24 @@ PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, d
   g.filterChain = crop + "scale=w=" + std::to_string(scaleW) + ":h=" + std::to_string(scaleH) + ":flags=lanczos" +
                   turnFilter + shape + ",setsar=1";
   return g;
+}
+
+ClipRate animationRate(const std::vector<int>& durationsMs) {
+  ClipRate rate;
+  if (durationsMs.empty()) return rate;
+  const auto [shortest, longest] = std::minmax_element(durationsMs.begin(), durationsMs.end());
+  if (*shortest <= 0) return rate;
+  int64_t num = 1000, den = *shortest;
+  if (*longest - *shortest <= 1) {
+    num = 1000 * static_cast<int64_t>(durationsMs.size());
+    den = std::accumulate(durationsMs.begin(), durationsMs.end(), int64_t{0});
+  }
+  if (num > MAX_RATE * den) {
+    num = MAX_RATE;
+    den = 1;
+  }
+  av_reduce(&rate.num, &rate.den, num, den, 1 << 30);
+  return rate;
 }
 
 ClipPreparer* ffmpegClipPreparer() {

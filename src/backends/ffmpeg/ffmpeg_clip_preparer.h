@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/clip_preparer.h"
 
 namespace platform::ffmpeg {
@@ -22,5 +24,17 @@ struct PrepareGeometry {
 };
 PrepareGeometry prepareGeometry(int width, int height, int sarNum, int sarDen, double rotationDegrees,
                                 ClipFit fit);
+
+// The clip's frame rate for an animation whose pictures show these many
+// milliseconds each (exposed for tests). An even pace (to within a
+// millisecond, as a video's times rounded to milliseconds are) keeps one
+// frame of the clip a picture and the animation's length; an uneven one
+// takes the rate of its shortest picture, so every picture shows and the
+// longer ones repeat. At most 60 a second; 25 when nothing says.
+struct ClipRate {
+  int num = 25;
+  int den = 1;
+};
+ClipRate animationRate(const std::vector<int>& durationsMs);
 
 }  // namespace platform::ffmpeg

@@ -108,6 +108,56 @@ void makeUndecodableSources() {
   writeBytes(source("huge.avi"), avi);
 }
 
+// The chunks of a RIFF file: each one's tag and where its data starts.
+std::vector<std::pair<std::string, size_t>> riffChunks(const std::vector<uint8_t>& riff) {
+  std::vector<std::pair<std::string, size_t>> chunks;
+  for (size_t at = 12; at + 8 <= riff.size();) {
+    const size_t size = riff[at + 4] | riff[at + 5] << 8 | riff[at + 6] << 16 | size_t{riff[at + 7]} << 24;
+    chunks.emplace_back(std::string(reinterpret_cast<const char*>(riff.data() + at), 4), at + 8);
+    at += 8 + size + (size & 1);
+  }
+  return chunks;
+}
+
+// Animated WebPs: moving.webp's pictures at other paces, and broken ones.
+void makeWebpSources() {
+  // 100 ms each but the fifth, held 1.5 s; the encoder gives the last 380 ms.
+  ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=10:duration=2 -vf \"select='lt(n,5)+eq(n,19)'\" -vsync vfr "
+         "-loop 0 " + source("held.webp"));
+  const std::vector<uint8_t> moving = readBytes(source("moving.webp"));
+  std::vector<uint8_t> flashing = moving, broken = moving, vast = moving;
+  size_t lastFrame = 0;
+  for (const auto& [tag, data] : riffChunks(moving)) {
+    if (tag != "ANMF") continue;
+    std::fill_n(flashing.begin() + static_cast<ptrdiff_t>(data) + 12, 3, 0);  // shown 0 ms
+    lastFrame = data;
+  }
+  ASSERT_NE(lastFrame, 0u);
+  writeBytes(source("flashing.webp"), flashing);
+  // The last picture's VP8 data is garbage past its first 20 bytes (VP8's
+  // own header and some); the chunks around it stay whole. Its chunks come
+  // after the frame's 16 bytes of place, size and time.
+  const std::vector<uint8_t> frame(moving.begin() + static_cast<ptrdiff_t>(lastFrame) + 4, moving.end());
+  size_t vp8 = 0, vp8Size = 0;
+  for (const auto& [tag, data] : riffChunks(frame))
+    if (tag == "VP8 ") {
+      vp8 = lastFrame + 4 + data;
+      vp8Size = frame[data - 4] | frame[data - 3] << 8 | frame[data - 2] << 16 | size_t{frame[data - 1]} << 24;
+    }
+  ASSERT_GT(vp8Size, 100u);
+  std::fill_n(broken.begin() + static_cast<ptrdiff_t>(vp8) + 20, vp8Size - 20, 0xa5);
+  writeBytes(source("broken.webp"), broken);
+  // A canvas of 16384x16384 (the VP8X chunk's sides, less one, 24 bits each).
+  for (size_t side : {24u, 27u}) {
+    vast[side] = 0xff;
+    vast[side + 1] = 0x3f;
+    vast[side + 2] = 0;
+  }
+  writeBytes(source("vast.webp"), vast);
+  writeBytes(source("cut.webp"),
+             std::vector<uint8_t>(moving.begin(), moving.begin() + static_cast<ptrdiff_t>(moving.size() * 6 / 10)));
+}
+
 // Still pictures with old.avi's marker at (160, 120) of 640x480, and hd.mp4's
 // at 1280x720; animated ones of 5 moving pictures; a PNG whose chunks after
 // its header are garbage.
@@ -125,6 +175,7 @@ void makePictureSources() {
   const std::string moving = "-f lavfi -i testsrc2=size=160x120:rate=5:duration=1 ";
   ffmpeg(moving + "-plays 0 -f apng " + source("moving.apng"));
   ffmpeg(moving + "-loop 0 " + source("moving.webp"));
+  makeWebpSources();
   // A phone's portrait photo: stored 640x480 with the marker in the top-left
   // corner, and an EXIF orientation of 6 (turn a quarter clockwise to show).
   ffmpeg("-f lavfi -i color=black:size=640x480 -vf drawbox=x=0:y=0:w=120:h=80:color=red:t=fill -frames:v 1 "
@@ -469,11 +520,14 @@ TEST_F(ClipPreparationTest, OldLeftoversGoAndAPipeNamedLikeTheCopyIsLeftAlone) {
 }
 
 TEST_F(ClipPreparationTest, CancelLeavesNothingBehind) {
-  int calls = 0;
-  const ClipPreparation copy = prepare("hd.mp4", ClipFit::FILL, [&](double) { return ++calls < 5; });
-  EXPECT_EQ(copy.status, PrepareStatus::CANCELLED);
-  EXPECT_EQ(calls, 5);
-  EXPECT_EQ(filesInFolder(), 0u);
+  for (const char* name : {"hd.mp4", "moving.webp"}) {
+    SCOPED_TRACE(name);
+    int calls = 0;
+    const ClipPreparation copy = prepare(name, ClipFit::FILL, [&](double) { return ++calls < 3; });
+    EXPECT_EQ(copy.status, PrepareStatus::CANCELLED);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(filesInFolder(), 0u);
+  }
 }
 
 TEST_F(ClipPreparationTest, AFullDiskFailsWithTheReasonAndLeavesNothing) {
@@ -549,22 +603,100 @@ TEST_F(ClipPreparationTest, StillPicturesBecomeClipsThatShowThePicture) {
   }
 }
 
-// An animated picture keeps every picture it has.
-TEST_F(ClipPreparationTest, AnAnimatedPngKeepsItsPictures) {
-  const ClipPreparation copy = prepare("moving.apng");
-  ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
-  ClipPlayer player;
-  ASSERT_EQ(player.open(copy.clipPath), 1);
-  ASSERT_EQ(player.streamInfo.dwLength, 5u);
-  EXPECT_EQ(player.streamInfo.dwRate / player.streamInfo.dwScale, 5u);
+// The pictures of a clip, frame by frame, as the player hands them out.
+std::vector<std::vector<uint8_t>> clipPictures(const std::string& path) {
   std::vector<std::vector<uint8_t>> pictures;
-  for (uint32_t n = 0; n < 5; ++n) {
+  ClipPlayer player;
+  if (player.open(path) != 1) return pictures;
+  for (uint32_t n = 0; n < player.streamInfo.dwLength; ++n) {
     ClipFrame frame;
-    ASSERT_EQ(player.frameAt(n, frame), 1);
+    if (player.frameAt(n, frame) != 1) break;
     pictures.emplace_back(frame.pixels, frame.pixels + frame.pixelBytes);
   }
-  std::sort(pictures.begin(), pictures.end());
-  EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end()) << "two pictures are the same";
+  return pictures;
+}
+
+long difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  long sum = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) sum += std::abs(a[i] - b[i]);
+  return sum;
+}
+
+// An animated picture keeps every picture it has, in its order: the WebP's
+// (lossy, each but the first drawn over part of the canvas) are the APNG's
+// of the same source.
+TEST_F(ClipPreparationTest, AnimatedPicturesKeepTheirPictures) {
+  std::vector<std::vector<uint8_t>> lossless;
+  for (const char* name : {"moving.apng", "moving.webp"}) {
+    SCOPED_TRACE(name);
+    const ClipPreparation copy = prepare(name);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    Copy clip(copy.clipPath);
+    EXPECT_EQ(clip.info.dwRate / clip.info.dwScale, 5u);
+    const std::vector<std::vector<uint8_t>> pictures = clipPictures(copy.clipPath);
+    ASSERT_EQ(pictures.size(), 5u);
+    std::vector<std::vector<uint8_t>> sorted = pictures;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "two pictures are the same";
+    if (lossless.empty()) {
+      lossless = pictures;
+      continue;
+    }
+    for (size_t n = 0; n < pictures.size(); ++n)
+      for (size_t other = 0; other < lossless.size(); ++other)
+        if (other != n) {
+          EXPECT_LT(difference(pictures[n], lossless[n]), difference(pictures[n], lossless[other]))
+              << "picture " << n << " looks like picture " << other;
+        }
+  }
+}
+
+// An animated WebP keeps its length; pictures of uneven times play at the
+// pace of the shortest, the longer ones repeated; one shown "0 ms" shows
+// 100 ms, as browsers show it.
+TEST_F(ClipPreparationTest, AnAnimatedWebpShowsEachPictureForItsTime) {
+  struct Case {
+    const char* name;
+    unsigned rate;
+    double seconds;
+  };
+  for (const Case& c : {Case{"moving.webp", 5, 1.0}, Case{"held.webp", 10, 2.28}, Case{"flashing.webp", 10, 0.5}}) {
+    SCOPED_TRACE(c.name);
+    const ClipPreparation copy = prepare(c.name);
+    ASSERT_EQ(copy.status, PrepareStatus::PREPARED) << copy.reason;
+    Copy clip(copy.clipPath);
+    EXPECT_EQ(clip.info.dwRate / clip.info.dwScale, c.rate);
+    EXPECT_NEAR(clip.seconds(), c.seconds, 0.06);
+  }
+  // held.webp's fifth picture, from 0.4 s to 1.9 s.
+  const std::vector<std::vector<uint8_t>> pictures = clipPictures(prepare("held.webp").clipPath);
+  ASSERT_GE(pictures.size(), 21u);
+  for (size_t n = 0; n < 4; ++n) EXPECT_NE(pictures[n], pictures[n + 1]) << n;
+  for (size_t n = 5; n < 19; ++n) EXPECT_EQ(pictures[n], pictures[4]) << n;
+  EXPECT_NE(pictures[19], pictures[4]);
+}
+
+TEST(AnimationRateTest, EvenPacesKeepEachPictureUnevenOnesTheShortest) {
+  struct Case {
+    std::vector<int> durations;
+    int num, den;
+  };
+  const Case cases[] = {
+      {{200, 200, 200, 200, 200}, 5, 1},
+      {{33, 34, 33, 33, 34, 33}, 30, 1},  // 30 a second, rounded to milliseconds
+      {{40, 40, 40}, 25, 1},
+      {{100, 100, 100, 100, 1500, 380}, 10, 1},
+      {{1000, 30, 1000}, 100, 3},
+      {{16, 17, 17}, 60, 1},
+      {{11, 11, 11}, 60, 1},  // at most 60
+      {{5000, 5000}, 1, 5},
+      {{}, 25, 1},
+  };
+  for (const Case& c : cases) {
+    const platform::ffmpeg::ClipRate rate = platform::ffmpeg::animationRate(c.durations);
+    EXPECT_EQ(rate.num, c.num) << testing::PrintToString(c.durations);
+    EXPECT_EQ(rate.den, c.den) << testing::PrintToString(c.durations);
+  }
 }
 
 TEST_F(ClipPreparationTest, PicturesThatCannotBecomeClipsSayWhy) {
@@ -575,7 +707,9 @@ TEST_F(ClipPreparationTest, PicturesThatCannotBecomeClipsSayWhy) {
   };
   const Case cases[] = {
       {"damaged.png", PrepareStatus::DAMAGED, "damaged"},
-      {"moving.webp", PrepareStatus::UNSUPPORTED, "animated WebP"},
+      {"cut.webp", PrepareStatus::DAMAGED, "cut short"},
+      {"broken.webp", PrepareStatus::DAMAGED, "picture 5 of the animated WebP does not decode"},
+      {"vast.webp", PrepareStatus::TOO_LARGE, "too large to decode (16384x16384)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
