@@ -91,7 +91,11 @@ std::string roffCommandWords(std::string_view words) {
     i = end;
     if (word.size() > 2 && word.front() == '<' && word.back() == '>') word = word.substr(1, word.size() - 2);
     if (word.front() == '-' || isLower(word.front())) {
-      out += "\\fB" + roffText(word) + "\\fR";
+      // Typed as it stands: every hyphen of a program, command or option
+      // name is a minus sign.
+      std::string typed;
+      for (const char c : word) typed += c == '-' ? "\\-" : c == '\\' ? "\\e" : std::string(1, c);
+      out += "\\fB" + typed + "\\fR";
     } else if (isUpper(word.front())) {
       out += "\\fI" + roffText(word) + "\\fR";
     } else {
