@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DIN=FILE -DOUT=FILE.gz -DGZIP=gzip -P gzip_file.cmake
 # Compresses as Debian wants (-9n: best, no name or time inside, so the same
 # page gives the same bytes); OUT appears only once completely written.

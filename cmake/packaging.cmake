@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cpack -G DEB in a build folder makes a Debian package of what cmake
 # --install puts in place; its library dependencies come from the binaries.
 set(CPACK_PACKAGE_NAME velvamix)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on what it installed to package:
 # the programs, stripped already, also lose the sections nobody reads at run
 # time (the compiler's .comment, .note), as dh_strip does for Debian's own.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The built manual pages say what the built programs say: every option and
 # command that velvamix --help and velvamix-tool --help (and each command's
 # --help) print is in the page, every option the page names is one the

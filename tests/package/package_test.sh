@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of a build folder, checks what it holds and what
 # it depends on, has Debian's own checker look at it where lintian is
 # installed, extracts it and runs the programs it installs.
