@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a test: cmake -DDOC=<doc.md> -DSOURCE_DIR=<src> -DROOT=<repository> -P check_doc_names.cmake
 # Every name a document shows in backticks still exists, so that a rename or
 # a removal in the code cannot leave the document telling of something gone:

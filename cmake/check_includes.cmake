@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a test: cmake -DSOURCE_DIR=<src> -DLAYERS="platform;resources;..." -P check_includes.cmake
 # (PROJECT_DIR, the folder holding src/, tests/, tools/ and bench/, defaults
 # to the parent of SOURCE_DIR).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The house has one direction: every core library links only the libraries
 # below it in VELVAMIX_CORE_LAYERS, and the backends (src/backends) link only
 # the platform interfaces, the resources and the code the backends share. A link that goes up (or sideways into a

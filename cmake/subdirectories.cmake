@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Adds every folder directly under the calling folder that has a
 # CMakeLists.txt of its own: tests, benchmarks and tools come one folder per
 # topic and need no list to keep up to date.

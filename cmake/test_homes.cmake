@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The programs the calling folder's tests start keep takes, prepared clips and
 # settings: give each test data and config folders of its own in the build
 # tree, never the home folder of whoever runs the tests. Call it after the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The accuracy of velvamix-tool tempo against aubio's own `aubio tempo` on
 # synthesised drum loops (bench/beat/drum_loop_wav.cpp), 30 s each:
 #   bench/beat/tempo_accuracy.sh [BUILD]   (default build)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Key to picture of the real program: velvamix under Xvfb performs a keymap
 # of two clips of one flat colour each (red on Q, blue on W); a key goes down
 # through XTEST and the screen's centre pixel is polled until it shows that

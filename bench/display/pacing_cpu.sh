@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The frame rate and CPU use of a three-layer performance (three MJPEG clips
 # held on Q, W and E) on the software renderer under Xvfb, with the tick
 # paced and, for comparison, without (--no-pacing).

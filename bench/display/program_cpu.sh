@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The CPU use of the real program during a three-layer performance: velvamix
 # under Xvfb (no GPU) plays a keymap of three MJPEG clips held on Q, W and E,
 # its tick paced to the display's 60 Hz, with the renderer it chooses itself.

@@ -1,4 +1,5 @@
 # shellcheck shell=bash disable=SC2154  # velvamix and work are the caller's
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts of this folder that measure the real program under
 # Xvfb: start_performance KEYMAP starts $velvamix on the keymap (English
 # texts, X11 for Qt and SDL, SDL's choice of renderer unless

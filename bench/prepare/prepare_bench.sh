@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times velvamix-tool prepare against the ffmpeg command doing the same work
 # (the same decoder threads, fps, lanczos scale to 320x240, full-range 4:2:2
 # MJPEG at the same -q:v), on a 30 s 1920x1080 H.264 source at 30 fps, once

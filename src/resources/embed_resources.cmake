@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns the artwork files into one C++ source with a table of byte arrays.
 # Called as: cmake -DOUTPUT=<file.cpp> -DENTRIES=<id|kind|skip|path>^<...>... -P embed_resources.cmake
 # skip is how many leading bytes the program does not see (a bitmap's

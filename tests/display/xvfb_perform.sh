@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run through xvfb-run: real keys sent with xdotool reach the keymap with
 # their DIK codes, the screen shows the mixed picture scaled up by a whole
 # factor, centred on black, and Alt+F4 or the window system's close request

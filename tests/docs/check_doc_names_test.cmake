@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a test: cmake -DCHECK=<check_doc_names.cmake> -DFIXTURE=<fixture> -P check_doc_names_test.cmake
 # The document check on a small source tree: a document whose names all exist
 # passes; one with names gone fails and lists exactly those.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a test: cmake -DCHECK=<check_includes.cmake> -DWORK_DIR=<folder> -P include_check_test.cmake
 # Builds small project trees and runs the include check on each: it must
 # pass a clean tree and fail one with a circle or a stray process-wide

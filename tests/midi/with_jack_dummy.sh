@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command against a JACK server of its own on the dummy driver:
 #   with_jack_dummy.sh JACKD COMMAND [ARG...]
 set -euo pipefail

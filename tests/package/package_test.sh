@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of a build folder, checks what it holds and what
-# it depends on, extracts it and runs the programs it installs.
+# it depends on, has Debian's own checker look at it where lintian is
+# installed, extracts it and runs the programs it installs.
 #   package_test.sh BUILD_DIR VERSION COMMAND_LINE_SCRIPT
 set -uo pipefail
 build=$1
@@ -25,7 +27,8 @@ echo "package: $(basename "$deb")"
 
 dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents"
 for path in usr/bin/velvamix usr/bin/velvamix-tool usr/share/applications/velvamix.desktop \
-            usr/share/man/man1/velvamix.1 usr/share/man/man1/velvamix-tool.1 \
+            usr/share/man/man1/velvamix.1.gz usr/share/man/man1/velvamix-tool.1.gz \
+            usr/share/doc/velvamix/copyright usr/share/doc/velvamix/changelog.gz \
             usr/share/metainfo/org.example.velvamix.metainfo.xml usr/share/mime/packages/velvamix.xml \
             usr/share/icons/hicolor/32x32/apps/velvamix.png; do
   grep -q " \./$path\$" "$work/contents" || fail "the package lacks /$path"
@@ -40,6 +43,23 @@ for library in libqt6widgets6 libsdl2-2.0-0 libavcodec libc6; do
 done
 
 dpkg-deb --extract "$deb" "$work/root" || fail "dpkg-deb --extract"
+# The licence, machine-readable, and a changelog whose newest entry is this
+# version.
+doc=$work/root/usr/share/doc/velvamix
+grep -qx "License: GPL-3+" "$doc/copyright" || fail "the copyright file does not give GPL-3+"
+newest=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+[[ "$newest" == "velvamix ($version) "* ]] || fail "the changelog's newest entry is '$newest', not $version"
+
+# Errors and warnings fail; information and pedantic tags are only listed.
+if command -v lintian >/dev/null; then
+  lintian --pedantic --display-info --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
+  sed '/running with root privileges/d' "$work/lintian"
+  if grep -qE '^[EW]: ' "$work/lintian"; then
+    fail "lintian: $(grep -cE '^[EW]: ' "$work/lintian") errors or warnings"
+  fi
+else
+  echo "lintian is not installed: not checked"
+fi
 "$command_line" "$work/root/usr/bin/velvamix" "$work/root/usr/bin/velvamix-tool" "$version" ||
   fail "the extracted programs"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Japanese translation is the source text itself: fills in every entry
 # lupdate has just added to it. Called as: cmake -DTS=<velvamix_ja.ts> -P ...
 file(READ "${TS}" text)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's translations: velvamix_LANG.ts are the sources (kept in the
 # repository, updated from the code by the velvamix_update_translations
 # target), compiled with lrelease and built into velvamix_qt. Included from
