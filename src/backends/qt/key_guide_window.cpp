@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -120,6 +122,20 @@ void KeyGuideWindow::fitToRows() {
 void KeyGuideWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) rememberPlace();
   QWidget::hideEvent(event);
+}
+
+void KeyGuideWindow::keyPressEvent(QKeyEvent* event) {
+  const bool functionKey = event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12;
+  if (functionKey && !(event->modifiers() & Qt::AltModifier) && parentWidget()) {
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+    QCoreApplication::sendEvent(parentWidget(), &copy);
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void KeyGuideWindow::rememberPlace() const {

@@ -27,6 +27,9 @@ class KeyGuideWindow : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  // F1-F12 still choose the editor's bank while the guide has the keyboard;
+  // Escape closes the guide.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void rememberPlace() const;

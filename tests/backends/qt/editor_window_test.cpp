@@ -672,6 +672,28 @@ std::vector<platform::qt::KeyGuideWindow*> keyGuideWindows() {
 
 // The key guide: a window of its own beside the editor that blocks nothing,
 // one however often it is asked for, at the place it had when it closed.
+TEST_F(EditorWindowTest, FunctionKeysPressedInTheKeyGuideChooseTheEditorsBankAndEscapeClosesIt) {
+  platform::memory::MemorySettings settings;
+  const platform::ScopedServices remembered(platform::servicesWith({.settings = &settings}));
+  platform::qt::QtKeyGuide service([this](platform::WindowHandle) -> QWidget* { return window.get(); });
+  service.show(window.get(), sampleGuide("Key Guide"));
+  processEvents();
+  platform::qt::KeyGuideWindow* guide = service.window();
+  ASSERT_NE(guide, nullptr);
+  g_received.clear();
+
+  QTest::keyClick(guide, Qt::Key_F2);
+  QTest::keyClick(guide, Qt::Key_A);
+  const auto keys = received(platform::WM_KEYDOWN);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].wParam, platform::VK_F1 + 1);
+  EXPECT_TRUE(guide->isVisible());
+
+  QTest::keyClick(guide, Qt::Key_Escape);
+  processEvents();
+  EXPECT_FALSE(guide->isVisible());
+}
+
 TEST_F(EditorWindowTest, TheKeyGuideIsOneWindowThatRemembersWhereItWas) {
   platform::memory::MemorySettings settings;
   const platform::ScopedServices remembered(platform::servicesWith({.settings = &settings}));
