@@ -15,7 +15,7 @@ namespace {
 // The name the user gave the clip: the player opened it already (on the
 // readying thread or at the key's press), so nothing is opened here.
 std::string layerClipName(const KeySlot& slot) {
-  return clipFileName(slot.player ? slot.player->userPath : slot.clipPath);
+  return clipFileName(slot.player && !slot.player->userPath.empty() ? slot.player->userPath : slot.clipPath);
 }
 
 bool latchModeOn(const Keymap& keymap) {

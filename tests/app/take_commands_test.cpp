@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app_fixture.h"
+#include "../pipe_reader.h"
 #include "app/take_commands.h"
 #include "app/take_texts.h"
 #include "panel/panel.h"
@@ -282,13 +286,18 @@ class SizedEncoder : public platform::VideoEncoder {
     if (!file_) error = "cannot create";
     return file_ != nullptr;
   }
-  bool openStream(int, const std::string&, int, int, int, std::string& error) override {
-    error = "no streams";
-    return false;
+  bool openStream(int descriptor, const std::string&, int, int, int, std::string&) override {
+    descriptor_ = descriptor;
+    return true;
   }
   bool writeFrame(const uint8_t*, std::string&) override { return true; }
   bool finish(std::string& error) override {
     const std::vector<char> bytes(bytes_, 'v');
+    if (!file_) {
+      if (::write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) return true;
+      error = "cannot write";
+      return false;
+    }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
@@ -300,11 +309,13 @@ class SizedEncoder : public platform::VideoEncoder {
  private:
   size_t bytes_;
   FILE* file_ = nullptr;
+  int descriptor_ = -1;  // into a pipe: written, never closed
 };
 
 class SizedEncoders : public platform::VideoEncoderBackend {
  public:
-  std::unique_ptr<platform::VideoEncoder> createEncoder() override { return std::make_unique<SizedEncoder>(1234567); }
+  std::unique_ptr<platform::VideoEncoder> createEncoder() override { return std::make_unique<SizedEncoder>(bytes); }
+  size_t bytes = 1234567;
 };
 
 // A finished render says what it made and offers its folder; only that
@@ -339,6 +350,29 @@ TEST_F(TakeCommandsTest, ARenderThatIsDoneNamesTheFileAndItsSizeAndOpensItsFolde
     EXPECT_EQ(desktop.opened, row.opens ? std::vector<std::string>{takesHome} : std::vector<std::string>{});
   }
   EXPECT_EQ(std::filesystem::file_size(video), 1234567u);
+}
+
+// A video written into a named pipe has no size to tell.
+TEST_F(TakeCommandsTest, ARenderIntoAPipeSaysItIsDoneWithoutASize) {
+  SizedEncoders encoders;
+  encoders.bytes = 1000;
+  platform::memory::RecordingDesktop desktop;
+  platform::ScopedServices render(platform::servicesWith({.videoEncoders = &encoders, .desktop = &desktop}));
+  perform({{true, DIK_Q}}, 3);
+  const std::string fifo = takesHome + "/live.mkv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PipeReader reader(fifo);
+  ASSERT_TRUE(reader.opened());
+  dialogs.chooseItemAt(4);
+  dialogs.chooseFile(fifo);
+  dialogs.answerQuestion(0, 0);
+  command(CMD_RENDER_TAKE);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(reader.bytes().size(), 1000u);
+  const auto questions = dialogs.questionsShown();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].question.text, "書き出しました: live.mkv");
+  EXPECT_TRUE(desktop.opened.empty());
 }
 
 // A clip that would not open is listed under the news, and a folder that
