@@ -52,6 +52,7 @@
 #include "backends/qt/editor_window.h"
 #include "backends/qt/key_guide_window.h"
 #include "backends/qt/qt_command_line.h"
+#include "backends/qt/qt_desktop.h"
 #include "backends/qt/qt_display_probe.h"
 #include "platform/headless_stage.h"
 #include "backends/headless/memory_headless_stage.h"
@@ -206,6 +207,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::sdl::SdlAudioPlaybackBackend audioPlayback;
   platform::aubio::AubioOnsetDetectorBackend onsets;
   platform::qt::QtSettings settings;
+  platform::qt::QtDesktop desktop;
   // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
   // editor's loop for it (a performance reads it in its frame tick).
   std::atomic<bool> midiWakePending{false};
@@ -247,6 +249,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .progressDialogs = &progressDialogs,
       .undoHistory = &undoHistory,
       .keyGuide = &keyGuide,
+      .desktop = &desktop,
   }));
 
   // One pass of a performance per round of events; the full-screen window's

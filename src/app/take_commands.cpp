@@ -1,19 +1,25 @@
 #include "app/take_commands.h"
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/application.h"
+#include "app/file_size_text.h"
 #include "app/globals.h"
 #include "app/take_texts.h"
 #include "app/main_windows.h"
 #include "panel/panel.h"
 #include "perform/keymap.h"
+#include "platform/desktop_service.h"
 #include "platform/file_dialogs.h"
 #include "platform/list_dialog.h"
 #include "platform/message_box.h"
 #include "platform/printable_text.h"
 #include "platform/progress_dialog.h"
+#include "platform/question_box.h"
 #include "render/render_job.h"
 #include "render/render_length.h"
 #include "takes/take_archive.h"
@@ -24,6 +30,9 @@ constexpr int FRAME_RATES[] = {24, 25, 30, 50, 60};
 constexpr int DEFAULT_FRAME_RATE_INDEX = 4;
 
 std::string text(const platform::Text& words) { return platform::localized(words); }
+std::string text(const platform::Text& words, std::initializer_list<std::string> arguments) {
+  return platform::localized(words, arguments);
+}
 
 void warn(const std::string& message, const platform::Text& caption) {
   platform::showWarning(g_mainWindow, message, text(caption), platform::MessageIcon::Exclamation);
@@ -102,6 +111,42 @@ class DialogProgress : public RenderProgress {
   platform::ProgressReporter& reporter_;
 };
 
+// "Rendered NAME (SIZE)"; a pipe or a device has no size to tell.
+std::string renderedLine(const std::filesystem::path& video) {
+  const std::string name = printablePath(video.filename().string());
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(video, error)) return text(take_texts::RENDERED_UNSIZED, {name});
+  const std::uintmax_t bytes = std::filesystem::file_size(video, error);
+  if (error) return text(take_texts::RENDERED_UNSIZED, {name});
+  return text(take_texts::RENDERED, {name, fileSizeText(bytes)});
+}
+
+// The finished render: the file's name and size, what it lacks below them,
+// and a button that shows its folder in the file manager.
+void reportRendered(const std::string& videoPath, const std::vector<std::string>& missing,
+                    const std::string& soundProblem) {
+  std::error_code error;
+  std::filesystem::path video = std::filesystem::absolute(videoPath, error);
+  if (error) video = videoPath;
+  std::string lacks;
+  if (!missing.empty()) {
+    lacks = text(take_texts::MISSING_CLIPS);
+    for (const std::string& path : missing) lacks += printablePath(path) + "\n";
+  }
+  if (!soundProblem.empty()) lacks += text(take_texts::SOUND_LEFT_OUT) + soundProblem + "\n";
+  platform::QuestionRequest request;
+  request.owner = g_mainWindow;
+  request.icon = lacks.empty() ? platform::QuestionIcon::Information : platform::QuestionIcon::Warning;
+  request.caption = text(lacks.empty() ? take_texts::RENDER_TITLE : take_texts::MISSING_CLIPS_CAPTION);
+  request.text = renderedLine(video) + (lacks.empty() ? "" : "\n\n" + lacks);
+  request.buttons = {text(take_texts::RENDERED_OK), text(take_texts::OPEN_FOLDER)};
+  request.escapeButton = 0;
+  if (platform::askQuestion(request).button != 1) return;
+  const std::string folder = video.parent_path().string();
+  if (!platform::openFolder(folder))
+    warn(text(take_texts::FOLDER_NOT_OPENED) + printablePath(folder), take_texts::RENDER_TITLE);
+}
+
 }  // namespace
 
 AutopilotView currentAutopilotView() {
@@ -127,12 +172,7 @@ void chooseTakeCommand() {
   for (const TakeSummary& summary : list) {
     std::string item = summary.when + "   " + (summary.keymapName.empty() ? "-" : summary.keymapName) + "   " +
                        takeLengthText(summary.lengthMs);
-    if (summary.soundMs >= 0) {
-      std::string sound = text(take_texts::WITH_SOUND);
-      if (const size_t at = sound.find("%1"); at != std::string::npos)
-        sound.replace(at, 2, takeLengthText(summary.soundMs));
-      item += "   " + sound;
-    }
+    if (summary.soundMs >= 0) item += "   " + text(take_texts::WITH_SOUND, {takeLengthText(summary.soundMs)});
     if (!summary.saved && !summary.error.empty()) item += "   (" + text(take_texts::NOT_SAVED) + ": " + summary.error + ")";
     if (summary.path == g_app->chosenTake) initial = static_cast<int>(items.size());
     items.push_back(item);
@@ -224,13 +264,7 @@ void renderTakeCommand() {
   });
   if (outcome == RenderOutcome::FAILED) {
     warn(text(take_texts::RENDER_FAILED) + error, take_texts::RENDER_FAILED_CAPTION);
-  } else if (outcome == RenderOutcome::DONE && (!missing.empty() || !soundProblem.empty())) {
-    std::string message;
-    if (!missing.empty()) {
-      message = text(take_texts::MISSING_CLIPS);
-      for (const std::string& path : missing) message += printablePath(path) + "\n";
-    }
-    if (!soundProblem.empty()) message += text(take_texts::SOUND_LEFT_OUT) + soundProblem + "\n";
-    warn(message, take_texts::MISSING_CLIPS_CAPTION);
+  } else if (outcome == RenderOutcome::DONE) {
+    reportRendered(videoPath, missing, soundProblem);
   }
 }

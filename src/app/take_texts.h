@@ -26,6 +26,13 @@ inline constexpr platform::Text RENDERING = VELVAMIX_TEXT("Takes", "テイクを
 inline constexpr platform::Text RENDER_FAILED_CAPTION = VELVAMIX_TEXT("Takes", "テイクの書き出し");
 inline constexpr platform::Text RENDER_FAILED =
     VELVAMIX_TEXT("Takes", "ビデオを作れませんでした。ファイルは変更されていません。\n");
+// The render is done: %1 the video's file name, %2 its size.
+inline constexpr platform::Text RENDERED = VELVAMIX_TEXT("Takes", "書き出しました: %1 (%2)");
+// The same for a video written into a pipe or a device, which has no size.
+inline constexpr platform::Text RENDERED_UNSIZED = VELVAMIX_TEXT("Takes", "書き出しました: %1");
+inline constexpr platform::Text RENDERED_OK = VELVAMIX_TEXT("Takes", "OK");
+inline constexpr platform::Text OPEN_FOLDER = VELVAMIX_TEXT("Takes", "フォルダを開く");
+inline constexpr platform::Text FOLDER_NOT_OPENED = VELVAMIX_TEXT("Takes", "フォルダを開けませんでした:\n");
 inline constexpr platform::Text MISSING_CLIPS_CAPTION = VELVAMIX_TEXT("Takes", "テイクの書き出し");
 inline constexpr platform::Text MISSING_CLIPS =
     VELVAMIX_TEXT("Takes", "ビデオはできました。次のクリップは開けず、何も映っていません:\n");

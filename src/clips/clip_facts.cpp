@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <utility>
 
 #include "clips/clip_frame.h"
 #include "clips/clip_player.h"
@@ -16,10 +15,7 @@ bool mayOpen(const std::string& path) { return !platform::isNonRegularFile(platf
 
 ClipFacts clipFactsOf(const std::string& path, const ClipPlayer& player, const ClipFrame* frame) {
   ClipFacts facts;
-  facts.userPath = path;
-  if (player.stream) {
-    if (std::string source = player.stream->sourcePath(); !source.empty()) facts.userPath = std::move(source);
-  }
+  facts.userPath = player.userPath.empty() ? path : player.userPath;
   const platform::StreamInfo& info = player.streamInfo;
   facts.frames = info.dwLength;
   facts.rate = info.dwRate;
@@ -44,9 +40,8 @@ ClipFacts readClipFacts(const std::string& path) {
 std::string userClipPath(const std::string& path) {
   if (!mayOpen(path)) return path;
   auto player = std::make_unique<ClipPlayer>();
-  if (!player->open(path) || !player->stream) return path;
-  std::string source = player->stream->sourcePath();
-  return source.empty() ? path : source;
+  if (!player->open(path)) return path;
+  return player->userPath;
 }
 
 std::string clipFileName(const std::string& path) {

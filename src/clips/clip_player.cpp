@@ -1,5 +1,7 @@
 #include "clips/clip_player.h"
 
+#include <utility>
+
 #include "platform/clock.h"
 #include "platform/services.h"
 
@@ -27,10 +29,12 @@ ClipPlayer::~ClipPlayer() {
 }
 
 int ClipPlayer::open(const std::string& path) {
+  userPath = path;
   platform::ClipBackend* backend = platform::services().clips;
   if (!backend) return 0;
   stream = backend->openStream(path);
   if (!stream) return 0;
+  if (std::string source = stream->sourcePath(); !source.empty()) userPath = std::move(source);
   frameDecoder = stream->openFrameDecoder();
   if (!frameDecoder) return 0;
   return stream->info(streamInfo) ? 1 : 0;

@@ -24,6 +24,9 @@ class ClipPlayer {
   std::unique_ptr<platform::VideoStream> stream;
   std::unique_ptr<platform::FrameDecoder> frameDecoder;
   platform::StreamInfo streamInfo{};
+  // The path the user knows the clip by, set by open: the video a prepared
+  // copy was made from (its stream's sourcePath), else the path opened.
+  std::string userPath;
   platform::Clock* clock = nullptr;  // null: the program clock
   float startTime = 0.0f;
   bool started = false;

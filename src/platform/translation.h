@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "platform/ui_language.h"
@@ -33,6 +34,8 @@ class TranslationService {
 
 // The text in the user's language, through the service in force.
 std::string localized(const Text& text);
+// The same with %1, %2, ... put in, wherever the translation has them.
+std::string localized(const Text& text, std::initializer_list<std::string> arguments);
 
 // The language of the service in force: what the program's texts and
 // pictures are shown in. Japanese, the source language, without one.

@@ -3,6 +3,8 @@
 #include "beat/beat_clock.h"
 #include "beat/beat_grid.h"
 #include "beat/tempo_text.h"
+#include "clips/clip_facts.h"
+#include "clips/clip_player.h"
 #include "perform/blend_mode.h"
 #include "perform/keymap.h"
 #include "video/stage_texts.h"
@@ -10,9 +12,10 @@
 
 namespace {
 
-std::string fileName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The name the user gave the clip: the player opened it already (on the
+// readying thread or at the key's press), so nothing is opened here.
+std::string layerClipName(const KeySlot& slot) {
+  return clipFileName(slot.player && !slot.player->userPath.empty() ? slot.player->userPath : slot.clipPath);
 }
 
 bool latchModeOn(const Keymap& keymap) {
@@ -29,7 +32,7 @@ platform::MonitorState describePerformance(const Keymap& keymap, const TickStats
   for (uint32_t i = 0; i < keymap.layerCount && i < KEY_LIST_SIZE; ++i) {
     const uint8_t code = keymap.layerList[i];
     const KeySlot* slot = keymap.slotAt(code);
-    const std::string name = slot ? fileName(slot->clipPath) : std::string();
+    const std::string name = slot ? layerClipName(*slot) : std::string();
     text += "  " + stageTexts::clipKeyName(code) + "  " + name + "\n";
     clips += (clips.empty() ? "" : ", ") + name;
   }

@@ -10,16 +10,8 @@
 namespace stageTexts {
 namespace {
 std::string shown(const platform::Text& text) { return platform::localized(text); }
-
-// The shown text with %1, %2, ... put in, wherever the translation has them.
 std::string shownWith(const platform::Text& text, std::initializer_list<std::string> arguments) {
-  std::string out = shown(text);
-  int number = 1;
-  for (const std::string& argument : arguments) {
-    const std::string mark = "%" + std::to_string(number++);
-    if (const size_t at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), argument);
-  }
-  return out;
+  return platform::localized(text, arguments);
 }
 }  // namespace
 

@@ -1,10 +1,15 @@
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app_fixture.h"
+#include "../pipe_reader.h"
 #include "app/take_commands.h"
 #include "app/take_texts.h"
 #include "panel/panel.h"
@@ -13,6 +18,7 @@
 #include "platform/headless_stage.h"
 #include "support/memory_canvas.h"
 #include "support/memory_clips.h"
+#include "support/recording_desktop.h"
 #include "backends/headless/memory_headless_stage.h"
 #include "platform/services.h"
 #include "platform/video_encoder.h"
@@ -266,6 +272,135 @@ TEST_F(TakeCommandsTest, RenderRefusesATakeOfMoreThanADay) {
   EXPECT_TRUE(dialogs.errors.empty()) << "no frame rate was asked for";
 }
 
+// An encoder whose every video is the same number of bytes.
+class SizedEncoder : public platform::VideoEncoder {
+ public:
+  explicit SizedEncoder(size_t bytes) : bytes_(bytes) {}
+  ~SizedEncoder() override {
+    if (file_) std::fclose(file_);
+  }
+  void setSound(const platform::VideoSound&) override {}
+  std::string soundProblem() const override { return {}; }
+  bool open(const std::string& outputPath, const std::string&, int, int, int, std::string& error) override {
+    file_ = std::fopen(outputPath.c_str(), "wb");
+    if (!file_) error = "cannot create";
+    return file_ != nullptr;
+  }
+  bool openStream(int descriptor, const std::string&, int, int, int, std::string&) override {
+    descriptor_ = descriptor;
+    return true;
+  }
+  bool writeFrame(const uint8_t*, std::string&) override { return true; }
+  bool finish(std::string& error) override {
+    const std::vector<char> bytes(bytes_, 'v');
+    if (!file_) {
+      if (::write(descriptor_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) return true;
+      error = "cannot write";
+      return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!written || !closed) error = "cannot write";
+    return written && closed;
+  }
+  std::string codecName() const override { return "sized"; }
+
+ private:
+  size_t bytes_;
+  FILE* file_ = nullptr;
+  int descriptor_ = -1;  // into a pipe: written, never closed
+};
+
+class SizedEncoders : public platform::VideoEncoderBackend {
+ public:
+  std::unique_ptr<platform::VideoEncoder> createEncoder() override { return std::make_unique<SizedEncoder>(bytes); }
+  size_t bytes = 1234567;
+};
+
+// A finished render says what it made and offers its folder; only that
+// button opens it.
+TEST_F(TakeCommandsTest, ARenderThatIsDoneNamesTheFileAndItsSizeAndOpensItsFolderOnRequest) {
+  SizedEncoders encoders;
+  platform::memory::RecordingDesktop desktop;
+  platform::ScopedServices render(platform::servicesWith({.videoEncoders = &encoders, .desktop = &desktop}));
+  perform({{true, DIK_Q}}, 3);
+  const std::string video = takesHome + "/take-2026-12-24.mkv";
+  struct Row {
+    int button;  // -1: the box closed
+    bool opens;
+  };
+  for (const Row row : {Row{1, true}, Row{0, false}, Row{-1, false}}) {
+    SCOPED_TRACE(row.button);
+    dialogs.shown.clear();
+    desktop.opened.clear();
+    dialogs.chooseItemAt(4);
+    dialogs.chooseFile(video);
+    dialogs.answerQuestion(row.button, 0);
+    command(CMD_RENDER_TAKE);
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    EXPECT_TRUE(dialogs.boxesShown().empty());
+    const auto questions = dialogs.questionsShown();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].question.caption, platform::localized(take_texts::RENDER_TITLE));
+    EXPECT_EQ(questions[0].question.text, "書き出しました: take-2026-12-24.mkv (1.2 MB)");
+    EXPECT_EQ(questions[0].question.icon, platform::QuestionIcon::Information);
+    EXPECT_EQ(questions[0].question.buttons, (std::vector<std::string>{"OK", "フォルダを開く"}));
+    EXPECT_EQ(questions[0].question.escapeButton, 0) << "Escape is OK";
+    EXPECT_EQ(desktop.opened, row.opens ? std::vector<std::string>{takesHome} : std::vector<std::string>{});
+  }
+  EXPECT_EQ(std::filesystem::file_size(video), 1234567u);
+}
+
+// A video written into a named pipe has no size to tell.
+TEST_F(TakeCommandsTest, ARenderIntoAPipeSaysItIsDoneWithoutASize) {
+  SizedEncoders encoders;
+  encoders.bytes = 1000;
+  platform::memory::RecordingDesktop desktop;
+  platform::ScopedServices render(platform::servicesWith({.videoEncoders = &encoders, .desktop = &desktop}));
+  perform({{true, DIK_Q}}, 3);
+  const std::string fifo = takesHome + "/live.mkv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PipeReader reader(fifo);
+  ASSERT_TRUE(reader.opened());
+  dialogs.chooseItemAt(4);
+  dialogs.chooseFile(fifo);
+  dialogs.answerQuestion(0, 0);
+  command(CMD_RENDER_TAKE);
+  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_EQ(reader.bytes().size(), 1000u);
+  const auto questions = dialogs.questionsShown();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].question.text, "書き出しました: live.mkv");
+  EXPECT_TRUE(desktop.opened.empty());
+}
+
+// A clip that would not open is listed under the news, and a folder that
+// cannot be shown says so.
+TEST_F(TakeCommandsTest, ARenderDoneWithoutAClipListsItAndAFolderNotOpenedSaysSo) {
+  SizedEncoders encoders;
+  platform::memory::RecordingDesktop desktop;
+  desktop.opens = false;
+  platform::ScopedServices render(platform::servicesWith({.videoEncoders = &encoders, .desktop = &desktop}));
+  g_app->keymap->assignClip(DIK_W, "/clips/gone.avi");
+  perform({{true, DIK_Q}}, 3);
+  dialogs.chooseItemAt(4);
+  dialogs.chooseFile(takesHome + "/set.mkv");
+  dialogs.answerQuestion(1, 0);
+  dialogs.answerBox(platform::MESSAGE_OK);
+  command(CMD_RENDER_TAKE);
+  EXPECT_TRUE(dialogs.errors.empty());
+  const auto questions = dialogs.questionsShown();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].question.text, "書き出しました: set.mkv (1.2 MB)\n\n" +
+                                            platform::localized(take_texts::MISSING_CLIPS) + "/clips/gone.avi\n");
+  EXPECT_EQ(questions[0].question.icon, platform::QuestionIcon::Warning);
+  EXPECT_EQ(desktop.opened, std::vector<std::string>{takesHome});
+  const auto boxes = dialogs.boxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].box.text, platform::localized(take_texts::FOLDER_NOT_OPENED) + takesHome);
+}
+
 #ifdef VELVAMIX_TEST_FFMPEG
 TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
   platform::ScopedServices encoders(
@@ -274,9 +409,11 @@ TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
   const std::string video = takesHome + "/set.mkv";
   dialogs.chooseItemAt(4);
   dialogs.chooseFile(video);
+  dialogs.answerQuestion(0, 0);
   command(CMD_RENDER_TAKE);
   EXPECT_TRUE(dialogs.errors.empty());
   EXPECT_TRUE(dialogs.boxesShown().empty());
+  EXPECT_EQ(dialogs.questionsShown().size(), 1u) << "the render says it is done";
   ASSERT_EQ(progressShown().size(), 1u);
   EXPECT_EQ(progressShown()[0].progress.caption, platform::localized(take_texts::RENDER_TITLE));
   EXPECT_EQ(dialogs.progressSteps(), std::vector<std::string>{platform::localized(take_texts::RENDERING)});
@@ -308,6 +445,7 @@ TEST_F(TakeCommandsTest, RenderMakesTheVideoOrLeavesTheOldFileOnCancel) {
   dialogs.cancelProgressWhen([](const std::string&, int percent) { return percent >= 40; });
   command(CMD_RENDER_TAKE);
   EXPECT_TRUE(dialogs.boxesShown().empty()) << "a cancel needs no message";
+  EXPECT_EQ(dialogs.questionsShown().size(), 1u) << "nor a word that it is done";
   EXPECT_EQ(std::filesystem::file_size(video), size);
   EXPECT_GE(dialogs.progressPercent(), 40);
   EXPECT_LT(dialogs.progressPercent(), 80) << "the render stops soon after Cancel";

@@ -90,7 +90,18 @@ else
   fail "no save dialog"
 fi
 wait_for '[ -s "$video" ]' 30 || fail "no video written at $video"
+
+step "the render says it is done; OK closes the message"
+# The progress dialog goes first; the message has the same caption.
+sleep 1.5
+done_box=$(window_named "Render take")
+[ -n "$done_box" ] || fail "no message that the render is done"
 shot rendered
+if [ -n "$done_box" ]; then
+  point_at "$done_box"
+  xdotool key Return
+  wait_for '[ -z "$(window_named "Render take")" ]' 5 || fail "the message stayed after OK"
+fi
 
 step "the video shows the blue-shapes clip"
 # Its left edge is background in every frame of the clip.

@@ -3,7 +3,8 @@
 # would use it: Xorg with the dummy driver and two outputs (1024x768, and
 # 1280x720 to its right), the program started with --output 2. Holding Q
 # must show the red clip on output 2 (whole pixels: 960x720, centred), and
-# the monitor on output 1 the same picture at 640x480 with the clip named.
+# the monitor on output 1, where the editor was, the same picture at 640x480
+# with the clip named.
 #
 #   two_displays.sh VELVAMIX VELVAMIX_TOOL WORK_DIR DISPLAY_NUMBER   (as root)
 set -uo pipefail
@@ -92,6 +93,10 @@ wait_for '[ -n "$(window_starting "$title")" ]' 20 || { echo "FAIL: no editor" >
 editor=$(window_starting "$title")
 read -r ex ey _ _ < <(geometry "$editor")
 [ "$ex" -lt 1024 ] || fail "the editor is not on output 1 (x $ex)"
+# Away from the corner, so that the monitor shows it takes the editor's place.
+xdotool windowmove "$editor" 60 200
+wait_for '[ "$(geometry "$editor" | cut -d" " -f1-2)" = "60 200" ]' 5 || fail "the editor did not move"
+read -r ex ey _ _ < <(geometry "$editor")
 
 step "Alt+M: the performance on output 2, the monitor on output 1"
 xdotool mousemove $((ex + 300)) $((ey + 150))
@@ -114,6 +119,7 @@ expect_black both 2144 360 "output 2, right of the picture"
 monitor=$(window_starting "Velvamix monitor")
 read -r mx my _ _ < <(geometry "$monitor")
 [ "$mx" -lt 1024 ] || fail "the monitor is not on output 1 (x $mx)"
+[ "$mx $my" = "60 200" ] || fail "the monitor is not where the editor was (at $mx,$my, not 60,200)"
 expect_red both "$mx" "$my" "monitor, picture's top left"
 expect_red both $((mx + 639)) $((my + 479)) "monitor, picture's bottom right"
 expect_not_red both $((mx + 640)) $((my + 240)) "monitor, right of the picture"

@@ -136,6 +136,40 @@ TEST_F(StageOutputTest, AnotherDisplayGetsThePerformanceAndTheEditorsAMonitorOfT
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A prepared copy is named by the video it was made from, whether its player
+// was readied ahead or opened at the key's press; a plain clip by its own.
+TEST_F(StageOutputTest, TheMonitorNamesAPreparedCopyByTheVideoItWasMadeFrom) {
+  putSolidClip(DIK_W, 0, 0, 255);
+  const std::string copy = "/home/u/.local/share/velvamix/clips/sunset-1a2b3c4d.avi";
+  platform::StreamInfo info;
+  info.dwScale = 1;
+  info.dwRate = 25;
+  info.dwLength = 1;
+  clips.addClip(copy, info, {platform::memory::packBitmap(320, 240, 24)});
+  clips.setSourcePath(copy, "/home/u/Videos/sunset.mp4");
+  keymap().assignClip(DIK_Q, copy);
+  app().outputDisplay = 2;
+  for (int cap : {0, MAX_READY_PLAYERS}) {
+    SCOPED_TRACE(cap);
+    target.readyPlayerCap = cap;
+    enter();
+    ASSERT_NE(monitor, nullptr);
+    if (cap > 0) {
+      ASSERT_TRUE(keymap().readyPlayers->waitUntilSettled(5000));
+    }
+    keymap().keyDown(DIK_Q);
+    keymap().keyDown(DIK_W);
+    app().frameTick();
+    EXPECT_NE(monitor->lastState.text.find("  Q  sunset.mp4\n  W  clip17.avi\n"), std::string::npos)
+        << monitor->lastState.text;
+    EXPECT_EQ(monitor->lastState.text.find("1a2b3c4d"), std::string::npos);
+    EXPECT_EQ(monitor->lastState.title, "Velvamixモニター: sunset.mp4, clip17.avi");
+    keymap().keyUp(DIK_Q);
+    keymap().keyUp(DIK_W);
+    app().leaveFullScreen();
+  }
+}
+
 TEST_F(StageOutputTest, ADisplayNotConnectedAndASingleDisplayPlayOnTheEditorsWithoutAMonitor) {
   struct Row {
     int wanted;

@@ -1,5 +1,6 @@
 #include "backends/qt/qt_monitor_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QFont>
@@ -16,7 +17,13 @@ constexpr int STATE_WIDTH = 300;
 constexpr int MARGIN = 8;
 }  // namespace
 
-QtMonitorWindow::QtMonitorWindow(const Rect& screen)
+QPoint QtMonitorWindow::placement(const Rect& screen, QPoint editorTopLeft, QSize size) {
+  const auto within = [](int at, int low, int high, int length) { return std::max(low, std::min(at, high - length)); };
+  return {within(editorTopLeft.x(), screen.left, screen.right, size.width()),
+          within(editorTopLeft.y(), screen.top, screen.bottom, size.height())};
+}
+
+QtMonitorWindow::QtMonitorWindow(const Rect& screen, QPoint editorTopLeft)
     : QWidget(nullptr, Qt::Window | Qt::WindowDoesNotAcceptFocus), picture_(FRAME_WIDTH, FRAME_HEIGHT, QImage::Format_RGB16) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -29,8 +36,9 @@ QtMonitorWindow::QtMonitorWindow(const Rect& screen)
                       FRAME_HEIGHT * PICTURE_SCALE - 2 * MARGIN);
   state_->setFocusPolicy(Qt::NoFocus);
   setFixedSize(FRAME_WIDTH * PICTURE_SCALE + STATE_WIDTH, FRAME_HEIGHT * PICTURE_SCALE);
-  // Without a window manager nothing else would place it on its screen.
-  move(screen.left, screen.top);
+  // Where the performer last looked; without a window manager nothing else
+  // would place it on its screen.
+  move(placement(screen, editorTopLeft, size()));
   QWidget::show();
 }
 

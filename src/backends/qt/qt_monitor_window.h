@@ -1,6 +1,8 @@
 #pragma once
 #include <QImage>
 #include <QLabel>
+#include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 #include "platform/monitor_window.h"
@@ -15,8 +17,14 @@ class QtMonitorWindow : public QWidget, public MonitorWindow {
   Q_OBJECT
 
  public:
-  // Placed at the top left of the screen with those desktop bounds.
-  explicit QtMonitorWindow(const Rect& screen);
+  // Placed where the editor was, on the screen with those desktop bounds:
+  // see placement.
+  QtMonitorWindow(const Rect& screen, QPoint editorTopLeft);
+
+  // The top left corner of a window of that size taking the editor's place:
+  // the editor's own corner, moved in as far as the window needs to lie
+  // wholly on the screen (the screen's corner where it is larger).
+  static QPoint placement(const Rect& screen, QPoint editorTopLeft, QSize size);
 
   void show(const Surface& picture, const MonitorState& state) override;
 

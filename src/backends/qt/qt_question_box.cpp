@@ -17,15 +17,33 @@ QtQuestionBoxes::QtQuestionBoxes(OwnerWidget ownerWidget) : ownerWidget_(std::mo
 
 QtQuestionBoxes::~QtQuestionBoxes() = default;
 
+namespace {
+
+QMessageBox::Icon boxIcon(QuestionIcon icon) {
+  switch (icon) {
+    case QuestionIcon::Information:
+      return QMessageBox::Information;
+    case QuestionIcon::Warning:
+      return QMessageBox::Warning;
+    case QuestionIcon::Question:
+      break;
+  }
+  return QMessageBox::Question;
+}
+
+}  // namespace
+
 QuestionAnswer QtQuestionBoxes::ask(const QuestionRequest& request) {
   QWidget* parent = ownerWidget_ ? ownerWidget_(request.owner) : nullptr;
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(request.caption), QString::fromUtf8(request.text),
+  QMessageBox box(boxIcon(request.icon), QString::fromUtf8(request.caption), QString::fromUtf8(request.text),
                   QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);
   std::vector<QPushButton*> buttons;
   for (const std::string& text : request.buttons)
     buttons.push_back(box.addButton(QString::fromUtf8(text), QMessageBox::AcceptRole));
   if (!buttons.empty()) box.setDefaultButton(buttons.front());
+  if (request.escapeButton >= 0 && request.escapeButton < static_cast<int>(buttons.size()))
+    box.setEscapeButton(buttons[static_cast<size_t>(request.escapeButton)]);
 
   QComboBox* choices = nullptr;
   if (!request.choices.empty()) {

@@ -8,7 +8,8 @@ class QWidget;
 namespace platform::qt {
 
 // A question as a QMessageBox with the request's buttons, and its choices
-// as a combo box under the text. Escape and closing answer -1.
+// as a combo box under the text. Escape and closing press the request's
+// escape button; without one they do nothing.
 class QtQuestionBoxes : public QuestionBoxService {
  public:
   using OwnerWidget = std::function<QWidget*(WindowHandle)>;

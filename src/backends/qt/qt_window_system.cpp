@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QRect>
 
 #include "backends/qt/about_dialog.h"
 #include "backends/qt/editor_window.h"
@@ -32,7 +33,7 @@ WindowHandle QtWindowSystem::createEditorWindow(int showCommand) {
   // One editor at a time: the program never makes a second.
   if (editor_) return nullptr;
   editor_ = std::make_unique<EditorWindow>(registered_ ? procedure_ : nullptr, showCommand);
-  lastEditorCentre_ = editor_->frameGeometry().center();
+  noteEditorPlace();
   return editor_.get();
 }
 
@@ -46,7 +47,7 @@ WindowHandle QtWindowSystem::createFullScreenWindow() {
 void QtWindowSystem::destroyWindow(WindowHandle window) {
   if (!window) return;
   if (editor_ && window == static_cast<Window*>(editor_.get())) {
-    lastEditorCentre_ = editor_->frameGeometry().center();
+    noteEditorPlace();
     editor_->hide();
     // Called from queued messages only, never from inside the window's own
     // event handling, so it can go at once.
@@ -58,6 +59,12 @@ void QtWindowSystem::destroyWindow(WindowHandle window) {
     fullScreen_ = nullptr;
     if (destroyFullScreenWindow) destroyFullScreenWindow(window);
   }
+}
+
+void QtWindowSystem::noteEditorPlace() {
+  const QRect frame = editor_->frameGeometry();
+  lastEditorCentre_ = frame.center();
+  lastEditorTopLeft_ = frame.topLeft();
 }
 
 void QtWindowSystem::postQuit(int exitCode) { loop_.postQuit(exitCode); }
@@ -92,7 +99,7 @@ void QtWindowSystem::runAboutBox(WindowHandle owner, DialogProcedure procedure) 
 namespace platform::qt {
 
 std::unique_ptr<MonitorWindow> QtWindowSystem::createMonitorWindow(const Rect& screen) {
-  return std::make_unique<QtMonitorWindow>(screen);
+  return std::make_unique<QtMonitorWindow>(screen, lastEditorTopLeft_);
 }
 
 }  // namespace platform::qt

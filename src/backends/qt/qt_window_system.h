@@ -38,6 +38,9 @@ class QtWindowSystem : public WindowSystem {
   std::unique_ptr<MonitorWindow> createMonitorWindow(const Rect& screen) override;
 
  private:
+  // Keeps where the editor window is.
+  void noteEditorPlace();
+
   QtEventLoop& loop_;
   bool registered_ = false;
   WindowForm form_ = WindowForm::Editor;
@@ -45,8 +48,9 @@ class QtWindowSystem : public WindowSystem {
   std::unique_ptr<EditorWindow> editor_;
   WindowHandle fullScreen_ = nullptr;
   // The middle of the editor window last seen: the performance takes the
-  // screen the editor was on.
+  // screen the editor was on. Its top left corner: the monitor takes its place.
   QPoint lastEditorCentre_;
+  QPoint lastEditorTopLeft_;
 };
 
 }  // namespace platform::qt

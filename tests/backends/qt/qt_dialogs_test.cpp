@@ -22,10 +22,12 @@
 #include "app/app_host.h"
 #include "backends/qt/qt_file_dialogs.h"
 #include "backends/qt/qt_message_boxes.h"
+#include "backends/qt/qt_question_box.h"
 #include "backends/qt/qt_translation.h"
 #include "files/file_commands.h"
 #include "files/file_messages.h"
 #include "platform/message_box.h"
+#include "platform/question_box.h"
 #include "platform/services.h"
 #include "platform/translation.h"
 
@@ -296,6 +298,38 @@ INSTANTIATE_TEST_SUITE_P(
                 platform::MESSAGE_CANCEL},
         BoxCase{platform::MessageButtons::Ok, 0, QMessageBox::Ok, QMessageBox::Ok, platform::MESSAGE_OK},
         BoxCase{platform::MessageButtons::Ok, 0, QMessageBox::Ok, QMessageBox::NoButton, platform::MESSAGE_OK}));
+
+// Buttons of the request's own, in its order, the first the default; Escape
+// presses the escape button.
+TEST(QtQuestionBoxes, ShowTheRequestsButtonsAndIconAndAnswerTheOnePressed) {
+  platform::QuestionRequest request;
+  request.caption = "テイクの書き出し";
+  request.text = "書き出しました: take.mkv (1.2 MB)";
+  request.icon = platform::QuestionIcon::Information;
+  request.buttons = {"OK", "フォルダを開く"};
+  request.escapeButton = 0;
+  for (const int press : {1, 0, -1}) {  // -1: Escape
+    SCOPED_TRACE(press);
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      EXPECT_EQ(box->text(), QString::fromUtf8(request.text));
+      EXPECT_EQ(box->windowTitle(), QString::fromUtf8(request.caption));
+      EXPECT_EQ(box->icon(), QMessageBox::Information);
+      const QList<QAbstractButton*> buttons = box->buttons();
+      ASSERT_EQ(buttons.size(), 2);
+      EXPECT_EQ(buttons[0]->text(), "OK");
+      EXPECT_EQ(buttons[1]->text(), QString::fromUtf8("フォルダを開く"));
+      EXPECT_EQ(box->defaultButton(), buttons[0]);
+      if (press >= 0) {
+        buttons[press]->click();
+      } else {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+      }
+    });
+    platform::qt::QtQuestionBoxes boxes;
+    EXPECT_EQ(boxes.ask(request).button, press == 1 ? 1 : 0);
+  }
+}
 
 }  // namespace
 

@@ -285,6 +285,25 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>FileSize</name>
+    <message>
+        <source>%1 バイト</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 kB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+</context>
+<context>
     <name>KeyGuide</name>
     <message>
         <source>キーガイド</source>
@@ -892,6 +911,28 @@ Every performance is kept as a take once it has received a key.</translation>
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
         <translation>This take lasts more than 24 hours, so it is not rendered.
 To render a part of it, use velvamix-tool render --take with --frames.</translation>
+    </message>
+    <message>
+        <source>書き出しました: %1 (%2)</source>
+        <translation>Rendered %1 (%2)</translation>
+    </message>
+    <message>
+        <source>書き出しました: %1</source>
+        <translation>Rendered %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>フォルダを開けませんでした:
+</source>
+        <translation>Could not open the folder:
+</translation>
     </message>
 </context>
 <context>

@@ -285,6 +285,25 @@
     </message>
 </context>
 <context>
+    <name>FileSize</name>
+    <message>
+        <source>%1 バイト</source>
+        <translation>%1 バイト</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+</context>
+<context>
     <name>KeyGuide</name>
     <message>
         <source>キーガイド</source>
@@ -892,6 +911,28 @@
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</source>
         <translation>このテイクは24時間を超えるため、書き出しません。
 一部だけを書き出すには、velvamix-tool render --take と --frames を使ってください。</translation>
+    </message>
+    <message>
+        <source>書き出しました: %1 (%2)</source>
+        <translation>書き出しました: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>書き出しました: %1</source>
+        <translation>書き出しました: %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>フォルダを開く</source>
+        <translation>フォルダを開く</translation>
+    </message>
+    <message>
+        <source>フォルダを開けませんでした:
+</source>
+        <translation>フォルダを開けませんでした:
+</translation>
     </message>
 </context>
 <context>
