@@ -35,12 +35,7 @@ class TakeSoundTest : public AppFixture {
     capture.nativeChannels = 2;
     capture.bufferDelayUs = 21'333;
     startEditor();
-    platform::StreamInfo info;
-    info.dwScale = 1;
-    info.dwRate = 25;
-    info.dwLength = 1;
-    clips.addClip("/clips/black.avi", info,
-                  {platform::memory::packBitmap(320, 240, 24, std::vector<uint8_t>(320 * 3 * 240))});
+    clips.addBlackClip("/clips/black.avi");
     g_app->keymap->assignClip(DIK_Q, "/clips/black.avi");
     clock.ms = 100'000;
   }

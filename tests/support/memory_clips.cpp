@@ -77,6 +77,14 @@ void MemoryClips::addClip(const std::string& path, const StreamInfo& info, std::
   clips_[path] = std::move(clip);
 }
 
+void MemoryClips::addBlackClip(const std::string& path) {
+  StreamInfo info;
+  info.dwScale = 1;
+  info.dwRate = 25;
+  info.dwLength = 1;
+  addClip(path, info, {packBitmap(320, 240, 24, std::vector<uint8_t>(320 * 3 * 240))});
+}
+
 void MemoryClips::addClip(const std::string& path, const StreamInfo& info, FrameMaker maker) {
   auto clip = std::make_shared<Clip>();
   clip->info = info;

@@ -30,6 +30,9 @@ class MemoryClips : public ClipBackend {
 
   void addClip(const std::string& path, const StreamInfo& info, std::vector<std::vector<uint8_t>> frames);
   void addClip(const std::string& path, const StreamInfo& info, FrameMaker maker);
+  // One black 320x240 24-bit frame at 25 fps: a clip that is accepted and
+  // plays, for tests about something else.
+  void addBlackClip(const std::string& path);
 
   // The clip at path plays the prepared copy of source: its stream's
   // sourcePath() names source.
