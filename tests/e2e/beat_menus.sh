@@ -94,7 +94,7 @@ step "the music: a drum loop at 120 BPM heard through SDL's disk driver"
 # does not tell, so 32-bit float stereo at 48 kHz.
 loop="$shots/loop120.raw"
 "$ffmpeg" -v error -y -f lavfi -i "aevalsrc='0.8*sin(2*PI*55*t)*exp(-30*mod(t,1))\
-+0.5*(2*random(0)-1)*exp(-40*mod(t+0.5,1))+0.15*(2*random(1)-1)*exp(-80*mod(t,0.25))':s=48000:d=30" \
++0.5*(2*random(0)-1)*exp(-40*mod(t+0.5,1))+0.15*(2*random(1)-1)*exp(-80*mod(t,0.25))':s=48000:d=60" \
   -f f32le -ac 2 -ar 48000 "$loop" || fail "ffmpeg made no drum loop"
 export SDL_DISKAUDIOFILEIN=$loop
 # The disk driver sleeps whole milliseconds between its 512-frame reads:
@@ -104,8 +104,9 @@ export SDL_DISKAUDIODELAY=11
 tempo_shown() { xwininfo -root -children | grep -qE "\"$title - 1(19\.[5-9]|20\.[0-5]) BPM\""; }
 if start "$title" --tempo audio; then
   # The first tempo comes after about 4 s of sound, which the disk driver
-  # reads at its own pace: on a busy machine slower than the music plays.
-  wait_for tempo_shown 40 || fail "no tempo near 120 BPM in the title: $(xwininfo -root -children | grep -o '"VelvamixFree[^"]*"')"
+  # reads at its own pace: on a busy machine slower than the music plays, so
+  # the loop is long enough that it never runs out while the test waits.
+  wait_for tempo_shown 60 || fail "no tempo near 120 BPM in the title: $(xwininfo -root -children | grep -o '"VelvamixFree[^"]*"')"
   finish
 fi
 
