@@ -5,6 +5,7 @@
 #include "perform/dik_codes.h"
 #include "perform/keyboard_input.h"
 #include "perform/midi_feed.h"
+#include "perform/osc_feed.h"
 #include "perform/ready_players.h"
 
 Keymap::Keymap() = default;

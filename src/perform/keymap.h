@@ -20,10 +20,12 @@ class KeyRecordFeed;
 class KeyRecordListener;
 class KeymapHooks;
 class MidiFeed;
+class OscFeed;
 class MidiMap;
 class ReadyPlayers;
 namespace platform {
 class MidiInput;
+class OscServer;
 }
 
 // The instrument's whole set-up (12 banks of key slots) and its live
@@ -40,6 +42,7 @@ class Keymap {
   std::unique_ptr<KeyboardInput> keyboard;
   // MIDI played into the keyboard's buffer; only during a performance.
   std::unique_ptr<MidiFeed> midiFeed;
+  std::unique_ptr<OscFeed> oscFeed;
   // The clock the clips of a performance play by; null for the program clock.
   platform::Clock* clock = nullptr;
   // The live beat clock Tab taps and each poll reads; none: no beat.
@@ -117,6 +120,9 @@ class Keymap {
   // what arrived before is dropped.
   int openMidi(platform::MidiInput& input, const MidiMap& map);
   int closeMidi();
+  // OSC from server, the same way; what arrived before is dropped.
+  int openOsc(platform::OscServer& server);
+  int closeOsc();
   int poll();
 
   // Readying players ahead (perform/keymap_ready.cpp): start opens the

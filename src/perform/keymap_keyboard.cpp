@@ -4,8 +4,10 @@
 #include "perform/dik_codes.h"
 #include "perform/key_record_taps.h"
 #include "perform/keyboard_input.h"
+#include "perform/key_slot.h"
 #include "perform/keymap.h"
 #include "perform/midi_feed.h"
+#include "perform/osc_feed.h"
 #include "platform/clock.h"
 
 int Keymap::openKeyboard(platform::InstanceHandle instance, platform::WindowHandle window,
@@ -35,6 +37,17 @@ int Keymap::closeMidi() {
   return 1;
 }
 
+int Keymap::openOsc(platform::OscServer& server) {
+  oscFeed = std::make_unique<OscFeed>(server);
+  oscFeed->discardPending();
+  return 1;
+}
+
+int Keymap::closeOsc() {
+  oscFeed.reset();
+  return 1;
+}
+
 int Keymap::poll() {
   if (!keyboard) return 1;
   // A replay's first tick sets the clock it plays by; then one time for the
@@ -46,6 +59,10 @@ int Keymap::poll() {
   tickMs = now;
   polledSinceOpen = true;
   if (midiFeed && keyboard->device) midiFeed->feed(*keyboard->device, level, now);
+  if (oscFeed && keyboard->device) {
+    const KeySlot* caps = slotAt(DIK_CAPITAL);
+    oscFeed->feed(*keyboard->device, level, caps && caps->latched, now);
+  }
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
   int count = 0;
   if (recorder) recorder->tick(now);

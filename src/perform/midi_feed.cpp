@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "perform/dik_codes.h"
+#include "perform/level_steps.h"
 
 MidiFeed::MidiFeed(platform::MidiInput& input, MidiMap map) : input_(input), map_(std::move(map)) {}
 
@@ -58,13 +59,6 @@ void MidiFeed::feed(platform::KeyboardDevice& device, uint8_t level, int32_t now
   }
 
   if (pendingLevel_ < 0) return;
-  int reached = level;
-  const auto stamp = static_cast<uint32_t>(nowMs);
-  while (reached != pendingLevel_ && device.freeRecords() >= 2) {
-    const uint8_t key = pendingLevel_ > reached ? DIK_UP : DIK_DOWN;
-    if (!device.addKeyChange(key, true, stamp)) break;
-    device.addKeyChange(key, false, stamp);
-    reached += pendingLevel_ > reached ? 1 : -1;
-  }
+  const int reached = stepLevelToward(device, level, pendingLevel_, static_cast<uint32_t>(nowMs));
   if (reached == pendingLevel_) pendingLevel_ = -1;
 }
