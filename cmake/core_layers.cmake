@@ -5,7 +5,7 @@
 # backend) stops the configure, so a cycle can never come back.
 
 set(VELVAMIX_BACKENDS velvamix_backend_common velvamix_headless velvamix_qt velvamix_sdl velvamix_ffmpeg
-  velvamix_rtmidi velvamix_aubio)
+  velvamix_rtmidi velvamix_aubio velvamix_liblo)
 
 function(velvamix_layer_target layer out)
   if(layer STREQUAL "app")

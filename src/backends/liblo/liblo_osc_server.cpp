@@ -1,0 +1,146 @@
+#include "backends/liblo/liblo_osc_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <lo/lo.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace platform::liblo {
+
+namespace {
+
+constexpr int MAX_BUNDLE_DEPTH = 8;
+constexpr size_t MAX_PACKET = 65536;
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+struct MessageFree {
+  void operator()(void* m) const { lo_message_free(static_cast<lo_message>(m)); }
+};
+
+}  // namespace
+
+LibloOscServer::LibloOscServer() = default;
+
+LibloOscServer::~LibloOscServer() { stop(); }
+
+void LibloOscServer::stop() {
+  if (thread_.joinable()) {
+    const char byte = 0;
+    (void)!::write(wake_[1], &byte, 1);
+    thread_.join();
+  }
+  for (int& fd : wake_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  if (socket_ >= 0) ::close(socket_);
+  socket_ = -1;
+}
+
+std::string LibloOscServer::listen(int port, OscReach reach) {
+  stop();
+  if (port == 0) return {};
+  if (port < 0 || port > 65535) return "OSC: no such port " + std::to_string(port);
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::string("OSC: no socket: ") + std::strerror(errno);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(reach == OscReach::Local ? INADDR_LOOPBACK : INADDR_ANY);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EADDRINUSE) return "OSC: port " + std::to_string(port) + " is in use";
+    return "OSC: cannot listen on port " + std::to_string(port) + ": " + std::strerror(error);
+  }
+  if (::pipe2(wake_, O_CLOEXEC) != 0) {
+    ::close(fd);
+    return std::string("OSC: ") + std::strerror(errno);
+  }
+  socket_ = fd;
+  thread_ = std::thread([this] { receive(); });
+  return {};
+}
+
+void LibloOscServer::receive() {
+  std::vector<uint8_t> packet(MAX_PACKET);
+  std::array<pollfd, 2> fds{pollfd{socket_, POLLIN, 0}, pollfd{wake_[0], POLLIN, 0}};
+  for (;;) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    if (!(fds[0].revents & POLLIN)) continue;
+    const ssize_t got = ::recv(socket_, packet.data(), packet.size(), MSG_DONTWAIT);
+    if (got > 0) takePacket(packet.data(), static_cast<size_t>(got));
+  }
+}
+
+void LibloOscServer::takePacket(const uint8_t* data, size_t size) {
+  // A bundle acts whole or not at all: its messages are queued only once
+  // every element decoded.
+  std::vector<OscMessage> messages;
+  if (!takeElement(data, size, 0, messages)) {
+    malformed_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  for (OscMessage& m : messages) queue_.push(std::move(m));
+}
+
+// A message, or a bundle of elements each prefixed by its size. Future time
+// tags are not waited for yet: a bundle acts when it arrives.
+bool LibloOscServer::takeElement(const uint8_t* data, size_t size, int depth, std::vector<OscMessage>& out) {
+  static constexpr char BUNDLE[8] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', '\0'};
+  if (size >= 16 && std::memcmp(data, BUNDLE, sizeof BUNDLE) == 0) {
+    if (depth >= MAX_BUNDLE_DEPTH) return false;
+    size_t at = 16;
+    while (at < size) {
+      if (size - at < 4) return false;
+      const uint32_t length = bigEndian32(data + at);
+      at += 4;
+      if (length > size - at || length % 4 != 0) return false;
+      if (!takeElement(data + at, length, depth + 1, out)) return false;
+      at += length;
+    }
+    return true;
+  }
+  int result = 0;
+  // liblo reads the bytes in place without writing them.
+  std::unique_ptr<void, MessageFree> message(
+      lo_message_deserialise(const_cast<uint8_t*>(data), size, &result));
+  if (!message || result != 0) return false;
+  const char* path = lo_get_path(const_cast<uint8_t*>(data), static_cast<ssize_t>(size));
+  if (!path || path[0] != '/') return false;
+  OscMessage& decoded = out.emplace_back();
+  decoded.address = path;
+  decoded.arrivalMs = programClock().nowMs();
+  const int count = lo_message_get_argc(message.get());
+  const char* types = lo_message_get_types(message.get());
+  lo_arg** args = lo_message_get_argv(message.get());
+  for (int i = 0; i < count; ++i) {
+    OscArgument a;
+    a.type = types[i];
+    if (a.type == LO_INT32) a.i = args[i]->i;
+    else if (a.type == LO_FLOAT) a.f = args[i]->f;
+    else if (a.type == LO_STRING) a.s = &args[i]->s;
+    decoded.arguments.push_back(std::move(a));
+  }
+  return true;
+}
+
+}  // namespace platform::liblo

@@ -1,0 +1,161 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "backends/liblo/liblo_osc_server.h"
+
+namespace {
+
+using platform::OscMessage;
+using platform::OscReach;
+using platform::liblo::LibloOscServer;
+
+// A free UDP port on 127.0.0.1, held by the returned socket until closed.
+int boundSocket(int& port, in_addr_t where = htonl(INADDR_LOOPBACK)) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = where;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+  socklen_t length = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+int freePort() {
+  int port = 0;
+  ::close(boundSocket(port));
+  return port;
+}
+
+std::vector<OscMessage> waitFor(LibloOscServer& server, size_t count) {
+  std::vector<OscMessage> got;
+  std::vector<OscMessage> batch(16);
+  for (int i = 0; i < 500 && got.size() < count; ++i) {
+    const size_t n = server.readMessages(batch.data(), batch.size());
+    got.insert(got.end(), batch.begin(), batch.begin() + static_cast<long>(n));
+    if (got.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return got;
+}
+
+void sendBytes(int port, const std::vector<uint8_t>& bytes) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::close(fd);
+}
+
+// An OSC string: the text, a zero, padded to four bytes.
+void put(std::vector<uint8_t>& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+  do out.push_back(0);
+  while (out.size() % 4 != 0);
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+std::vector<uint8_t> intMessage(const std::string& address, int32_t value) {
+  std::vector<uint8_t> m;
+  put(m, address);
+  put(m, ",i");
+  put32(m, static_cast<uint32_t>(value));
+  return m;
+}
+
+TEST(LibloOscServerTest, MessagesFromOscsendArriveDecodedInOrder) {
+  LibloOscServer server;
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  const std::string p = std::to_string(port);
+  ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/key/Q i 1").c_str()), 0);
+  ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/level f 0.25").c_str()), 0);
+  ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/name s hello").c_str()), 0);
+  ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/tap").c_str()), 0);
+  const std::vector<OscMessage> got = waitFor(server, 4);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].address, "/velvamix/key/Q");
+  ASSERT_EQ(got[0].arguments.size(), 1u);
+  EXPECT_EQ(got[0].arguments[0].type, 'i');
+  EXPECT_EQ(got[0].arguments[0].i, 1);
+  EXPECT_EQ(got[1].arguments.at(0).type, 'f');
+  EXPECT_FLOAT_EQ(got[1].arguments.at(0).f, 0.25F);
+  EXPECT_EQ(got[2].arguments.at(0).s, "hello");
+  EXPECT_EQ(got[3].address, "/velvamix/tap");
+  EXPECT_TRUE(got[3].arguments.empty());
+  EXPECT_EQ(server.malformedPackets(), 0u);
+}
+
+TEST(LibloOscServerTest, ABundleQueuesItsMessagesInOrderAndBadPacketsAreCounted) {
+  LibloOscServer server;
+  std::vector<uint8_t> bundle;
+  put(bundle, "#bundle");
+  put32(bundle, 0);
+  put32(bundle, 1);  // "immediately"
+  for (int key : {1, 0}) {
+    const std::vector<uint8_t> m = intMessage("/velvamix/key/A", key);
+    put32(bundle, static_cast<uint32_t>(m.size()));
+    bundle.insert(bundle.end(), m.begin(), m.end());
+  }
+  server.takePacket(bundle.data(), bundle.size());
+  const std::vector<OscMessage> got = waitFor(server, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].arguments.at(0).i, 1);
+  EXPECT_EQ(got[1].arguments.at(0).i, 0);
+
+  std::vector<uint8_t> cut = intMessage("/velvamix/bank", 1);
+  cut.resize(cut.size() - 2);
+  std::vector<uint8_t> tooLong = bundle;
+  tooLong.resize(tooLong.size() - 4);  // the second element claims more bytes than there are
+  const std::vector<std::vector<uint8_t>> bad = {
+      {}, {'/', 'x'}, {'n', 'o', 0, 0, ',', 0, 0, 0}, tooLong, cut,
+  };
+  for (size_t i = 0; i < bad.size(); ++i) {
+    server.takePacket(bad[i].data(), bad[i].size());
+    EXPECT_EQ(server.malformedPackets(), i + 1) << "packet " << i;
+  }
+  // Nothing of the broken bundle acted, not even its good first message.
+  std::vector<OscMessage> none(4);
+  EXPECT_EQ(server.readMessages(none.data(), none.size()), 0u);
+}
+
+TEST(LibloOscServerTest, LocalListensOnLoopbackOnlyAndAPortInUseIsOneLine) {
+  int port = 0;
+  const int holder = boundSocket(port);
+  ASSERT_GE(holder, 0);
+  LibloOscServer server;
+  const std::string why = server.listen(port, OscReach::Local);
+  EXPECT_EQ(why, "OSC: port " + std::to_string(port) + " is in use");
+  EXPECT_FALSE(server.listening());
+  ::close(holder);
+
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  // Only 127.0.0.1 is taken: another loopback address can still have the
+  // port, which a wildcard bind would have refused.
+  int same = port;
+  const int other = boundSocket(same, inet_addr("127.0.0.2"));
+  EXPECT_GE(other, 0);
+  if (other >= 0) ::close(other);
+  sendBytes(port, intMessage("/velvamix/bank", 3));
+  EXPECT_EQ(waitFor(server, 1).size(), 1u);
+  EXPECT_EQ(server.listen(0, OscReach::Local), "");
+  EXPECT_FALSE(server.listening());
+}
+
+}  // namespace
