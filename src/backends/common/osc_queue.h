@@ -22,6 +22,8 @@ class OscQueue {
   size_t pop(OscMessage* buffer, size_t capacity);
   // Before the first push; called after each queued message.
   void setArrivalNotice(std::function<void()> notice);
+  // A message lost before it reached the queue.
+  void countDropped() { dropped_.fetch_add(1, std::memory_order_relaxed); }
   uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
 
  private:

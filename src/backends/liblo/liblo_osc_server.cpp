@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,19 @@ constexpr size_t MAX_PACKET = 65536;
 
 uint32_t bigEndian32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// How long a packet waits: a bundle's time tag from now, in seconds; 0 for a
+// message, a tag of "immediately" or one in the past. Nested bundles go with
+// the outermost tag.
+double secondsUntilDue(const uint8_t* data, size_t size) {
+  if (size < 16 || data[0] != '#') return 0.0;
+  lo_timetag tag{bigEndian32(data + 8), bigEndian32(data + 12)};
+  if (tag.sec == 0) return 0.0;  // 0.1 is "immediately"; anything else in 1900 is long past
+  lo_timetag now{};
+  lo_timetag_now(&now);
+  const double wait = lo_timetag_diff(tag, now);
+  return wait > 0.0 ? wait : 0.0;
 }
 
 struct MessageFree {
@@ -80,7 +94,8 @@ void LibloOscServer::receive() {
   std::vector<uint8_t> packet(MAX_PACKET);
   std::array<pollfd, 2> fds{pollfd{socket_, POLLIN, 0}, pollfd{wake_[0], POLLIN, 0}};
   for (;;) {
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    const int timeoutMs = releaseDue(std::chrono::steady_clock::now());
+    if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
       if (errno == EINTR) continue;
       return;
     }
@@ -93,17 +108,53 @@ void LibloOscServer::receive() {
 
 void LibloOscServer::takePacket(const uint8_t* data, size_t size) {
   // A bundle acts whole or not at all: its messages are queued only once
-  // every element decoded.
+  // every element decoded, and once its time tag is due.
   std::vector<OscMessage> messages;
   if (!takeElement(data, size, 0, messages)) {
     malformed_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  for (OscMessage& m : messages) queue_.push(std::move(m));
+  const auto now = std::chrono::steady_clock::now();
+  const double wait = secondsUntilDue(data, size);
+  std::lock_guard lock(heldMutex_);
+  if (wait > 0.0) {
+    if (held_.size() >= MAX_HELD_BUNDLES) {
+      for (size_t i = 0; i < messages.size(); ++i) queue_.countDropped();
+      return;
+    }
+    const auto due = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(wait));
+    held_.push_back(Held{due, std::move(messages)});
+    return;
+  }
+  queueMessages(messages);
 }
 
-// A message, or a bundle of elements each prefixed by its size. Future time
-// tags are not waited for yet: a bundle acts when it arrives.
+void LibloOscServer::queueMessages(std::vector<OscMessage>& messages) {
+  const int32_t nowMs = programClock().nowMs();
+  for (OscMessage& m : messages) {
+    m.arrivalMs = nowMs;
+    queue_.push(std::move(m));
+  }
+}
+
+int LibloOscServer::releaseDue(std::chrono::steady_clock::time_point now) {
+  std::lock_guard lock(heldMutex_);
+  // Due bundles go in the order they were sent to us, not by tag.
+  auto next = std::chrono::steady_clock::time_point::max();
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (it->due <= now) {
+      queueMessages(it->messages);
+      it = held_.erase(it);
+    } else {
+      next = std::min(next, it->due);
+      ++it;
+    }
+  }
+  if (next == std::chrono::steady_clock::time_point::max()) return -1;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+}
+
+// A message, or a bundle of elements each prefixed by its size.
 bool LibloOscServer::takeElement(const uint8_t* data, size_t size, int depth, std::vector<OscMessage>& out) {
   static constexpr char BUNDLE[8] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', '\0'};
   if (size >= 16 && std::memcmp(data, BUNDLE, sizeof BUNDLE) == 0) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +18,7 @@ namespace platform::liblo {
 // OSC over UDP: a socket of our own, so it can be bound to 127.0.0.1 only
 // and a port in use is told apart, read on a thread of the server's; liblo
 // decodes each message. Bundles are unpacked here, their messages queued in
-// order.
+// order, together, once their time tag is due (held on the server's thread).
 class LibloOscServer : public OscServer {
  public:
   LibloOscServer();
@@ -33,14 +36,30 @@ class LibloOscServer : public OscServer {
   // One packet's bytes as they came off the wire: decoded and queued, or
   // counted as malformed. Used by the receiving thread and the fuzz target.
   void takePacket(const uint8_t* data, size_t size);
+  // Queues the held bundles due by now; returns the milliseconds until the
+  // next is due, or -1 when none waits.
+  int releaseDue(std::chrono::steady_clock::time_point now);
+  size_t heldBundles() const {
+    std::lock_guard lock(heldMutex_);
+    return held_.size();
+  }
 
  private:
+  static constexpr size_t MAX_HELD_BUNDLES = 256;
+  struct Held {
+    std::chrono::steady_clock::time_point due;
+    std::vector<OscMessage> messages;
+  };
+
+  void queueMessages(std::vector<OscMessage>& messages);
   void stop();
   void receive();
   bool takeElement(const uint8_t* data, size_t size, int depth, std::vector<OscMessage>& out);
 
   OscQueue queue_;
   std::atomic<uint64_t> malformed_{0};
+  mutable std::mutex heldMutex_;
+  std::list<Held> held_;
   int socket_ = -1;
   int wake_[2] = {-1, -1};
   std::thread thread_;

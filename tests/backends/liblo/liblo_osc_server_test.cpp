@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <lo/lo.h>
 
 #include "backends/liblo/liblo_osc_server.h"
 
@@ -133,6 +134,54 @@ TEST(LibloOscServerTest, ABundleQueuesItsMessagesInOrderAndBadPacketsAreCounted)
   // Nothing of the broken bundle acted, not even its good first message.
   std::vector<OscMessage> none(4);
   EXPECT_EQ(server.readMessages(none.data(), none.size()), 0u);
+}
+
+std::vector<uint8_t> bundleAt(uint32_t sec, uint32_t frac, const std::vector<std::vector<uint8_t>>& messages) {
+  std::vector<uint8_t> bundle;
+  put(bundle, "#bundle");
+  put32(bundle, sec);
+  put32(bundle, frac);
+  for (const auto& m : messages) {
+    put32(bundle, static_cast<uint32_t>(m.size()));
+    bundle.insert(bundle.end(), m.begin(), m.end());
+  }
+  return bundle;
+}
+
+TEST(LibloOscServerTest, ABundleTaggedInTheFutureWaitsForItsTime) {
+  LibloOscServer server;
+  lo_timetag now{};
+  lo_timetag_now(&now);
+  const auto later = bundleAt(now.sec + 3600, 0, {intMessage("/velvamix/key/A", 1), intMessage("/velvamix/bank", 2)});
+  server.takePacket(later.data(), later.size());
+  const auto past = bundleAt(now.sec - 10, 0, {intMessage("/velvamix/key/S", 1)});
+  server.takePacket(past.data(), past.size());
+  std::vector<OscMessage> got(8);
+  ASSERT_EQ(server.readMessages(got.data(), got.size()), 1u);
+  EXPECT_EQ(got[0].address, "/velvamix/key/S");
+  EXPECT_EQ(server.heldBundles(), 1u);
+
+  const auto start = std::chrono::steady_clock::now();
+  const int wait = server.releaseDue(start + std::chrono::minutes(59));
+  EXPECT_GT(wait, 50 * 1000);
+  EXPECT_LE(wait, 60 * 1000);
+  EXPECT_EQ(server.readMessages(got.data(), got.size()), 0u);
+  EXPECT_EQ(server.releaseDue(start + std::chrono::hours(2)), -1);
+  ASSERT_EQ(server.readMessages(got.data(), got.size()), 2u);
+  EXPECT_EQ(got[0].address, "/velvamix/key/A");
+  EXPECT_EQ(got[1].address, "/velvamix/bank");
+  EXPECT_EQ(server.heldBundles(), 0u);
+
+  // Over the wire, the server's thread lets it go when it is due.
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  lo_timetag_now(&now);
+  const uint32_t fifth = 0x33333333;  // 0.2 s
+  const bool carry = now.frac > UINT32_MAX - fifth;
+  sendBytes(port, bundleAt(now.sec + (carry ? 1 : 0), now.frac + fifth, {intMessage("/velvamix/tap", 0)}));
+  const std::vector<OscMessage> due = waitFor(server, 1);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].address, "/velvamix/tap");
 }
 
 TEST(LibloOscServerTest, LocalListensOnLoopbackOnlyAndAPortInUseIsOneLine) {
