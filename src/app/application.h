@@ -106,6 +106,9 @@ class Application : public Stage {
   // Messages that arrived while the editor shows: learning takes a note,
   // everything else is dropped.
   void midiArrived();
+  // OSC (app/application_osc.cpp): messages that arrived outside a
+  // performance, taken on the UI thread (only a request to perform acts).
+  void oscArrived();
   // The MIDI menu commands; false for any other command.
   bool runMidiCommand(int command);
 

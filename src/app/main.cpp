@@ -66,6 +66,7 @@
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/qt_undo_history.h"
 #include "backends/qt/qt_window_system.h"
+#include "backends/liblo/liblo_osc_server.h"
 #include "backends/rtmidi/rtmidi_input.h"
 #include "backends/sdl/sdl_audio_capture.h"
 #include "backends/sdl/sdl_audio_playback.h"
@@ -222,6 +223,21 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
         Qt::QueuedConnection);
   });
 
+  // OSC arrives on the server's thread and wakes the loop the same way; it
+  // listens only once the editor has read its choice.
+  std::atomic<bool> oscWakePending{false};
+  platform::liblo::LibloOscServer osc;
+  osc.setArrivalNotice([&qtApplication, &oscWakePending] {
+    if (oscWakePending.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &qtApplication,
+        [&oscWakePending] {
+          oscWakePending = false;
+          if (g_app) g_app->oscArrived();
+        },
+        Qt::QueuedConnection);
+  });
+
   platform::qt::QtListDialogs listDialogs(ownerWidget);
   platform::qt::QtUndoHistory undoHistory;
   platform::qt::QtKeyGuide keyGuide(ownerWidget);
@@ -235,6 +251,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .display = &display,
       .input = &input,
       .midi = &midi,
+      .osc = &osc,
       .audioCapture = &audioCapture,
       .audioPlayback = &audioPlayback,
       .onsets = &onsets,

@@ -25,6 +25,14 @@ struct OscMessage {
   int32_t arrivalMs = 0;
 };
 
+// A message sent to this address asks the server itself to send the state to
+// the sender from then on: no argument sends to the address it came from, an
+// int argument to that port on the same host. The server takes it (it is
+// never queued for the core); at most MAX_OSC_SUBSCRIBERS are kept, the
+// oldest first, and a later one is refused.
+constexpr const char* OSC_SUBSCRIBE_ADDRESS = "/velvamix/subscribe";
+constexpr size_t MAX_OSC_SUBSCRIBERS = 16;
+
 // Where a server listens: only this computer (127.0.0.1) or every interface.
 enum class OscReach : uint8_t { Local, Network };
 
@@ -54,6 +62,14 @@ class OscServer {
   // Called on the backend's thread after each queued message (the program
   // wakes its event loop with it); set before listening.
   virtual void setArrivalNotice(std::function<void()> notice) = 0;
+
+  // Sends message to every subscriber, from the backend's thread: callable
+  // on the tick's thread, it only queues (bounded) and never waits; what does
+  // not fit is dropped and counted in droppedSends. Without subscribers or
+  // while not listening it does nothing. arrivalMs is not sent.
+  virtual void publish(const OscMessage& message) = 0;
+  virtual size_t subscriberCount() const = 0;
+  virtual uint64_t droppedSends() const = 0;
 };
 
 }  // namespace platform

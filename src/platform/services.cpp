@@ -19,6 +19,7 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.display, b.display, c.display);
   visit(a.input, b.input, c.input);
   visit(a.midi, b.midi, c.midi);
+  visit(a.osc, b.osc, c.osc);
   visit(a.audioCapture, b.audioCapture, c.audioCapture);
   visit(a.audioPlayback, b.audioPlayback, c.audioPlayback);
   visit(a.onsets, b.onsets, c.onsets);

@@ -9,6 +9,7 @@ class VideoEncoderBackend;
 class DisplayBackend;
 class InputBackend;
 class MidiInput;
+class OscServer;
 class AudioCaptureBackend;
 class AudioPlaybackBackend;
 class OnsetDetectorBackend;
@@ -43,6 +44,7 @@ struct Services {
   DisplayBackend* display = nullptr;               // creating a display fails
   InputBackend* input = nullptr;                   // creating an input system fails
   MidiInput* midi = nullptr;                       // no MIDI
+  OscServer* osc = nullptr;                        // no OSC
   AudioCaptureBackend* audioCapture = nullptr;     // no sound input
   AudioPlaybackBackend* audioPlayback = nullptr;   // no sound output
   OnsetDetectorBackend* onsets = nullptr;          // no sound analysis

@@ -24,6 +24,10 @@ bool MemoryOscServer::send(std::string address, std::vector<OscArgument> argumen
   return queue_.push(std::move(message));
 }
 
+void MemoryOscServer::publish(const OscMessage& message) {
+  if (listening() && subscribers > 0) published.push_back(message);
+}
+
 OscArgument oscInt(int32_t value) {
   OscArgument a;
   a.type = 'i';

@@ -20,6 +20,10 @@ class MemoryOscServer : public OscServer {
   uint64_t droppedMessages() const override { return queue_.dropped(); }
   uint64_t malformedPackets() const override { return malformed_; }
   void setArrivalNotice(std::function<void()> notice) override { queue_.setArrivalNotice(std::move(notice)); }
+  // Kept in published, in order, while listening with a subscriber.
+  void publish(const OscMessage& message) override;
+  size_t subscriberCount() const override { return subscribers; }
+  uint64_t droppedSends() const override { return 0; }
 
   // False when it was refused (not listening, or the queue is full).
   bool send(std::string address, std::vector<OscArgument> arguments = {});
@@ -30,6 +34,9 @@ class MemoryOscServer : public OscServer {
   OscReach reach() const { return reach_; }
   // Ports another program holds: listening there fails.
   std::set<int> portsInUse;
+  // How many peers subscribed, as the test says.
+  size_t subscribers = 0;
+  std::vector<OscMessage> published;
 
  private:
   OscQueue queue_;

@@ -32,6 +32,10 @@ class LibloOscServer : public OscServer {
   uint64_t droppedMessages() const override { return queue_.dropped(); }
   uint64_t malformedPackets() const override { return malformed_.load(std::memory_order_relaxed); }
   void setArrivalNotice(std::function<void()> notice) override { queue_.setArrivalNotice(std::move(notice)); }
+  // Subscriptions and sending come next; until then nothing is sent.
+  void publish(const OscMessage&) override {}
+  size_t subscriberCount() const override { return 0; }
+  uint64_t droppedSends() const override { return 0; }
 
   // One packet's bytes as they came off the wire: decoded and queued, or
   // counted as malformed. Used by the receiving thread and the fuzz target.
