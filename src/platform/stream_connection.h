@@ -60,6 +60,10 @@ class StreamConnector {
   // cannot. Blocks; a stream's own thread calls it.
   virtual std::unique_ptr<StreamConnection> connect(const StreamFormat& format, StreamFailure& failure,
                                                     std::string& error) = 0;
+  // Callable from any thread: makes a blocked connect() give up soon with a
+  // Transient failure, and every connect() after it. A connector serves one
+  // stream, which this ends.
+  virtual void interrupt() = 0;
 };
 
 }  // namespace platform
