@@ -196,10 +196,9 @@ void LiveStream::run() {
     platform::StreamFailure failure = platform::StreamFailure::None;
     std::string error;
     std::unique_ptr<platform::StreamConnection> connection = connector_->connect(format_, failure, error);
-    if (stopping_.load()) {
-      if (connection) connection->finish();
-      break;
-    }
+    // Made while stopping: only its header went out, and a finish here could
+    // not be interrupted.
+    if (stopping_.load()) break;
     Outcome outcome = Outcome::Transient;
     if (connection) {
       discardQueued();

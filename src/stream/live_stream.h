@@ -41,7 +41,8 @@ constexpr int64_t STREAM_BITRATE_WINDOW_US = 3'000'000;
 class LiveStream {
  public:
   struct Options {
-    // Where a Permanent failure is said, once; the standard error when unset.
+    // Where a Permanent failure is said, once, on the stream's thread; the
+    // standard error when unset.
     std::function<void(const std::string&)> say;
     // The steady clock when unset.
     std::unique_ptr<StreamTiming> timing;
