@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,10 @@ struct StreamFormat {
   // The performance's sound, when there is one: 16-bit interleaved samples.
   int soundRate = 0;         // 0: no sound track
   int soundChannels = 0;
+  // The caller's own flag, when it has one: once true (set from any thread),
+  // a connect under way or about to start gives up soon with a Transient
+  // failure, and so does every call on the connection it made.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // How a connection attempt or a write ended.
@@ -60,10 +65,6 @@ class StreamConnector {
   // cannot. Blocks; a stream's own thread calls it.
   virtual std::unique_ptr<StreamConnection> connect(const StreamFormat& format, StreamFailure& failure,
                                                     std::string& error) = 0;
-  // Callable from any thread: makes a blocked connect() give up soon with a
-  // Transient failure, and every connect() after it. A connector serves one
-  // stream, which this ends.
-  virtual void interrupt() = 0;
 };
 
 }  // namespace platform

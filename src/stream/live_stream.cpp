@@ -12,12 +12,17 @@
 
 namespace {
 void sayOnStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+platform::StreamFormat cancelledBy(platform::StreamFormat format, const std::atomic<bool>& cancel) {
+  format.cancel = &cancel;
+  return format;
+}
 }  // namespace
 
 LiveStream::LiveStream(std::unique_ptr<platform::StreamConnector> connector, platform::StreamFormat format,
                        Options options)
     : connector_(std::move(connector)),
-      format_(std::move(format)),
+      format_(cancelledBy(std::move(format), cancelled_)),
       say_(options.say ? std::move(options.say) : sayOnStandardError),
       timing_(options.timing ? std::move(options.timing) : steadyStreamTiming()),
       stopGraceMs_(std::max(0, options.stopGraceMs)) {
@@ -119,14 +124,14 @@ void LiveStream::stop() {
     live = state_ == StreamState::Live;
   }
   // Connecting or pausing: there is nothing to finish.
-  if (!live) connector_->interrupt();
+  if (!live) cancelled_.store(true);
   bool done = false;
   {
     std::unique_lock lock(doneMutex_);
     done = doneChanged_.wait_for(lock, std::chrono::milliseconds(stopGraceMs_), [this] { return done_; });
   }
   if (!done) {
-    connector_->interrupt();
+    cancelled_.store(true);
     std::lock_guard lock(connectionMutex_);
     if (current_) current_->interrupt();
   }

@@ -50,7 +50,8 @@ class LiveStream {
     int stopGraceMs = 2000;
   };
 
-  // Starts connecting at once. format.url is only ever shown masked.
+  // Starts connecting at once. format.url is only ever shown masked;
+  // format.cancel is the stream's own.
   LiveStream(std::unique_ptr<platform::StreamConnector> connector, platform::StreamFormat format, Options options);
   ~LiveStream();
   LiveStream(const LiveStream&) = delete;
@@ -98,6 +99,9 @@ class LiveStream {
   void fail(const std::string& error);
   void noteBytes(uint64_t bytes);
 
+  // Set by stop() when the worker's blocked call is to give up: the
+  // connector's and its connections' cancel flag.
+  std::atomic<bool> cancelled_{false};
   std::unique_ptr<platform::StreamConnector> connector_;
   const platform::StreamFormat format_;
   std::function<void(const std::string&)> say_;

@@ -105,7 +105,7 @@ TEST_F(LiveStreamTest, PicturesGoOutWidenedAndWithTheSoundFromTheFirstTimestamp)
   EXPECT_EQ(stats.picturesSent, 2u);
   EXPECT_EQ(stats.picturesDropped, 0u);
   EXPECT_EQ(relay->finishes, 1);
-  EXPECT_EQ(relay->connectionsInterrupted, 0);
+  EXPECT_EQ(relay->writesGivenUp, 0);
   EXPECT_FALSE(stream->offerPicture(picture, 6'000'000));
 }
 
@@ -196,7 +196,7 @@ TEST_F(LiveStreamTest, StopInterruptsABlockedConnectAtOnce) {
   EXPECT_EQ(stream->stats().state, StreamState::Connecting);
   EXPECT_TRUE(stream->offerPicture(picture, 0));
   stream->stop();
-  EXPECT_TRUE(relay->interrupted);
+  EXPECT_EQ(relay->connectsCancelled, 1);
   EXPECT_EQ(relay->connects, 1);
   EXPECT_EQ(stream->stats().state, StreamState::Stopped);
   EXPECT_EQ(saidCount(), 0u);
@@ -218,7 +218,8 @@ TEST_F(LiveStreamTest, StopInterruptsAWriteThatOutlastsTheGrace) {
   ASSERT_TRUE(stream->offerPicture(picture, 0));
   ASSERT_TRUE(relay->waitUntil([&] { return relay->writesBlocked == 1; }));
   stream->stop();
-  EXPECT_EQ(relay->connectionsInterrupted, 1);
+  EXPECT_EQ(relay->writesGivenUp, 1);
+  EXPECT_EQ(relay->finishes, 0);
   EXPECT_EQ(stream->stats().state, StreamState::Stopped);
 }
 

@@ -6,7 +6,7 @@ namespace platform::memory {
 
 class MemoryStreamConnector::Connection : public StreamConnection {
  public:
-  explicit Connection(MemoryStreamConnector& owner) : owner_(owner) {}
+  Connection(MemoryStreamConnector& owner, const std::atomic<bool>* cancel) : owner_(owner), cancel_(cancel) {}
 
   StreamFailure writePicture(const uint8_t* rgb, int64_t ptsUs, std::string& error) override {
     auto lock = owner_.lock();
@@ -40,7 +40,8 @@ class MemoryStreamConnector::Connection : public StreamConnection {
 
  private:
   StreamFailure write(std::unique_lock<std::mutex>& lock, std::string& error) {
-    if (!owner_.waitWhileBlocked(lock, owner_.blockWrites, owner_.writesBlocked, interrupted_)) {
+    if (!owner_.waitWhileBlocked(lock, owner_.blockWrites, owner_.writesBlocked, cancel_, interrupted_)) {
+      ++owner_.writesGivenUp;
       error = "interrupted";
       return StreamFailure::Transient;
     }
@@ -53,6 +54,7 @@ class MemoryStreamConnector::Connection : public StreamConnection {
   }
 
   MemoryStreamConnector& owner_;
+  const std::atomic<bool>* cancel_;
   bool interrupted_ = false;
   uint64_t bytes_ = 0;
 };
@@ -66,7 +68,9 @@ std::unique_ptr<StreamConnection> MemoryStreamConnector::connect(const StreamFor
   ++connects;
   lastFormat = format;
   changed();
-  if (!waitWhileBlocked(held, blockConnects, connectsBlocked, interrupted)) {
+  const bool never = false;
+  if (!waitWhileBlocked(held, blockConnects, connectsBlocked, format.cancel, never)) {
+    ++connectsCancelled;
     failure = StreamFailure::Transient;
     error = "interrupted";
     return nullptr;
@@ -83,13 +87,7 @@ std::unique_ptr<StreamConnection> MemoryStreamConnector::connect(const StreamFor
     return nullptr;
   }
   failure = StreamFailure::None;
-  return std::make_unique<Connection>(*this);
-}
-
-void MemoryStreamConnector::interrupt() {
-  auto held = lock();
-  interrupted = true;
-  changed();
+  return std::make_unique<Connection>(*this, format.cancel);
 }
 
 void MemoryStreamConnector::release() {
@@ -99,15 +97,17 @@ void MemoryStreamConnector::release() {
 }
 
 bool MemoryStreamConnector::waitWhileBlocked(std::unique_lock<std::mutex>& held, const bool& blocking,
-                                             int& blockedCount, const bool& interruptFlag) {
-  if (interruptFlag) return false;
+                                             int& blockedCount, const std::atomic<bool>* cancel,
+                                             const bool& interruptFlag) {
+  const auto givenUp = [&] { return interruptFlag || (cancel && cancel->load()); };
+  if (givenUp()) return false;
   if (!blocking || released_) return true;
   ++blockedCount;
   changed();
-  changed_.wait(held, [&] { return released_ || interruptFlag; });
+  while (!released_ && !givenUp()) changed_.wait_for(held, std::chrono::milliseconds(1));
   --blockedCount;
   changed();
-  return !interruptFlag;
+  return !givenUp();
 }
 
 bool MemoryStreamConnector::waitUntil(const std::function<bool()>& done) {

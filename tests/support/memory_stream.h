@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,9 @@ namespace platform::memory {
 
 // A relay in memory that tests play on. It records what its connections
 // write and behaves as told: connects that fail (Transient a number of
-// times, or Permanent), connects or writes that block until released or
-// interrupted, a write that fails once. Tests keep a pointer to it while the
+// times, or Permanent), connects or writes that block until released,
+// cancelled (the format's cancel flag) or interrupted, a write that fails
+// once. Tests keep a pointer to it while the
 // stream owns it, and wait for what they expect with waitUntil.
 class MemoryStreamConnector : public StreamConnector {
  public:
@@ -33,14 +35,13 @@ class MemoryStreamConnector : public StreamConnector {
 
   std::unique_ptr<StreamConnection> connect(const StreamFormat& format, StreamFailure& failure,
                                             std::string& error) override;
-  void interrupt() override;
 
   // What it is told (set before the stream starts, or under lock()).
   int transientConnects = 0;     // the first n connects fail Transient
   bool permanent = false;        // every connect fails Permanent with permanentError
   std::string permanentError = "the relay cannot be reached as given";
-  bool blockConnects = false;    // connect waits for release() or interrupt()
-  bool blockWrites = false;      // writes wait for release() or interrupt()
+  bool blockConnects = false;    // connect waits for release() or the cancel flag
+  bool blockWrites = false;      // writes wait for release(), the cancel flag or interrupt()
   int failWriteAt = 0;           // the n-th write (1: the first) fails Transient, once
   uint64_t bytesPerWrite = 1000;
 
@@ -56,7 +57,8 @@ class MemoryStreamConnector : public StreamConnector {
   int connectsBlocked = 0;  // connects (or writes) waiting right now
   int writesBlocked = 0;
   int finishes = 0;
-  bool interrupted = false;  // the connector's interrupt()
+  int connectsCancelled = 0;  // given up on the format's cancel flag
+  int writesGivenUp = 0;      // on the cancel flag or interrupt()
   int connectionsInterrupted = 0;
   StreamFormat lastFormat;
   std::vector<Picture> pictures;
@@ -64,9 +66,10 @@ class MemoryStreamConnector : public StreamConnector {
 
  private:
   class Connection;
-  // Waits while blocking is asked for; false when interrupted.
+  // Waits while blocking is asked for; false when cancelled (cancel, which
+  // nobody notifies, is looked at every millisecond) or interrupted.
   bool waitWhileBlocked(std::unique_lock<std::mutex>& lock, const bool& blocking, int& blockedCount,
-                        const bool& interruptFlag);
+                        const std::atomic<bool>* cancel, const bool& interruptFlag);
   void changed() { changed_.notify_all(); }
 
   std::mutex mutex_;
