@@ -6,7 +6,6 @@
 namespace streamTexts {
 namespace {
 std::string shown(const platform::Text& text) { return platform::localized(text); }
-
 }  // namespace
 
 std::string stateName(StreamState state) {

@@ -175,18 +175,39 @@ TEST_F(LiveStreamTest, ReconnectPausesDoubleUpToThirtySecondsAndStartOverOnceLiv
 }
 
 TEST_F(LiveStreamTest, APermanentFailureIsSaidOnceWithTheKeyMaskedAndNeverRetried) {
-  start([](MemoryStreamConnector& relay) { relay.permanent = true; });
-  ASSERT_TRUE(eventually([&] { return saidCount() == 1; }));
-  ASSERT_TRUE(eventually([&] { return !stream->offerPicture(picture, 0); }));
-  stream->stop();
-  const StreamStats stats = stream->stats();
-  EXPECT_EQ(stats.state, StreamState::Failed);
-  EXPECT_EQ(stats.problem, relay->permanentError);
-  EXPECT_EQ(relay->connects, 1);
-  EXPECT_TRUE(pauses().empty());
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "velvamix: cannot stream to rtmp://127.0.0.1:1935/live/****: " + relay->permanentError);
-  EXPECT_EQ(stats.picturesDropped, 0u);
+  const struct {
+    const char* when;
+    std::function<void(MemoryStreamConnector&)> configure;
+  } cases[] = {
+      {"connecting", [](MemoryStreamConnector& relay) { relay.permanent = true; }},
+      {"writing",
+       [](MemoryStreamConnector& relay) {
+         relay.failWriteAt = 1;
+         relay.failWriteWith = platform::StreamFailure::Permanent;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    said.clear();
+    start(c.configure);
+    ASSERT_TRUE(eventually([&] {
+      stream->offerPicture(picture, 0);
+      return saidCount() == 1;
+    }));
+    ASSERT_TRUE(eventually([&] { return !stream->offerPicture(picture, 0); }));
+    const uint64_t dropped = stream->stats().picturesDropped;
+    EXPECT_FALSE(stream->offerPicture(picture, 0));
+    stream->stop();
+    const StreamStats stats = stream->stats();
+    EXPECT_EQ(stats.state, StreamState::Failed);
+    EXPECT_EQ(stats.problem, relay->permanentError);
+    EXPECT_EQ(relay->connects, 1);
+    EXPECT_TRUE(pauses().empty());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "velvamix: cannot stream to rtmp://127.0.0.1:1935/live/****: " + relay->permanentError);
+    // Offers after the end are refused, not counted.
+    EXPECT_EQ(stats.picturesDropped, dropped);
+  }
 }
 
 TEST_F(LiveStreamTest, StopInterruptsABlockedConnectAtOnce) {

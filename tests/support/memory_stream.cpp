@@ -46,8 +46,8 @@ class MemoryStreamConnector::Connection : public StreamConnection {
       return StreamFailure::Transient;
     }
     if (++owner_.writes_ == owner_.failWriteAt) {
-      error = "the relay went away";
-      return StreamFailure::Transient;
+      error = owner_.failWriteWith == StreamFailure::Permanent ? owner_.permanentError : "the relay went away";
+      return owner_.failWriteWith;
     }
     bytes_ += owner_.bytesPerWrite;
     return StreamFailure::None;

@@ -42,7 +42,8 @@ class MemoryStreamConnector : public StreamConnector {
   std::string permanentError = "the relay cannot be reached as given";
   bool blockConnects = false;    // connect waits for release() or the cancel flag
   bool blockWrites = false;      // writes wait for release(), the cancel flag or interrupt()
-  int failWriteAt = 0;           // the n-th write (1: the first) fails Transient, once
+  int failWriteAt = 0;           // the n-th write (1: the first) fails, once, with failWriteWith
+  StreamFailure failWriteWith = StreamFailure::Transient;
   uint64_t bytesPerWrite = 1000;
 
   // Lets every blocked call go on, and every later one too.
