@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/surface.h"
@@ -22,6 +23,17 @@ constexpr uint8_t widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v
 constexpr WidenedPixel widenPixel(uint16_t p, uint32_t greenMask) {
   if (greenMask == GREEN_MASK_555) return {widen5((p >> 10) & 31), widen5((p >> 5) & 31), widen5(p & 31)};
   return {widen5((p >> 11) & 31), widen6((p >> 5) & 63), widen5(p & 31)};
+}
+
+// count pixels of the format of greenMask as red, green, blue bytes, 3 per
+// pixel, into rgb: what an encoder of 24-bit pictures takes.
+inline void widenPixels(const uint16_t* pixels, size_t count, uint32_t greenMask, uint8_t* rgb) {
+  for (size_t i = 0; i < count; ++i) {
+    const WidenedPixel p = widenPixel(pixels[i], greenMask);
+    rgb[3 * i] = p.r;
+    rgb[3 * i + 1] = p.g;
+    rgb[3 * i + 2] = p.b;
+  }
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,10 @@ struct StreamFormat {
   // The performance's sound, when there is one: 16-bit interleaved samples.
   int soundRate = 0;         // 0: no sound track
   int soundChannels = 0;
+  // The caller's own flag, when it has one: once true (set from any thread),
+  // a connect under way or about to start gives up soon with a Transient
+  // failure, and so does every call on the connection it made.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // How a connection attempt or a write ended.

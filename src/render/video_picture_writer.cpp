@@ -36,12 +36,7 @@ bool VideoPictureWriter::open(const std::string& path, int fps, const platform::
 }
 
 bool VideoPictureWriter::write(const uint16_t* pixels, uint32_t greenMask, std::string& error) {
-  for (int i = 0; i < FRAME_PIXELS; ++i) {
-    platform::WidenedPixel p = platform::widenPixel(pixels[i], greenMask);
-    rgb_[3 * i] = p.r;
-    rgb_[3 * i + 1] = p.g;
-    rgb_[3 * i + 2] = p.b;
-  }
+  platform::widenPixels(pixels, FRAME_PIXELS, greenMask, rgb_.data());
   if (!encoder_->writeFrame(rgb_.data(), error)) {
     error = file_.destination() + ": " + error;
     return false;

@@ -697,6 +697,30 @@ Mend or remove the file first.</translation>
         <source>Velvamixモニター: </source>
         <translation>Velvamix monitor: </translation>
     </message>
+    <message>
+        <source>接続中</source>
+        <translation>connecting</translation>
+    </message>
+    <message>
+        <source>配信中</source>
+        <translation>live</translation>
+    </message>
+    <message>
+        <source>再接続中</source>
+        <translation>reconnecting</translation>
+    </message>
+    <message>
+        <source>配信できません</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>配信: %1、%2 kbit/s、落としたフレーム %3</source>
+        <translation>stream: %1, %2 kbit/s, %3 dropped</translation>
+    </message>
 </context>
 <context>
     <name>OutputMenu</name>

@@ -697,6 +697,30 @@
         <source>Velvamixモニター: </source>
         <translation>Velvamixモニター: </translation>
     </message>
+    <message>
+        <source>接続中</source>
+        <translation>接続中</translation>
+    </message>
+    <message>
+        <source>配信中</source>
+        <translation>配信中</translation>
+    </message>
+    <message>
+        <source>再接続中</source>
+        <translation>再接続中</translation>
+    </message>
+    <message>
+        <source>配信できません</source>
+        <translation>配信できません</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>配信: %1、%2 kbit/s、落としたフレーム %3</source>
+        <translation>配信: %1、%2 kbit/s、落としたフレーム %3</translation>
+    </message>
 </context>
 <context>
     <name>OutputMenu</name>
