@@ -243,6 +243,10 @@ struct RtmpCase {
   int channels;
 };
 
+void PrintTo(const RtmpCase& c, std::ostream* out) {
+  *out << c.width << " at " << c.fps << " fps, sound " << c.soundRate << " Hz x" << c.channels;
+}
+
 class RtmpStreamTest : public RelayTest, public testing::WithParamInterface<RtmpCase> {};
 
 // A recorder plays the stream from the relay before it starts, so it gets
@@ -349,9 +353,12 @@ TEST_F(RelayTest, aRelayThatGoesAwayFailsTheWritesAsTransientAndANewConnectWorks
   connection->finish();
 }
 
-// A relay that stops reading (paused): the socket's buffers fill, and the
-// write that would wait gives up at its deadline.
-TEST_F(RelayTest, aRelayThatStopsReadingFailsAWriteAtItsDeadline) {
+// A relay that stops reading (paused): the socket's buffers fill and a write
+// waits, until its deadline or until interrupt() from another thread.
+class StalledRelayTest : public RelayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(StalledRelayTest, aWriteThatWouldWaitForAPausedRelayGivesUp) {
+  const bool interrupting = GetParam();
   StreamFormat format = formatFor(relay_.url(KEY), 1280, 30, 0, 0);
   format.videoKbps = 50000;
   StreamFailure failure = StreamFailure::None;
@@ -359,19 +366,56 @@ TEST_F(RelayTest, aRelayThatStopsReadingFailsAWriteAtItsDeadline) {
   auto connection = connector_.connect(format, failure, error);
   ASSERT_TRUE(connection) << error;
   ASSERT_EQ(kill(relay_.pid(), SIGSTOP), 0);
+  // Once a write has waited a while, the other thread interrupts it.
+  constexpr auto INTERRUPT_AFTER = 300ms;
+  std::atomic<Clock::rep> writing{0};
+  std::atomic<bool> done{false};
+  std::atomic<Clock::rep> interruptedAt{0};
+  std::thread interrupter([&] {
+    while (interrupting && !done) {
+      const Clock::rep since = writing;
+      if (since && Clock::now() - Clock::time_point(Clock::duration(since)) > INTERRUPT_AFTER) {
+        interruptedAt = Clock::now().time_since_epoch().count();
+        connection->interrupt();
+        return;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  });
   const std::vector<uint8_t> picture = solid(HELD);
   int64_t ptsUs = 0;
   auto longest = Clock::duration::zero();
+  Clock::time_point returned;
   for (int i = 0; i < 3000 && failure == StreamFailure::None; ++i) {
     const auto before = Clock::now();
+    writing = before.time_since_epoch().count();
     failure = connection->writePicture(picture.data(), ptsUs += 33333, error);
-    longest = std::max(longest, Clock::now() - before);
+    returned = Clock::now();
+    writing = 0;
+    longest = std::max(longest, returned - before);
   }
+  done = true;
+  interrupter.join();
   kill(relay_.pid(), SIGCONT);
   ASSERT_EQ(failure, StreamFailure::Transient) << "3000 pictures written to a relay that reads nothing";
-  EXPECT_NE(error.find("stalled"), std::string::npos) << error;
-  EXPECT_LT(longest, platform::ffmpeg::STREAM_WRITE_TIMEOUT + DEADLINE_SLACK);
+  EXPECT_EQ(error.find(KEY), std::string::npos) << error;
+  if (interrupting) {
+    ASSERT_NE(interruptedAt.load(), 0);
+    EXPECT_NE(error.find("interrupted"), std::string::npos) << error;
+    EXPECT_LT(returned - Clock::time_point(Clock::duration(interruptedAt.load())), 500ms);
+  } else {
+    EXPECT_NE(error.find("stalled"), std::string::npos) << error;
+    EXPECT_LT(longest, platform::ffmpeg::STREAM_WRITE_TIMEOUT + DEADLINE_SLACK);
+  }
+  const auto before = Clock::now();
+  connection->finish();
+  EXPECT_LT(Clock::now() - before, DEADLINE_SLACK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ending, StalledRelayTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "interrupted" : "deadline";
+                         });
 
 // A server that takes the connection and never answers the RTMP handshake:
 // the connect blocks until the caller's flag is set from another thread.
