@@ -16,6 +16,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "backends/ffmpeg/ffmpeg_encoding.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_stream_sound.h"
 
@@ -371,18 +372,7 @@ class FfmpegStreamConnection final : public StreamConnection {
   }
 
   // Sends one picture (or nullptr to drain) and writes what comes out.
-  int encodePicture(const AVFrame* frame) {
-    int result = avcodec_send_frame(video_, frame);
-    if (result < 0 && !(frame == nullptr && result == AVERROR_EOF)) return result;
-    for (;;) {
-      result = avcodec_receive_packet(video_, packet_);
-      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
-      if (result < 0) return result;
-      av_packet_rescale_ts(packet_, video_->time_base, videoStream_->time_base);
-      packet_->stream_index = videoStream_->index;
-      if ((result = av_interleaved_write_frame(format_, packet_)) < 0) return result;
-    }
-  }
+  int encodePicture(const AVFrame* frame) { return encodeInto(video_, frame, packet_, videoStream_, format_); }
 
   // Declared first, so FFmpeg's contexts that call it go before it.
   std::unique_ptr<Watch> watch_ = std::make_unique<Watch>();

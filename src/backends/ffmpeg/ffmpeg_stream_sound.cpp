@@ -9,25 +9,13 @@ extern "C" {
 
 #include <algorithm>
 
+#include "backends/ffmpeg/ffmpeg_encoding.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 
 namespace platform::ffmpeg {
 namespace {
 
 constexpr int64_t US_PER_S = 1000000;
-
-// The rate itself where AAC takes it, else the nearest above (below when
-// there is none); the converter resamples.
-int aacRate(const AVCodec* codec, int rate) {
-  if (!codec->supported_samplerates) return rate;
-  int above = 0, below = 0;
-  for (const int* r = codec->supported_samplerates; *r; ++r) {
-    if (*r == rate) return rate;
-    if (*r > rate && (!above || *r < above)) above = *r;
-    if (*r < rate && *r > below) below = *r;
-  }
-  return above ? above : below;
-}
 
 }  // namespace
 
@@ -60,7 +48,8 @@ bool StreamSound::open(AVFormatContext* format, int rate, int channels, std::str
   }
   const int outChannels = std::min(channels, 2);
   encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  encoder_->sample_rate = aacRate(codec, rate);
+  // Resampled where AAC does not take the rate.
+  encoder_->sample_rate = codecRateFor(codec, rate);
   av_channel_layout_default(&encoder_->ch_layout, outChannels);
   encoder_->bit_rate = STREAM_SOUND_BITS_PER_CHANNEL * outChannels;
   encoder_->time_base = AVRational{1, encoder_->sample_rate};
@@ -168,17 +157,6 @@ int StreamSound::encodeWhole(bool all) {
   return 0;
 }
 
-int StreamSound::encode(const AVFrame* samples) {
-  int result = avcodec_send_frame(encoder_, samples);
-  if (result < 0 && !(samples == nullptr && result == AVERROR_EOF)) return result;
-  for (;;) {
-    result = avcodec_receive_packet(encoder_, packet_);
-    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
-    if (result < 0) return result;
-    av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
-    packet_->stream_index = stream_->index;
-    if ((result = av_interleaved_write_frame(format_, packet_)) < 0) return result;
-  }
-}
+int StreamSound::encode(const AVFrame* samples) { return encodeInto(encoder_, samples, packet_, stream_, format_); }
 
 }  // namespace platform::ffmpeg
