@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -443,15 +444,18 @@ TEST(StreamConnectTest, theCallersFlagEndsABlockedConnectAtOnce) {
     EXPECT_FALSE(connection);
   });
   // Accepted: the connect now waits in the handshake.
-  const int accepted = accept(listener, nullptr, nullptr);
+  pollfd waiting{listener, POLLIN, 0};
+  const bool reached = poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(WAIT_LIMIT).count())) == 1;
+  const int accepted = reached ? accept(listener, nullptr, nullptr) : -1;
   const auto cancelled = Clock::now();
   cancel = true;
   connecting.join();
+  ASSERT_TRUE(reached) << "the connect never reached the server: " << error;
   EXPECT_EQ(failure, StreamFailure::Transient);
   EXPECT_NE(error.find("interrupted"), std::string::npos) << error;
   EXPECT_EQ(error.find(KEY), std::string::npos) << error;
   EXPECT_LT(returned - cancelled, std::chrono::milliseconds(500));
-  if (accepted >= 0) close(accepted);
+  close(accepted);
   close(listener);
 }
 
