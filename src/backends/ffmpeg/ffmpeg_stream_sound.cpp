@@ -104,7 +104,6 @@ int StreamSound::write(const int16_t* samples, size_t frames, int64_t ptsUs) {
     if (overlap >= frames) return 0;
     samples += overlap * static_cast<size_t>(inputChannels_);
     frames -= overlap;
-    ptsUs = nextInputUs_;
   }
   nextInputUs_ += av_rescale(static_cast<int64_t>(frames), US_PER_S, inputRate_);
 
