@@ -24,9 +24,10 @@ constexpr int STREAM_KEYFRAME_SECONDS = 2;
 // program.
 StreamConnector* ffmpegStreamConnector();
 
-// The same with host names looked up by lookUp instead of the system's
-// resolver, and another x264 preset (for the benchmark that chose it).
-std::unique_ptr<StreamConnector> makeFfmpegStreamConnector(HostLookupFunction lookUp,
+// The same as an object of its own, for an owner that holds its connector
+// (a LiveStream); lookUp in place of the system's resolver and another x264
+// preset are for the tests and the benchmark that chose it.
+std::unique_ptr<StreamConnector> makeFfmpegStreamConnector(HostLookupFunction lookUp = lookUpHost,
                                                            const char* x264Preset = STREAM_X264_PRESET);
 
 }  // namespace platform::ffmpeg
