@@ -152,7 +152,8 @@ class FfmpegStreamConnection final : public StreamConnection {
         return StreamFailure::Permanent;
       case HostLookup::Failed:
         if (watch_->stopped()) return interruptedText(error);
-        error = "cannot look up " + to.host + (watch_->timedOut ? ": timed out after " + seconds(STREAM_CONNECT_TIMEOUT) : "");
+        error = "cannot look up " + to.host +
+                (watch_->timedOut ? ": timed out after " + seconds(STREAM_CONNECT_TIMEOUT) : "");
         return StreamFailure::Transient;
     }
     return startStream(to, error);

@@ -57,8 +57,8 @@ class StreamSound {
   int inputRate_ = 0;
   int inputChannels_ = 0;
   bool started_ = false;
-  int64_t nextInputUs_ = 0;   // where the sound given so far ends
-  int64_t nextPts_ = 0;       // the first waiting sample's time, in samples of the codec
+  int64_t nextInputUs_ = 0;  // where the sound given so far ends
+  int64_t nextPts_ = 0;      // the first waiting sample's time, in samples of the codec
 };
 
 }  // namespace platform::ffmpeg

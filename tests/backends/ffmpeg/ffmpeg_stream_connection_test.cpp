@@ -83,11 +83,12 @@ std::string run(const std::string& program, const std::vector<std::string>& argu
 // What ffprobe says of a recorded stream: one map of key=value per stream,
 // by codec type.
 std::map<std::string, std::map<std::string, std::string>> probe(const std::string& path, const std::string& folder) {
-  const std::string text = run(VELVAMIX_FFPROBE_PATH,
-                               {"-v", "error", "-show_entries",
-                                "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,start_time",
-                                "-of", "compact=p=0", path},
-                               folder);
+  const std::string text =
+      run(VELVAMIX_FFPROBE_PATH,
+          {"-v", "error", "-show_entries",
+           "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,start_time", "-of",
+           "compact=p=0", path},
+          folder);
   std::map<std::string, std::map<std::string, std::string>> streams;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
@@ -152,10 +153,10 @@ StreamFailure streamFor(StreamConnection& connection, const StreamFormat& format
 
 // The video's bit rate in a recording, from its packets.
 double videoKbps(const std::string& path, const std::string& folder) {
-  std::istringstream lines(run(VELVAMIX_FFPROBE_PATH,
-                               {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,size", "-of",
-                                "csv=p=0", path},
-                               folder));
+  std::istringstream lines(
+      run(VELVAMIX_FFPROBE_PATH,
+          {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,size", "-of", "csv=p=0", path},
+          folder));
   double first = -1, last = 0, bytes = 0;
   int packets = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -177,9 +178,7 @@ bool near(Colour got, Colour want) {
          std::abs(got.b - want.b) <= TOLERANCE;
 }
 
-std::string describe(Colour c) {
-  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
-}
+std::string describe(Colour c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
 
 // Checks a recording of a stream of format: H.264 at its size and rate, the
 // bit rate asked for, AAC when it had sound, the held colour decoded.
@@ -257,10 +256,11 @@ TEST_P(RtmpStreamTest, theRelayPassesOnH264AtTheSizeAndRateWithAacWhenThereIsSou
   const StreamFormat format = formatFor(relay_.url(KEY), c.width, c.fps, c.soundRate, c.channels);
   const std::string recording = relay_.folder() + "/got.flv";
   support::ChildProcess recorder;
-  ASSERT_TRUE(recorder.start(VELVAMIX_FFMPEG_PATH,
-                             {"-nostdin", "-v", "error", "-y", "-rw_timeout", "15000000", "-analyzeduration", "2000000", "-i", relay_.url(KEY), "-c",
-                              "copy", "-t", std::to_string(RECORDED_SECONDS), "-f", "flv", recording},
-                             relay_.folder() + "/recorder.out"));
+  ASSERT_TRUE(
+      recorder.start(VELVAMIX_FFMPEG_PATH,
+                     {"-nostdin", "-v", "error", "-y", "-rw_timeout", "15000000", "-analyzeduration", "2000000", "-i",
+                      relay_.url(KEY), "-c", "copy", "-t", std::to_string(RECORDED_SECONDS), "-f", "flv", recording},
+                     relay_.folder() + "/recorder.out"));
   ASSERT_TRUE(waitUntil([&] { return relay_.playing(KEY); })) << "the recorder never asked the relay";
 
   StreamFailure failure = StreamFailure::None;
@@ -271,7 +271,8 @@ TEST_P(RtmpStreamTest, theRelayPassesOnH264AtTheSizeAndRateWithAacWhenThereIsSou
   connection->finish();
   EXPECT_GT(connection->bytesSent(), static_cast<uint64_t>(format.videoKbps) * 1000 / 8 * 3);
   ASSERT_TRUE(recorder.waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(WAIT_LIMIT)))
-      << readText(relay_.folder() + "/recorder.out") << "\n" << readText(relay_.folder() + "/error.log");
+      << readText(relay_.folder() + "/recorder.out") << "\n"
+      << readText(relay_.folder() + "/error.log");
   expectRecording(recording, relay_.folder(), format);
 }
 
@@ -297,11 +298,11 @@ TEST(SrtStreamTest, anSrtListenerGetsTheSameInMpegTs) {
   const int port = support::freePort(true);
   const std::string recording = dir + "/got.ts";
   support::ChildProcess receiver;
-  ASSERT_TRUE(receiver.start(VELVAMIX_FFMPEG_PATH,
-                             {"-nostdin", "-v", "error", "-y", "-i",
-                              "srt://127.0.0.1:" + std::to_string(port) + "?mode=listener", "-c", "copy", "-t",
-                              std::to_string(RECORDED_SECONDS), "-f", "mpegts", recording},
-                             dir + "/receiver.out"));
+  ASSERT_TRUE(receiver.start(
+      VELVAMIX_FFMPEG_PATH,
+      {"-nostdin", "-v", "error", "-y", "-i", "srt://127.0.0.1:" + std::to_string(port) + "?mode=listener", "-c",
+       "copy", "-t", std::to_string(RECORDED_SECONDS), "-f", "mpegts", recording},
+      dir + "/receiver.out"));
   if (!waitUntil([&] { return udpListening(port) || !receiver.running(); }) || !receiver.running())
     GTEST_SKIP() << "the ffmpeg command cannot listen for SRT: " << readText(dir + "/receiver.out");
 
@@ -432,8 +433,8 @@ TEST(StreamConnectTest, theCallersFlagEndsABlockedConnectAtOnce) {
   ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
 
   std::atomic<bool> cancel{false};
-  StreamFormat format = formatFor("rtmp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/live/" + KEY,
-                                  640, 30, 0, 0);
+  StreamFormat format =
+      formatFor("rtmp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/live/" + KEY, 640, 30, 0, 0);
   format.cancel = &cancel;
   StreamFailure failure = StreamFailure::None;
   std::string error;
@@ -478,8 +479,8 @@ TEST(StreamConnectTest, addressesThatCannotWorkArePermanentAndNoErrorShowsTheKey
       {"RTMP://localhost:" + port + "/live/" + KEY, StreamFailure::Transient, "localhost:" + port},
   };
   // No name server is asked: this one knows no-such-relay.invalid.
-  auto connector = platform::ffmpeg::makeFfmpegStreamConnector(
-      [](const std::string& host, const std::function<bool()>& giveUp) {
+  auto connector =
+      platform::ffmpeg::makeFfmpegStreamConnector([](const std::string& host, const std::function<bool()>& giveUp) {
         if (host == "no-such-relay.invalid") return platform::ffmpeg::HostLookup::NoSuchName;
         return platform::ffmpeg::lookUpHost(host, giveUp);
       });

@@ -66,7 +66,8 @@ class StreamSoundTest : public testing::Test {
     const auto blocks = static_cast<int>(std::lround((toS - fromS) * RATE / BLOCK));
     std::vector<int16_t> samples(BLOCK);
     for (int b = 0; b < blocks; ++b) {
-      for (size_t i = 0; i < BLOCK; ++i) samples[i] = static_cast<int16_t>(4000 * std::sin(0.05 * static_cast<double>(i)));
+      for (size_t i = 0; i < BLOCK; ++i)
+        samples[i] = static_cast<int16_t>(4000 * std::sin(0.05 * static_cast<double>(i)));
       const auto ptsUs = static_cast<int64_t>(std::llround((stampS + b * static_cast<double>(BLOCK) / RATE) * 1e6));
       ASSERT_EQ(sound_.write(samples.data(), BLOCK, ptsUs), 0);
     }
@@ -99,8 +100,8 @@ TEST_F(StreamSoundTest, aGapInTheSoundMovesTheTrackOnToTheBlocksOwnTime) {
 
 TEST_F(StreamSoundTest, soundGivenTwiceIsDroppedAndSlightJitterIsTakenAsFollowing) {
   give(0.0, 1.0, 0.0);
-  give(0.7, 0.8, 0.7);    // came before: dropped
-  give(1.0, 1.9, 1.01);   // 10 ms late: within the slack, follows on at 1.0
+  give(0.7, 0.8, 0.7);   // came before: dropped
+  give(1.0, 1.9, 1.01);  // 10 ms late: within the slack, follows on at 1.0
   // One block of 0.2 s whose first half was given already.
   std::vector<int16_t> samples(RATE / 5, 1000);
   ASSERT_EQ(sound_.write(samples.data(), samples.size(), 1800000), 0);
