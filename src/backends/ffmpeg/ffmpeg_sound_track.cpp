@@ -10,6 +10,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 
+#include "backends/ffmpeg/ffmpeg_encoding.h"
 #include "backends/ffmpeg/ffmpeg_error_text.h"
 #include "backends/ffmpeg/ffmpeg_sample_planes.h"
 
@@ -75,19 +76,6 @@ const AVCodec* soundEncoderFor(const AVOutputFormat* container, int bits, std::s
     return nullptr;
   }
   return codec;
-}
-
-// The sound's own rate where the codec takes it, else the nearest above
-// (the nearest below when there is none).
-int rateFor(const AVCodec* codec, int rate) {
-  if (!codec->supported_samplerates) return rate;
-  int above = 0, below = 0;
-  for (const int* r = codec->supported_samplerates; *r; ++r) {
-    if (*r == rate) return rate;
-    if (*r > rate && (!above || *r < above)) above = *r;
-    if (*r < rate && *r > below) below = *r;
-  }
-  return above ? above : below;
 }
 
 bool offers(const AVCodec* codec, AVSampleFormat format) {
@@ -184,7 +172,7 @@ bool SoundTrack::openEncoder(const AVCodec* codec, std::string& reason) {
   const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
   const bool lossless = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS);
   const int bits = storedBits(stored);
-  encoder_->sample_rate = rateFor(codec, stored.sample_rate);
+  encoder_->sample_rate = codecRateFor(codec, stored.sample_rate);
   encoder_->time_base = AVRational{1, encoder_->sample_rate};
   encoder_->sample_fmt = sampleFormatFor(codec, lossless, bits);
   if (lossless && av_get_bytes_per_sample(encoder_->sample_fmt) == 4) encoder_->bits_per_raw_sample = std::min(24, bits);
