@@ -1,6 +1,7 @@
 #include "render/live_render_feed.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/pacing_clock.h"
 #include "render/take_stream_sound.h"
@@ -29,8 +30,21 @@ bool LiveRenderFeed::offer(uint32_t k, const uint16_t* pixels, uint32_t greenMas
     return false;
   }
   stream_.offerPicture(pixels, greenMask, ptsUs);
+  ++picturesOffered_;
   if (sound_) offerSoundUntil((static_cast<uint64_t>(k) + 1) * TakeStreamSound::SAMPLE_RATE / static_cast<uint64_t>(fps_));
   return true;
+}
+
+void LiveRenderFeed::drain(std::chrono::milliseconds limit) {
+  // The stream's worker sends on its own thread: waited for in real time.
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const StreamStats stats = stream_.stats();
+    if (stats.state != StreamState::Live || stats.picturesSent + stats.picturesDropped >= picturesOffered_ ||
+        std::chrono::steady_clock::now() >= until)
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void LiveRenderFeed::offerSoundUntil(uint64_t frame) {

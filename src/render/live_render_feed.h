@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class LiveRenderFeed {
   // up to picture k + 1 and picture k: 320x240 pixels in the format of
   // greenMask. false with error set once the stream has failed for good.
   bool offer(uint32_t k, const uint16_t* pixels, uint32_t greenMask, std::string& error);
+  // Waits, up to limit, until the stream has sent (or dropped) every
+  // picture offered, so that stopping it loses none; at once when it is not
+  // live.
+  void drain(std::chrono::milliseconds limit);
 
  private:
   void offerSoundUntil(uint64_t frame);
@@ -33,6 +38,7 @@ class LiveRenderFeed {
   platform::PacingClock& clock_;
   TakeStreamSound* sound_;
   int64_t startUs_ = 0;
+  uint64_t picturesOffered_ = 0;
   uint64_t soundFrames_ = 0;  // offered so far
   std::vector<int16_t> samples_;
 };

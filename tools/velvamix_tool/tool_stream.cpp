@@ -25,6 +25,8 @@ constexpr int RENDER_FPS = 60;
 // with their pauses (1 s, 2 s) between; then the relay is taken as absent.
 constexpr auto LIVE_LIMIT = std::chrono::seconds(10);
 constexpr auto LIVE_POLL = std::chrono::milliseconds(10);
+// The last pictures offered go out before the stream ends.
+constexpr auto DRAIN_LIMIT = std::chrono::seconds(2);
 
 // The core's lines start with the program's name; the tool's with its own.
 std::string inToolWords(const std::string& line) {
@@ -138,6 +140,7 @@ bool ToolStream::waitUntilLive(std::ostream& err) {
 }
 
 bool ToolStream::finish(std::ostream& err) {
+  feed_.drain(DRAIN_LIMIT);
   stream_.stop();
   const StreamStats stats = stream_.stats();
   if (sound_ && !sound_->problem().empty())
