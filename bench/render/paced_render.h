@@ -36,6 +36,8 @@ class PacedRender {
     return std::any_of(picture.begin(), picture.end(), [](uint16_t p) { return p != 0; });
   }
   const std::string& error() const { return error_; }
+  // The last tick's picture (320x240, in the stage's RGB565).
+  const std::vector<uint16_t>& picture() const { return renderer_->picture(); }
 
   // Waits for the next tick's time, then runs the tick; its length in ms,
   // or a negative number when the tick failed.
