@@ -14,10 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,12 +58,6 @@ struct Material {
 Material& material() {
   static Material made;
   return made;
-}
-
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 std::unique_ptr<LiveStream> liveStream(int width, std::string& error) {
@@ -123,7 +115,7 @@ void BM_frameTick(benchmark::State& state) {
     }
     if (!render.showsAPicture()) return state.SkipWithError("the held key shows no picture");
     const StreamStats before = stream ? stream->stats() : StreamStats{};
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = bench::processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     double sum = 0;
     for (int t = 0; t < TIMED_TICKS; ++t) {
@@ -134,7 +126,7 @@ void BM_frameTick(benchmark::State& state) {
       sum += ms;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    cpuShare = (processCpuSeconds() - cpuBefore) / wall;
+    cpuShare = (bench::processCpuSeconds() - cpuBefore) / wall;
     if (stream) {
       const StreamStats after = stream->stats();
       sent.picturesSent = after.picturesSent - before.picturesSent;
@@ -143,11 +135,7 @@ void BM_frameTick(benchmark::State& state) {
     }
     state.SetIterationTime(sum / TIMED_TICKS / 1000.0);
   }
-  std::sort(ticks.begin(), ticks.end());
-  state.counters["mean_tick_ms"] = std::accumulate(ticks.begin(), ticks.end(), 0.0) / double(ticks.size());
-  state.counters["median_tick_ms"] = ticks[ticks.size() / 2];
-  state.counters["p99_tick_ms"] = ticks[ticks.size() * 99 / 100];
-  state.counters["longest_tick_ms"] = ticks.back();
+  bench::setTickCounters(state, ticks);
   state.counters["offer_us"] = 1000.0 * offerSum / double(ticks.size());
   state.counters["cpu_percent"] = 100.0 * cpuShare;
   if (width != 0) {
