@@ -50,7 +50,7 @@ for c in "${cases[@]}"; do
   IFS='|' read -r ends before want <<<"$c"
   policy=$work/policy-rc.d
   rm -f "$policy" "$work/seen"
-  [ -z "$before" ] || { printf "$before" >"$policy"; chmod 755 "$policy"; }
+  [ -z "$before" ] || { printf '%b' "$before" >"$policy"; chmod 755 "$policy"; }
   PATH="$work/bin:$PATH" VELVAMIX_POLICY_RC_D=$policy SEEN=$work/seen APT_ENDS=$ends \
     bash "$install_deps" >"$work/out" 2>&1
   status=$?
@@ -62,7 +62,7 @@ for c in "${cases[@]}"; do
     [ ! -e "$policy" ] || fail "$name: the policy-rc.d put in for the install is still there"
   else
     [ "$seen" = "policy 0" ] || fail "$name: the install saw '$seen', not the machine's own policy-rc.d"
-    [ "$(cat "$policy" 2>/dev/null)" = "$(printf "$before")" ] || fail "$name: the machine's policy-rc.d was changed"
+    [ "$(cat "$policy" 2>/dev/null)" = "$(printf '%b' "$before")" ] || fail "$name: the machine's policy-rc.d was changed"
   fi
 done
 
