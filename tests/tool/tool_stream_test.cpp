@@ -228,6 +228,30 @@ TEST_F(ToolStreamTest, AnAddressThatCannotWorkIsSaidOnceWithTheKeyMasked) {
   }
 }
 
+TEST_F(ToolStreamTest, ARelayLostMidRenderIsReconnectedToAndTheRenderGoesOn) {
+  if (!startRelay()) GTEST_SKIP() << skipped;
+  ToolProcess render({"render", "--take", take(10), "--video", relay.url(KEY)}, folder.path("err"));
+  ASSERT_TRUE(render.started());
+  const std::string published = "publish: name='" + KEY + "'";
+  auto publishes = [&] {
+    const std::string log = readWholeFile(relay.folder() + "/error.log");
+    size_t count = 0;
+    for (size_t at = log.find(published); at != std::string::npos; at = log.find(published, at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(waitUntil([&] { return publishes() == 1; }));
+  std::this_thread::sleep_for(1s);
+  relay.stop();
+  std::this_thread::sleep_for(1s);
+  std::string why;
+  ASSERT_TRUE(relay.start(why)) << why;
+  EXPECT_TRUE(waitUntil([&] { return publishes() == 2; })) << "the stream never came back";
+  EXPECT_EQ(render.wait(30), 0);
+  const std::string err = readWholeFile(folder.path("err"));
+  EXPECT_NE(err.find(" dropped, 1 reconnect"), std::string::npos) << err;
+  EXPECT_EQ(err.find(KEY), std::string::npos) << err;
+}
+
 TEST_F(ToolStreamTest, CtrlCEndsTheStreamCleanlyWithItsSummary) {
   if (!startRelay()) GTEST_SKIP() << skipped;
   ToolProcess render({"render", "--take", take(30), "--video", relay.url(KEY)}, folder.path("err"));
