@@ -14,11 +14,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -132,12 +130,6 @@ struct SoundRecording {
   }
 };
 
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 void BM_frameTick(benchmark::State& state) {
   const bool withSource = state.range(0) == 1;
   const bool recording = state.range(0) == 2;
@@ -164,7 +156,7 @@ void BM_frameTick(benchmark::State& state) {
       if (render.tick(t == 0 ? held : none) < 0) return state.SkipWithError(render.error().c_str());
     }
     if (!render.showsAPicture()) return state.SkipWithError("the held keys show no picture");
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = bench::processCpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
     double sum = 0;
     for (int t = 0; t < TIMED_TICKS; ++t) {
@@ -174,16 +166,12 @@ void BM_frameTick(benchmark::State& state) {
       sum += ms;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    cpuShare = (processCpuSeconds() - cpuBefore) / wall;
+    cpuShare = (bench::processCpuSeconds() - cpuBefore) / wall;
     if (withSource) found = source.tracker->lastState();
     sound.stop();
     state.SetIterationTime(sum / TIMED_TICKS / 1000.0);
   }
-  std::sort(ticks.begin(), ticks.end());
-  state.counters["mean_tick_ms"] = std::accumulate(ticks.begin(), ticks.end(), 0.0) / double(ticks.size());
-  state.counters["median_tick_ms"] = ticks[ticks.size() / 2];
-  state.counters["p99_tick_ms"] = ticks[ticks.size() * 99 / 100];
-  state.counters["longest_tick_ms"] = ticks.back();
+  bench::setTickCounters(state, ticks);
   state.counters["cpu_percent"] = 100.0 * cpuShare;
   if (withSource) state.counters["tempo_bpm"] = found.running ? found.bpm() : 0.0;
 }

@@ -3,9 +3,13 @@
 // the benches that time the frame tick as a live performance runs it: only
 // the ticks are timed, and what the program does between ticks (work of its
 // own threads) has the rest of each 16.7 ms.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,24 @@
 namespace bench {
 
 constexpr int PACED_FPS = 60;
+
+// The CPU time of the whole process so far (every thread's), in seconds.
+inline double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The mean, median, 99th percentile and longest of the timed ticks' lengths
+// (ms) as the benchmark's counters.
+inline void setTickCounters(benchmark::State& state, std::vector<double> ticks) {
+  if (ticks.empty()) return;
+  std::sort(ticks.begin(), ticks.end());
+  state.counters["mean_tick_ms"] = std::accumulate(ticks.begin(), ticks.end(), 0.0) / double(ticks.size());
+  state.counters["median_tick_ms"] = ticks[ticks.size() / 2];
+  state.counters["p99_tick_ms"] = ticks[ticks.size() * 99 / 100];
+  state.counters["longest_tick_ms"] = ticks.back();
+}
 
 class PacedRender {
  public:
@@ -36,6 +58,8 @@ class PacedRender {
     return std::any_of(picture.begin(), picture.end(), [](uint16_t p) { return p != 0; });
   }
   const std::string& error() const { return error_; }
+  // The last tick's picture (320x240, in the stage's RGB565).
+  const std::vector<uint16_t>& picture() const { return renderer_->picture(); }
 
   // Waits for the next tick's time, then runs the tick; its length in ms,
   // or a negative number when the tick failed.

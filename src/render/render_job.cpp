@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
+#include "render/live_render_feed.h"
 #include "render/performance_renderer.h"
 #include "render/raw_picture_writer.h"
 #include "render/render_length.h"
@@ -32,14 +33,19 @@ std::vector<std::string> unopenableClips(const Take& take) {
   return missing;
 }
 
+int64_t takeSoundOffsetUs(const Take& take) {
+  // The first picture is the take's first tick; the sound's first sample was
+  // heard at firstSampleUs of the same clock.
+  return take.sound ? static_cast<int64_t>(take.start.clockMs) * 1000 - take.sound->firstSampleUs : 0;
+}
+
 platform::VideoSound takeVideoSound(const Take& take, uint32_t frames, int fps) {
   platform::VideoSound sound;
   if (!take.sound || fps <= 0) return sound;
   sound.path = take.sound->path;
-  // The first picture is the take's first tick; the sound's first sample was
-  // heard at firstSampleUs of the same clock. A recording that stopped early
-  // simply ends there, and the encoder fills the rest with silence.
-  sound.offsetUs = static_cast<int64_t>(take.start.clockMs) * 1000 - take.sound->firstSampleUs;
+  // A recording that stopped early simply ends there, and the encoder fills
+  // the rest with silence.
+  sound.offsetUs = takeSoundOffsetUs(take);
   sound.lengthUs = static_cast<int64_t>(frames) * 1000000 / fps;
   return sound;
 }
@@ -94,7 +100,8 @@ RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progre
       ticked = renderer.tick(k, events + range.first, events + range.last, error);
     }
     if (!ticked || (raw && !raw->write(renderer.picture().data(), error)) ||
-        (video && !video->write(renderer.picture().data(), renderer.greenMask(), error)))
+        (video && !video->write(renderer.picture().data(), renderer.greenMask(), error)) ||
+        (order.live && !order.live->offer(k, renderer.picture().data(), renderer.greenMask(), error)))
       return RenderOutcome::FAILED;
     progress.framesDone(k + 1, frames);
   }

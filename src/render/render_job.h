@@ -8,6 +8,8 @@
 #include "platform/video_encoder.h"
 #include "render/event_script.h"
 
+class LiveRenderFeed;
+
 // One render of a performance to picture files: either a keymap file with a
 // frame-numbered event script, or a take.
 struct RenderOrder {
@@ -21,6 +23,9 @@ struct RenderOrder {
   std::string videoPath;  // "" for none
   // A take's sound goes into the video (the pictures alone when false).
   bool withSound = true;
+  // Every picture also goes out live, at its time (null for none); the
+  // feed's owner starts and stops the stream.
+  LiveRenderFeed* live = nullptr;
 };
 
 // Told of every finished frame; asked before each whether to go on. Called
@@ -41,6 +46,10 @@ enum class RenderOutcome { DONE, FAILED, CANCELLED };
 // its last event, capped where the program clock would overflow.
 uint32_t takeFrameCount(const Take& take, int fps);
 
+// Where the first picture of a take's render falls in its sound, as
+// platform::VideoSound's offsetUs; 0 for a silent take.
+int64_t takeSoundOffsetUs(const Take& take);
+
 // The sound of a take's video of frames pictures at fps: its file, placed so
 // that the sound heard at the take's first tick comes with the first picture,
 // as long as the pictures. A path of "" when the take is silent.
@@ -51,6 +60,6 @@ platform::VideoSound takeVideoSound(const Take& take, uint32_t frames, int fps);
 std::vector<std::string> unopenableClips(const Take& take);
 
 // Runs the whole render on this thread with a headless stage of its own
-// (platform/headless_stage.h). Output files are replaced only once complete;
+// (platform/headless_stage.h), at the pace of order.live when there is one. Output files are replaced only once complete;
 // a failed or cancelled render leaves them as they were.
 RenderOutcome renderPerformance(const RenderOrder& order, RenderProgress& progress, std::string& error);

@@ -323,6 +323,11 @@ TEST_F(ToolCommandTest, UsageErrorsNameWhatIsWrongAndExit2) {
        "--raw and --video name the same file"},
       {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--raw", "o.raw", "--video", "./o.raw"},
        "--raw and --video name the same file"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--video", "o.mkv", "--size", "640x480"},
+       "--size is for a stream"},
+      {{"render", "--keymap", kmp, "--events", events, "--frames", "1", "--video", "udp://127.0.0.1:9", "--size",
+        "800x600"},
+       "--size is 320x240, 640x480 or 1280x960"},
   };
   for (const Case& c : cases) {
     ToolRun run = runVelvamixTool(c.args);

@@ -16,6 +16,7 @@
 #include "perform/dik_names.h"
 #include "render/event_script.h"
 #include "platform/pixel_widening.h"
+#include "tool_stream.h"
 #include "../render/reference_mixer.h"
 
 namespace {
@@ -138,6 +139,55 @@ TEST(ProgressBarOutput, InPlaceOnATerminalALineAtEachTenthElsewhere) {
     }
     EXPECT_EQ(out.str(), c.shown);
   }
+}
+
+// What a render streams as: the editor's remembered choice (its settings
+// file under XDG_CONFIG_HOME), with --size and --fps over it.
+TEST(ToolStreamFormat, TheRememberedChoiceWithSizeAndRateOverIt) {
+  struct Case {
+    const char* remembered;  // the [stream] lines; nullptr: no settings file
+    int width, fps;          // --size's width and --fps, 0 when not given
+    int wantWidth, wantFps, wantKbps;
+  } cases[] = {
+      {nullptr, 0, 0, 640, 30, 2500},
+      {"width=1280\nrate=30\nkbps=4000\n", 0, 0, 1280, 30, 4000},
+      // The performance's rate: the render's own, 60 unless --fps says.
+      {"rate=performance\n", 0, 0, 640, 60, 2500},
+      {"rate=performance\n", 0, 24, 640, 24, 2500},
+      {"width=1280\n", 320, 25, 320, 25, 2500},
+      // What cannot be read reads as the default.
+      {"width=800\nkbps=7\n", 0, 0, 640, 30, 2500},
+  };
+  char folder[] = "/tmp/velvamix-tool-unit-XXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  setenv("XDG_CONFIG_HOME", folder, 1);
+  const std::string ini = std::string(folder) + "/velvamix/velvamix.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered ? c.remembered : "nothing remembered");
+    std::filesystem::remove_all(std::string(folder) + "/velvamix");
+    if (c.remembered) {
+      std::filesystem::create_directories(std::string(folder) + "/velvamix");
+      std::ofstream(ini) << "[stream]\n" << c.remembered;
+    }
+    const platform::StreamFormat format = toolStreamFormat("udp://127.0.0.1:9000", c.width, c.fps);
+    EXPECT_EQ(format.url, "udp://127.0.0.1:9000");
+    EXPECT_EQ(format.width, c.wantWidth);
+    EXPECT_EQ(format.height, c.wantWidth * 3 / 4);
+    EXPECT_EQ(format.framesPerSecond, c.wantFps);
+    EXPECT_EQ(format.videoKbps, c.wantKbps);
+    EXPECT_EQ(format.soundRate, 0);
+  }
+  unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(ToolStreamFormat, OnlyRtmpSrtAndUdpAddressesAreStreams) {
+  for (const char* url : {"rtmp://127.0.0.1/live/k", "RTMP://127.0.0.1/live/k", "srt://127.0.0.1:9000",
+                          "udp://127.0.0.1:9000"})
+    EXPECT_TRUE(isStreamAddress(url)) << url;
+  for (const char* path : {"out.mkv", "-", "/tmp/rtmp://x", "http://127.0.0.1/x", "rtmp:/127.0.0.1/live/k",
+                           "file:///tmp/o.mkv", "udp"})
+    EXPECT_FALSE(isStreamAddress(path)) << path;
 }
 
 TEST(PixelWidening, RepeatsTheTopBitsOfEachField) {

@@ -22,9 +22,12 @@
 #include "render/render_job.h"
 #include "render/render_length.h"
 #include "render/render_texts.h"
+#include "render/take_stream_sound.h"
+#include "stream/stream_choice.h"
 #include "takes/take_file.h"
 #include "tool_commands.h"
 #include "tool_environment.h"
+#include "tool_stream.h"
 #include "usage.h"
 
 namespace {
@@ -65,7 +68,18 @@ struct RenderRequest {
   std::string raw;
   std::string video;
   bool withSound = true;
+  // --video is an address to stream to; with --size (0: the remembered) and
+  // whether --fps was given.
+  bool stream = false;
+  int streamWidth = 0;
+  bool haveFps = false;
 };
+
+int streamWidth(const std::string& size) {
+  for (int width : {320, 640, 1280})
+    if (size == std::to_string(width) + "x" + std::to_string(width * 3 / 4)) return width;
+  throw UsageError("render", "--size is 320x240, 640x480 or 1280x960, not \"" + size + "\"");
+}
 
 RenderRequest readRequest(const CommandLine& line) {
   if (!line.positional.empty()) throw UsageError("render", "unexpected argument " + printablePath(line.positional[0]));
@@ -86,6 +100,7 @@ RenderRequest readRequest(const CommandLine& line) {
   const bool haveFrames = present;
   std::string fps = singleOption("render", line, "fps", &present);
   if (present) request.fps = static_cast<int>(parseCount("fps", fps, 1, MAX_FPS));
+  request.haveFps = present;
   // The program clock is a signed 32-bit count of milliseconds.
   uint64_t maxFrames = static_cast<uint64_t>(INT32_MAX) * static_cast<uint64_t>(request.fps) / 1000;
   if (haveFrames)
@@ -108,7 +123,11 @@ RenderRequest readRequest(const CommandLine& line) {
     throw UsageError("render", "empty output file name");
   for (const CommandLine::Option& option : line.options)
     if (option.name == "no-sound") request.withSound = false;
-  if (haveRaw && haveVideo && sameOutput(request.raw, request.video))
+  request.stream = haveVideo && isStreamAddress(request.video);
+  std::string size = singleOption("render", line, "size", &present);
+  if (present && !request.stream) throw UsageError("render", "--size is for a stream (--video rtmp://, srt:// or udp://)");
+  if (present) request.streamWidth = streamWidth(size);
+  if (haveRaw && haveVideo && !request.stream && sameOutput(request.raw, request.video))
     throw UsageError("render", "--raw and --video name the same file");
   return request;
 }
@@ -136,17 +155,62 @@ class ToolProgress : public RenderProgress {
   std::string soundProblem_;
 };
 
+// The take's sound (unless --no-sound) and the stream, once live; null when
+// it could not go live (said on err) or a signal came.
+std::unique_ptr<ToolStream> startStream(const platform::StreamFormat& format, const RenderOrder& order,
+                                        std::ostream& err) {
+  std::unique_ptr<TakeStreamSound> sound;
+  if (order.take && order.take->sound && order.withSound) {
+    std::string problem;
+    sound = TakeStreamSound::open(order.take->sound->path, takeSoundOffsetUs(*order.take), toolAudioFileDecoder(),
+                                  problem);
+    if (!sound)
+      err << "velvamix-tool render: warning: " << printablePath(order.take->sound->path) << ": " << problem
+          << "; streaming the pictures alone\n";
+  }
+  auto stream = std::make_unique<ToolStream>(format, std::move(sound));
+  if (!stream->waitUntilLive(err)) return nullptr;
+  return stream;
+}
+
+int streamOutcome(ToolStream& stream, RenderOutcome outcome, const std::string& error, uint32_t done,
+                  std::ostream& err) {
+  if (outcome == RenderOutcome::CANCELLED) err << "velvamix-tool render: stopped at frame " << done << '\n';
+  if (outcome == RenderOutcome::FAILED)
+    err << (stream.failed() ? stream.failureLine(error) : "velvamix-tool render: " + error) << '\n';
+  const bool streamed = stream.finish(err);
+  switch (outcome) {
+    case RenderOutcome::DONE:
+      return streamed ? 0 : 1;
+    case RenderOutcome::CANCELLED:
+      return EXIT_BY_SIGNAL + platform::TerminationSignals::received();
+    case RenderOutcome::FAILED:
+      break;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CommandLine line =
-      parseCommandLine("render", args, {"keymap", "events", "take", "frames", "fps", "format", "raw", "video"},
-                        {"no-sound"});
+      parseCommandLine("render", args,
+                       {"keymap", "events", "take", "frames", "fps", "format", "raw", "video", "size"}, {"no-sound"});
   if (line.help) {
     out << usageText("render");
     return 0;
   }
   RenderRequest request = readRequest(line);
+  platform::StreamFormat streamFormat;
+  if (request.stream) {
+    streamFormat = toolStreamFormat(request.video, request.streamWidth, request.haveFps ? request.fps : 0);
+    request.fps = streamFormat.framesPerSecond;
+    const std::string problem = streamUrlProblemLine(streamUrlProblem(request.video), request.video);
+    if (!problem.empty()) {
+      err << "velvamix-tool render: " << problem.substr(problem.find(": ") + 2) << '\n';
+      return 1;
+    }
+  }
 
   EventScript script;
   Take take;
@@ -201,16 +265,26 @@ int runRenderCommand(const std::vector<std::string>& args, std::ostream& out, st
   order.fps = request.fps;
   order.greenMask = request.greenMask;
   order.rawPath = request.raw;
-  order.videoPath = request.video;
+  order.videoPath = request.stream ? "" : request.video;
   order.withSound = request.withSound;
   const uint32_t total = order.take && order.frames == 0 ? takeFrameCount(take, order.fps) : order.frames;
 
   // A second signal ends the render at once (its temporary files removed).
   platform::TerminationSignals stopOnSignals(platform::TerminationSignals::Mode::ASK_TO_STOP);
+  std::unique_ptr<ToolStream> stream;
+  if (request.stream) {
+    stream = startStream(streamFormat, order, err);
+    if (!stream) {
+      const int signo = platform::TerminationSignals::received();
+      return signo != 0 ? EXIT_BY_SIGNAL + signo : 1;
+    }
+    order.live = &stream->feed();
+  }
   ToolProgress progress(err, total);
   std::string error;
   const RenderOutcome outcome = renderPerformance(order, progress, error);
   progress.finish();
+  if (stream) return streamOutcome(*stream, outcome, error, progress.done(), err);
   switch (outcome) {
     case RenderOutcome::DONE:
       // The pictures are whole; the sound's trouble is a warning only.
