@@ -6,7 +6,10 @@
 #include "platform/message_box.h"
 #include "platform/pacing_clock.h"
 #include "platform/surface.h"
+#include "platform/clock.h"
 #include "platform/translation.h"
+#include "stream/live_stream.h"
+#include "stream/stream_texts.h"
 #include "video/effect_rack.h"
 #include "video/mixer.h"
 #include "video/output_choice.h"
@@ -15,6 +18,7 @@
 Stage::Stage() = default;
 
 Stage::~Stage() {
+  liveStream.reset();
   mixer.reset();
   releaseDisplay();
 }
@@ -146,6 +150,7 @@ int Stage::frameTick() {
   readInput();
   mix();
   const platform::Surface& picture = present();
+  offerToStream(picture);
   showOnMonitor(picture);
   recordStats(start);
   return 1;
@@ -171,8 +176,17 @@ const platform::Surface& Stage::present() {
   return *source;
 }
 
+// A copy into the stream's queue, or a picture dropped and counted: the
+// tick never waits for the network.
+void Stage::offerToStream(const platform::Surface& picture) {
+  if (liveStream) liveStream->offerPicture(picture, platform::programClock().nowUs());
+}
+
 void Stage::showOnMonitor(const platform::Surface& picture) {
-  if (monitor && mixer && mixer->keymap) monitor->show(picture, describePerformance(*mixer->keymap, stats_));
+  if (!monitor || !mixer || !mixer->keymap) return;
+  platform::MonitorState state = describePerformance(*mixer->keymap, stats_);
+  if (liveStream) state.text += "\n" + streamTexts::monitorLine(liveStream->stats());
+  monitor->show(picture, state);
 }
 
 void Stage::recordStats(int64_t startUs) {
