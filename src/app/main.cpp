@@ -65,6 +65,7 @@
 #include "backends/qt/qt_progress_dialog.h"
 #include "backends/qt/qt_question_box.h"
 #include "backends/qt/qt_settings.h"
+#include "backends/qt/qt_stream_dialog.h"
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/qt_undo_history.h"
 #include "backends/qt/qt_window_system.h"
@@ -245,6 +246,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::qt::QtListDialogs listDialogs(ownerWidget);
   platform::qt::QtUndoHistory undoHistory;
   platform::qt::QtKeyGuide keyGuide(ownerWidget);
+  platform::qt::QtStreamDialogs streamDialogs(ownerWidget);
   // Over the translation; both go when this returns, after the editor's start
   // has deleted the application.
   platform::ScopedServices installed(platform::servicesWith({
@@ -272,6 +274,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .keyGuide = &keyGuide,
       .desktop = &desktop,
       .streamConnector = platform::ffmpeg::ffmpegStreamConnector(),
+      .streamDialogs = &streamDialogs,
   }));
 
   // One pass of a performance per round of events; the full-screen window's

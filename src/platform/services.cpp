@@ -39,6 +39,7 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.keyGuide, b.keyGuide, c.keyGuide);
   visit(a.desktop, b.desktop, c.desktop);
   visit(a.streamConnector, b.streamConnector, c.streamConnector);
+  visit(a.streamDialogs, b.streamDialogs, c.streamDialogs);
 }
 
 }  // namespace

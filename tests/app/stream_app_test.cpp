@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "../app/display_fixture.h"
+#include "app/stream_choice_dialog.h"
+#include "app/window_procedure.h"
 #include "perform/dik_codes.h"
 #include "platform/services.h"
+#include "platform/stream_dialog.h"
+#include "platform/translation.h"
+#include "resources/commands.h"
 #include "stream/live_stream.h"
 #include "stream/stream_choice.h"
 #include "support/memory_audio_capture.h"
@@ -224,6 +229,115 @@ TEST_F(StreamAppTest, AnAddressThatCannotWorkIsSaidOnceARun) {
     for (size_t at = said.find(row.said); at != std::string::npos; at = said.find(row.said, at + 1)) ++times;
     EXPECT_EQ(times, 1u) << said;
     EXPECT_EQ(said.find("secret-key"), std::string::npos) << said;
+  }
+}
+
+// The stream dialog as a user answers it: what it was shown, then OK with
+// each of answers in turn until the check takes one (or cancel).
+class ScriptedStreamDialog : public platform::StreamDialogService {
+ public:
+  bool edit(platform::WindowHandle, platform::StreamDialogValues& values,
+            const platform::StreamDialogCheck& check) override {
+    shown.push_back(values);
+    for (const platform::StreamDialogValues& answer : answers) {
+      const std::string why = check(answer);
+      refused.push_back(why);
+      if (why.empty()) {
+        values = answer;
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<platform::StreamDialogValues> answers;
+  std::vector<platform::StreamDialogValues> shown;
+  std::vector<std::string> refused;
+};
+
+class StreamDialogTest : public StreamAppTest {
+ protected:
+  int streamCommand() {
+    platform::MessageParams params;
+    params.wParam = CMD_STREAM_DIALOG;
+    return MainWindowProc(g_mainWindow, platform::WM_COMMAND, params);
+  }
+  ScriptedStreamDialog dialog;
+  platform::ScopedServices dialogs{platform::servicesWith({.streamDialogs = &dialog})};
+};
+
+TEST_F(StreamDialogTest, TheDialogShowsTheRememberedChoiceAndRemembersWhatIsTaken) {
+  platform::StreamDialogValues wanted{.url = "rtmp://127.0.0.1/live/key",
+                                      .width = 320,
+                                      .performanceRate = true,
+                                      .videoKbps = 800,
+                                      .everyPerformance = true};
+  // A wrong address first: refused with why, and the dialog stays.
+  platform::StreamDialogValues wrong = wanted;
+  wrong.url = "rtmp://127.0.0.1/key";
+  dialog.answers = {wrong, wanted};
+  streamCommand();
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  const platform::StreamDialogValues& first = dialog.shown[0];
+  EXPECT_EQ(first.url, "");
+  EXPECT_EQ(first.width, 640) << "the defaults before anything is remembered";
+  EXPECT_FALSE(first.performanceRate);
+  EXPECT_EQ(first.videoKbps, 2500);
+  EXPECT_FALSE(first.everyPerformance);
+  ASSERT_EQ(dialog.refused.size(), 2u);
+  EXPECT_NE(dialog.refused[0].find("ストリームキー"), std::string::npos) << dialog.refused[0];
+  EXPECT_EQ(dialog.refused[1], "");
+
+  const StreamChoice remembered = readStreamChoice();
+  EXPECT_EQ(remembered, (StreamChoice{.url = "rtmp://127.0.0.1/live/key",
+                                      .width = 320,
+                                      .performanceRate = true,
+                                      .videoKbps = 800,
+                                      .everyPerformance = true}));
+  // Shown as remembered the next time; a cancel changes nothing.
+  dialog.answers.clear();
+  streamCommand();
+  ASSERT_EQ(dialog.shown.size(), 2u);
+  EXPECT_EQ(dialog.shown[1].url, wanted.url);
+  EXPECT_EQ(dialog.shown[1].width, 320);
+  EXPECT_EQ(readStreamChoice(), remembered);
+
+  // The next performance goes out as chosen.
+  enter();
+  ASSERT_NE(app().liveStream, nullptr);
+  leave();
+  EXPECT_EQ(relay->lastFormat.width, 320);
+  EXPECT_EQ(relay->lastFormat.videoKbps, 800);
+
+  // Not while a performance is on.
+  ASSERT_EQ(app().enterFullScreen(), 1);
+  streamCommand();
+  EXPECT_EQ(dialog.shown.size(), 2u);
+  leave();
+}
+
+TEST(StreamDialogProblem, AnAddressIsNeededOnlyToStreamAndMustBeOneThatCanWork) {
+  struct Case {
+    const char* url;
+    bool every;
+    int kbps;
+    const char* why;  // "" taken, else a part of the reason
+  } cases[] = {
+      {"", false, 2500, ""},
+      {"", true, 2500, "URLを入力"},
+      {"rtmp://127.0.0.1/live/key", true, 2500, ""},
+      {"srt://127.0.0.1:9000", true, 2500, ""},
+      {"http://127.0.0.1/live/key", false, 2500, "rtmp://、srt://、udp://"},
+      {"srt://127.0.0.1", true, 2500, "ポート番号"},
+      {"udp://:9000", true, 2500, "ホスト名"},
+      {"rtmp://127.0.0.1/live/key", true, 50, "ビットレート"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.url);
+    const std::string why = streamDialogProblem({.url = row.url, .videoKbps = row.kbps, .everyPerformance = row.every});
+    if (*row.why == '\0')
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(row.why), std::string::npos) << why;
   }
 }
 
