@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/translation.h"
 #include "stream/live_stream.h"
+#include "stream/picture_rate.h"
 #include "stream/stream_texts.h"
 #include "video/effect_rack.h"
 #include "video/mixer.h"
@@ -125,6 +126,9 @@ int Stage::endPerformance(Keymap* keymap) {
     strobeToggle = mixer->effectRack->strobeToggle;
   }
   mixer.reset();
+  // The next performance's stream starts on a grid of its own.
+  streamRate_.reset();
+  ratedStream_ = nullptr;
   return 1;
 }
 
@@ -179,7 +183,14 @@ const platform::Surface& Stage::present() {
 // A copy into the stream's queue, or a picture dropped and counted: the
 // tick never waits for the network.
 void Stage::offerToStream(const platform::Surface& picture) {
-  if (liveStream) liveStream->offerPicture(picture, platform::programClock().nowUs());
+  if (!liveStream) return;
+  const int framesPerSecond = liveStream->format().framesPerSecond;
+  if (!streamRate_ || ratedStream_ != liveStream.get() || streamRate_->framesPerSecond() != framesPerSecond) {
+    streamRate_ = std::make_unique<PictureRate>(framesPerSecond);
+    ratedStream_ = liveStream.get();
+  }
+  const int64_t nowUs = platform::programClock().nowUs();
+  if (streamRate_->take(nowUs)) liveStream->offerPicture(picture, nowUs);
 }
 
 void Stage::showOnMonitor(const platform::Surface& picture) {

@@ -25,6 +25,7 @@ class Surface;
 }  // namespace platform
 class Keymap;
 class LiveStream;
+class PictureRate;
 class MidiMap;
 class Mixer;
 
@@ -92,8 +93,9 @@ class Stage {
   int editorScreen = -1;
   std::unique_ptr<platform::MonitorWindow> monitor;
   // The performance going out live, when it does (set and ended by whoever
-  // runs the performance): the tick offers it every picture presented, at
-  // the program clock's time, and the monitor shows its line.
+  // runs the performance): the tick offers it the pictures presented at the
+  // stream's rate, at the program clock's time, and the monitor shows its
+  // line.
   std::unique_ptr<LiveStream> liveStream;
 
   // Sets up the display, the surfaces and the mixer for keymap, and opens its
@@ -142,6 +144,9 @@ class Stage {
   void recordStats(int64_t startUs);
 
   const platform::Surface* shown_ = nullptr;
+  // The stream's rate over the presented pictures, made with the stream.
+  const LiveStream* ratedStream_ = nullptr;
+  std::unique_ptr<PictureRate> streamRate_;
   FramePacer pacer_;
   int64_t refreshIntervalUs_ = 0;
   TickStats stats_;

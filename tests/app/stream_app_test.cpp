@@ -66,8 +66,10 @@ class StreamAppTest : public DisplayFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return app().liveStream->stats().state == state;
   }
+  // A picture's time at 30 a second, and a little more: the stream takes
+  // each one.
   void tick() {
-    clock.ms += 33;
+    clock.ms += 34;
     app().frameTick();
   }
   // What the end of the performance writes on the standard error.
@@ -108,7 +110,7 @@ TEST_F(StreamAppTest, APerformanceWithStreamSendsEveryPictureAndEndsWithOneSumma
   for (size_t i = 0; i < relay->pictures.size(); ++i) {
     EXPECT_EQ(relay->pictures[i].r, 255) << "the clip's red, picture " << i;
     EXPECT_EQ(relay->pictures[i].g, 0);
-    EXPECT_EQ(relay->pictures[i].ptsUs - relay->pictures[0].ptsUs, static_cast<int64_t>(i) * 33'000)
+    EXPECT_EQ(relay->pictures[i].ptsUs - relay->pictures[0].ptsUs, static_cast<int64_t>(i) * 34'000)
         << "pictures are timed by the program clock";
   }
   const std::vector<std::string> lines = streamLines(said);
@@ -121,6 +123,32 @@ TEST_F(StreamAppTest, APerformanceWithStreamSendsEveryPictureAndEndsWithOneSumma
   EXPECT_NE(app().liveStream, nullptr);
   leave();
   EXPECT_EQ(relay->connects, 2);
+}
+
+// The tick runs at the display's refresh; the stream takes every other
+// picture of a 60 Hz display at its 30 a second, or each at the
+// performance's rate.
+TEST_F(StreamAppTest, TheStreamTakesThePicturesAtItsOwnRate) {
+  for (const bool performanceRate : {false, true}) {
+    SCOPED_TRACE(performanceRate);
+    StreamChoice choice;
+    choice.url = URL;
+    choice.everyPerformance = true;
+    choice.performanceRate = performanceRate;
+    writeStreamChoice(choice);
+    const size_t before = relay->pictures.size();
+    enter();
+    ASSERT_EQ(app().refreshIntervalUs(), 1'000'000 / 60);
+    for (int k = 0; k < 12; ++k) {
+      clock.ms += k % 3 == 2 ? 16 : 17;  // 50 ms every three ticks
+      app().frameTick();
+      // Each picture taken is sent before the next tick, so none is dropped.
+      const size_t due = performanceRate ? k + 1 : k / 2 + 1;
+      ASSERT_TRUE(relay->waitUntil([&] { return relay->pictures.size() - before >= due; })) << k;
+    }
+    leave();
+    EXPECT_EQ(relay->pictures.size() - before, performanceRate ? 12u : 6u);
+  }
 }
 
 TEST_F(StreamAppTest, TheRememberedChoiceStreamsOnlyWhenEveryPerformanceIsOn) {
