@@ -29,7 +29,9 @@ Application::Application() = default;
 
 Application::~Application() {
   if (g_mainWindow) g_mainWindow->acceptDrops(false);
-  // A sound recorded for no take goes, before the capture feeding it.
+  // A stream and a sound recorded for no take go, before the capture feeding
+  // them.
+  stopStream();
   finishSoundRecording(nullptr);
   // The source stops (its threads joined) before the clock it feeds goes.
   beatSources.reset();

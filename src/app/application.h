@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,11 @@ class Application : public Stage {
   std::unique_ptr<TakeRecorder> recorder;
   std::shared_ptr<const Take> lastTake;
 
+  // Streaming (app/application_stream.cpp): --stream URL sends every
+  // performance of this run there, over the choice the stream dialog
+  // remembers.
+  std::optional<std::string> streamUrlForRun;
+
   // The next performance replays take (its own keymap, from its starting
   // state), merged with what the performer plays; armed until it ends.
   void armAutopilot(std::shared_ptr<const Take> take, bool loop);
@@ -141,10 +148,25 @@ class Application : public Stage {
   // the performance's own, which goes first.
   std::unique_ptr<SoundRecorder> soundRecorder_;
   std::unique_ptr<SoundCapture> performanceCapture_;
-  SoundCapture* recordedCapture_ = nullptr;
+  // Where the performance's sound comes from (recorded and streamed), once
+  // openPerformanceSound found it; null without sound.
+  SoundCapture* performanceSound_ = nullptr;
+  SoundCapture* openPerformanceSound();
+  bool canRecordSound() const;
   void startSoundRecording(const std::string& keymapName);
   // The sound into take, or away when there is no take.
   void finishSoundRecording(Take* take);
+  // The performance's live stream, when the choice in force sends it out:
+  // started once the display is set up (its rate is the display's), with
+  // the performance's sound when there is one; stopped with one line on the
+  // standard error that sums it up.
+  bool streamWanted() const;
+  void startStream(SoundCapture* sound);
+  void stopStream();
+  // A URL that cannot work is said once a run, not at every performance.
+  std::optional<std::string> urlProblemSaid_;
+  std::shared_ptr<std::atomic<bool>> failureSaid_;
+  std::string failureSaidFor_;
   // The tempo menu's line: the tempo, or that there is none.
   std::string tempoLine() const;
 

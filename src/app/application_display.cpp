@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/globals.h"
+#include "app/sound_capture.h"
 #include "takes/autopilot.h"
 #include "perform/keymap.h"
 #include "takes/take_recorder.h"
@@ -90,7 +91,9 @@ int Application::enterFullScreen() {
     const std::string name = autopilotTake_ ? autopilotTake_->keymapName : g_currentFileName;
     recorder->begin(*performed, name, mixer->alternateCounter, mixer->effectRack->strobeToggle, sync);
     performed->recorder = recorder.get();
+    SoundCapture* sound = canRecordSound() || streamWanted() ? openPerformanceSound() : nullptr;
     startSoundRecording(name);
+    startStream(sound);
   }
   performed->autopilot = autopilot_.get();
   return result;
@@ -105,6 +108,7 @@ int Application::leaveFullScreen() {
     performed->autopilot = nullptr;
     performed->beatClock = nullptr;
   }
+  stopStream();
   const int result = endPerformance(performed);
   Take take;
   const bool kept = recorder && recorder->finish(take);

@@ -22,9 +22,7 @@ std::string soundFilePath(const std::string& folder, const std::string& keymapNa
 
 }  // namespace
 
-void Application::startSoundRecording(const std::string& keymapName) {
-  platform::SoundFileWriterBackend* writers = platform::services().soundFileWriters;
-  if (!writers || !takes) return;
+SoundCapture* Application::openPerformanceSound() {
   // The music's capture, when it is heard; otherwise the chosen input's, for
   // this performance.
   SoundCapture* capture = tempoSource == TempoSource::AUDIO && beatSources ? beatSources->soundCapture() : nullptr;
@@ -36,18 +34,26 @@ void Application::startSoundRecording(const std::string& keymapName) {
                    audioInput.c_str(), error.c_str());
     capture = performanceCapture_.get();
   }
-  if (!capture) return;
+  performanceSound_ = capture;
+  return capture;
+}
+
+bool Application::canRecordSound() const { return platform::services().soundFileWriters && takes; }
+
+void Application::startSoundRecording(const std::string& keymapName) {
+  SoundCapture* capture = performanceSound_;
+  if (!capture || !canRecordSound()) return;
   const platform::AudioCapture& device = capture->capture();
-  soundRecorder_ = std::make_unique<SoundRecorder>(writers->createWriter(), soundFilePath(takes->folder(), keymapName),
-                                                   device.sampleRate(), device.channels(), device.bufferDelayUs());
-  recordedCapture_ = capture;
+  soundRecorder_ = std::make_unique<SoundRecorder>(platform::services().soundFileWriters->createWriter(),
+                                                   soundFilePath(takes->folder(), keymapName), device.sampleRate(),
+                                                   device.channels(), device.bufferDelayUs());
   capture->setRecorder(soundRecorder_.get());
 }
 
 void Application::finishSoundRecording(Take* take) {
   // No block reaches the recorder once it is detached.
-  if (recordedCapture_) recordedCapture_->setRecorder(nullptr);
-  recordedCapture_ = nullptr;
+  if (performanceSound_) performanceSound_->setRecorder(nullptr);
+  performanceSound_ = nullptr;
   performanceCapture_.reset();
   if (!soundRecorder_) return;
   if (take)

@@ -2,12 +2,13 @@
 // clips and sound files on FFmpeg, the sound analysed by aubio.
 //
 //   velvamix [--output N] [--tempo SOURCE] [--sync LIST] [--division NOTE]
+//            [--audio-input DEVICE] [--stream URL]
 //            [FILE.kmp | CLIP...]                     (velvamix --help)
 //
 // Files named on the command line are taken as if dropped on the new editor;
 // --output N plays the performances of this run on display N (1 = the first),
-// and the beat options choose the tempo source and what plays on the beat
-// for this run.
+// the beat options choose the tempo source and what plays on the beat for
+// this run, and --stream URL sends every performance of this run out live.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "backends/ffmpeg/ffmpeg_audio_file_decoder.h"
 #include "backends/ffmpeg/ffmpeg_clip_backend.h"
 #include "backends/ffmpeg/ffmpeg_sound_file_writer.h"
+#include "backends/ffmpeg/ffmpeg_stream_connection.h"
 #include "backends/ffmpeg/ffmpeg_video_encoder_backend.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_kind.h"
@@ -63,6 +65,7 @@
 #include "backends/qt/qt_progress_dialog.h"
 #include "backends/qt/qt_question_box.h"
 #include "backends/qt/qt_settings.h"
+#include "backends/qt/qt_stream_dialog.h"
 #include "backends/qt/qt_translation.h"
 #include "backends/qt/qt_undo_history.h"
 #include "backends/qt/qt_window_system.h"
@@ -81,6 +84,7 @@
 #include "platform/video_stream.h"
 #include "platform/window_system.h"
 #include "resources/resources.h"
+#include "stream/stream_choice.h"
 
 namespace {
 
@@ -164,6 +168,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
     g_app = std::make_unique<Application>();
     const bool ready = g_app->initialize(appHost(), editorHooks()) == 1;
     if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
+    g_app->streamUrlForRun = options.streamUrl;
     if (ready) g_app->useBeatOptions(beat);
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
@@ -241,6 +246,7 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::qt::QtListDialogs listDialogs(ownerWidget);
   platform::qt::QtUndoHistory undoHistory;
   platform::qt::QtKeyGuide keyGuide(ownerWidget);
+  platform::qt::QtStreamDialogs streamDialogs(ownerWidget);
   // Over the translation; both go when this returns, after the editor's start
   // has deleted the application.
   platform::ScopedServices installed(platform::servicesWith({
@@ -267,6 +273,8 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
       .undoHistory = &undoHistory,
       .keyGuide = &keyGuide,
       .desktop = &desktop,
+      .streamConnector = platform::ffmpeg::ffmpegStreamConnector(),
+      .streamDialogs = &streamDialogs,
   }));
 
   // One pass of a performance per round of events; the full-screen window's
@@ -294,6 +302,13 @@ int main(int argc, char** argv) {
   if (std::string error; !readBeatOptions(options, beat, error)) {
     std::fprintf(stderr, "velvamix: %s\nTry 'velvamix --help'.\n", error.c_str());
     return platform::EXIT_USAGE;
+  }
+  // A --stream address that can never work is a mistake on the command line.
+  if (options.streamUrl) {
+    if (const StreamUrlProblem problem = streamUrlProblem(*options.streamUrl); problem != StreamUrlProblem::None) {
+      std::fprintf(stderr, "%s\nTry 'velvamix --help'.\n", streamUrlProblemLine(problem, *options.streamUrl).c_str());
+      return platform::EXIT_USAGE;
+    }
   }
   // Qt aborts where it finds no window system; this says why, and no more.
   if (const std::string missing = platform::qt::missingDisplayReason(argc, argv); !missing.empty()) {

@@ -1,10 +1,12 @@
 #include "app/sound_capture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
 #include "beat/audio_beat_tracker.h"
+#include "stream/live_stream.h"
 #include "platform/audio_capture.h"
 #include "platform/services.h"
 #include "takes/sound_recorder.h"
@@ -26,6 +28,14 @@ SoundCapture::SoundCapture(std::string device) : device_(std::move(device)) {}
 
 SoundCapture::~SoundCapture() { capture_.reset(); }
 
+void SoundCapture::offerToStream(const platform::AudioBlock& block) {
+  const size_t count = block.count * static_cast<size_t>(block.channels);
+  streamed_.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    streamed_[i] = static_cast<int16_t>(std::lrint(std::clamp(block.samples[i], -1.0f, 1.0f) * 32767.0f));
+  stream_->offerSound(streamed_.data(), block.count, block.heardUs);
+}
+
 void SoundCapture::setTracker(AudioBeatTracker* tracker, int trackerRate) {
   const std::lock_guard lock(mutex_);
   tracker_ = tracker;
@@ -39,10 +49,17 @@ void SoundCapture::setRecorder(SoundRecorder* recorder) {
   recorder_ = recorder;
 }
 
+void SoundCapture::setStream(LiveStream* stream) {
+  const std::lock_guard lock(mutex_);
+  stream_ = stream;
+}
+
 void SoundCapture::take(const platform::AudioBlock& block) {
-  // Held for a copy at most: the tracker and the recorder queue the block.
+  // Held for a copy at most: the tracker, the recorder and the stream queue
+  // the block.
   const std::lock_guard lock(mutex_);
   if (recorder_) recorder_->push(block);
+  if (stream_ && block.count > 0) offerToStream(block);
   if (!tracker_ || block.count == 0) return;
   const int rate = capture_->sampleRate();
   if (block.channels == 1 && rate == trackerRate_) {

@@ -9,6 +9,7 @@
 #include "app/keymap_edit_scope.h"
 #include "app/keymap_edits.h"
 #include "app/stage_choices.h"
+#include "app/stream_choice_dialog.h"
 #include "app/take_commands.h"
 #include "app/main_windows.h"
 #include "files/file_commands.h"
@@ -91,6 +92,10 @@ int runCommand(platform::WindowHandle window, int command) {
       return platform::MESSAGE_HANDLED;
     case CMD_RENDER_TAKE:
       renderTakeCommand();
+      return platform::MESSAGE_HANDLED;
+    case CMD_STREAM_DIALOG:
+      // Taken at the next performance's start.
+      if (!inFullScreen()) editRememberedStreamChoice(g_mainWindow);
       return platform::MESSAGE_HANDLED;
     case CMD_UNDO:
     case CMD_REDO:

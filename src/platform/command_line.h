@@ -16,6 +16,9 @@ struct ProgramOptions {
   std::optional<std::string> division;
   // --audio-input DEVICE|default, for this run only.
   std::optional<std::string> audioInput;
+  // --stream URL: every performance of this run goes out live to URL (the
+  // program checks it, app/stream_options.h).
+  std::optional<std::string> streamUrl;
   // The files named, as given (a keymap, or clips taken as if dropped).
   std::vector<std::string> files;
 };

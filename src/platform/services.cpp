@@ -38,6 +38,8 @@ void forEachService(Services& a, const Services& b, const Services& c, Visit vis
   visit(a.undoHistory, b.undoHistory, c.undoHistory);
   visit(a.keyGuide, b.keyGuide, c.keyGuide);
   visit(a.desktop, b.desktop, c.desktop);
+  visit(a.streamConnector, b.streamConnector, c.streamConnector);
+  visit(a.streamDialogs, b.streamDialogs, c.streamDialogs);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ class ProgressDialogService;
 class UndoHistory;
 class KeyGuideService;
 class DesktopService;
+class StreamConnector;
+class StreamDialogService;
 struct HeadlessStage;
 
 // Makes a stage whose display is in the pixel format of greenMask; callable
@@ -63,6 +65,8 @@ struct Services {
   UndoHistory* undoHistory = nullptr;              // edits cannot be undone
   KeyGuideService* keyGuide = nullptr;             // the key guide cannot be shown
   DesktopService* desktop = nullptr;               // no folder can be opened in the file manager
+  StreamConnector* streamConnector = nullptr;      // no performance can be streamed
+  StreamDialogService* streamDialogs = nullptr;    // the stream dialog is cancelled
 
   bool operator==(const Services&) const = default;
 };

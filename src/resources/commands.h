@@ -10,13 +10,14 @@ constexpr int CMD_SAVE_KEYMAP = 32774;
 constexpr int CMD_MOTION = 32775;
 
 // The output menu: follow the editor's display, display 1 to OUTPUT_MENU_SCREENS,
-// and the three fills.
+// the three fills, and the stream dialog.
 constexpr int CMD_OUTPUT_EDITOR = 32790;
 constexpr int CMD_OUTPUT_FIRST = 32791;
 constexpr int OUTPUT_MENU_SCREENS = 12;
 constexpr int CMD_FILL_WHOLE_PIXELS = 32803;
 constexpr int CMD_FILL_HEIGHT = 32804;
 constexpr int CMD_FILL_SCREEN = 32805;
+constexpr int CMD_STREAM_DIALOG = 32806;
 // MIDI: learn a note for a key, and which input ports a performance connects
 // (all of them, or the port at index id - CMD_MIDI_INPUT_FIRST of the list
 // the input last showed).

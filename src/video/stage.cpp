@@ -6,7 +6,11 @@
 #include "platform/message_box.h"
 #include "platform/pacing_clock.h"
 #include "platform/surface.h"
+#include "platform/clock.h"
 #include "platform/translation.h"
+#include "stream/live_stream.h"
+#include "stream/picture_rate.h"
+#include "stream/stream_texts.h"
 #include "video/effect_rack.h"
 #include "video/mixer.h"
 #include "video/output_choice.h"
@@ -15,6 +19,7 @@
 Stage::Stage() = default;
 
 Stage::~Stage() {
+  liveStream.reset();
   mixer.reset();
   releaseDisplay();
 }
@@ -121,6 +126,9 @@ int Stage::endPerformance(Keymap* keymap) {
     strobeToggle = mixer->effectRack->strobeToggle;
   }
   mixer.reset();
+  // The next performance's stream starts on a grid of its own.
+  streamRate_.reset();
+  ratedStream_ = nullptr;
   return 1;
 }
 
@@ -146,6 +154,7 @@ int Stage::frameTick() {
   readInput();
   mix();
   const platform::Surface& picture = present();
+  offerToStream(picture);
   showOnMonitor(picture);
   recordStats(start);
   return 1;
@@ -171,8 +180,24 @@ const platform::Surface& Stage::present() {
   return *source;
 }
 
+// A copy into the stream's queue, or a picture dropped and counted: the
+// tick never waits for the network.
+void Stage::offerToStream(const platform::Surface& picture) {
+  if (!liveStream) return;
+  const int framesPerSecond = liveStream->format().framesPerSecond;
+  if (!streamRate_ || ratedStream_ != liveStream.get() || streamRate_->framesPerSecond() != framesPerSecond) {
+    streamRate_ = std::make_unique<PictureRate>(framesPerSecond);
+    ratedStream_ = liveStream.get();
+  }
+  const int64_t nowUs = platform::programClock().nowUs();
+  if (streamRate_->take(nowUs)) liveStream->offerPicture(picture, nowUs);
+}
+
 void Stage::showOnMonitor(const platform::Surface& picture) {
-  if (monitor && mixer && mixer->keymap) monitor->show(picture, describePerformance(*mixer->keymap, stats_));
+  if (!monitor || !mixer || !mixer->keymap) return;
+  platform::MonitorState state = describePerformance(*mixer->keymap, stats_);
+  if (liveStream) state.text += "\n" + streamTexts::monitorLine(liveStream->stats());
+  monitor->show(picture, state);
 }
 
 void Stage::recordStats(int64_t startUs) {

@@ -24,6 +24,8 @@ class PrimarySurface;
 class Surface;
 }  // namespace platform
 class Keymap;
+class LiveStream;
+class PictureRate;
 class MidiMap;
 class Mixer;
 
@@ -90,6 +92,11 @@ class Stage {
   int outputScreen = -1;
   int editorScreen = -1;
   std::unique_ptr<platform::MonitorWindow> monitor;
+  // The performance going out live, when it does (set and ended by whoever
+  // runs the performance): the tick offers it the pictures presented at the
+  // stream's rate, at the program clock's time, and the monitor shows its
+  // line.
+  std::unique_ptr<LiveStream> liveStream;
 
   // Sets up the display, the surfaces and the mixer for keymap, and opens its
   // keyboard. Steps that fail leave what they could not make empty.
@@ -132,10 +139,14 @@ class Stage {
   void readInput();
   void mix();
   const platform::Surface& present();
+  void offerToStream(const platform::Surface& picture);
   void showOnMonitor(const platform::Surface& picture);
   void recordStats(int64_t startUs);
 
   const platform::Surface* shown_ = nullptr;
+  // The stream's rate over the presented pictures, made with the stream.
+  const LiveStream* ratedStream_ = nullptr;
+  std::unique_ptr<PictureRate> streamRate_;
   FramePacer pacer_;
   int64_t refreshIntervalUs_ = 0;
   TickStats stats_;

@@ -26,7 +26,7 @@ run "$velvamix" --help
 code=$?
 [ "$code" -eq 0 ] || fail "velvamix --help: status $code: $(cat "$err")"
 for listed in "Usage:" "--help" "--version" "--output <N>" "--tempo <SOURCE>" "--sync <LIST>" "--division <NOTE>" \
-  "FILE.kmp"; do
+  "--stream <URL>" "FILE.kmp"; do
   grep -qF -- "$listed" "$out" || fail "velvamix --help does not list $listed"
 done
 
@@ -51,6 +51,19 @@ for wrong in "--tempo mic:'mic'" "--sync strobe,wobble:\"wobble\"" "--division 1
   [ "$code" -eq 2 ] || fail "velvamix $option: status $code"
   grep -qF -- "$named" "$err" || fail "velvamix $option does not name $named: $(cat "$err")"
   grep -qF -- "Try 'velvamix --help'." "$err" || fail "velvamix $option does not point to --help: $(cat "$err")"
+done
+
+# A stream address that can never work is a mistake of the command line,
+# named masked (its key never shown), before any display or network.
+for wrong in "http://127.0.0.1/live/secret|rtmp://, srt:// or udp://" "srt://127.0.0.1|a port" \
+  "rtmp://127.0.0.1/secret|the application and the stream key"; do
+  url=${wrong%%|*}
+  named=${wrong#*|}
+  run "$velvamix" --stream "$url"
+  code=$?
+  [ "$code" -eq 2 ] || fail "velvamix --stream $url: status $code"
+  grep -qF -- "$named" "$err" || fail "velvamix --stream $url does not say '$named': $(cat "$err")"
+  grep -qF -- "secret" "$err" && fail "velvamix --stream $url shows the key: $(cat "$err")"
 done
 
 # The editor itself needs a window system: without one it says so in one

@@ -65,6 +65,18 @@ point_at() {
   sleep 0.3
 }
 
+# Alt+M from the editor window titled $title: the performance shows, the
+# pointer on it ($1 names the step in failures).
+enter_performance() {
+  wait_for '[ -n "$(window_named "$title")" ]' 20 || { fail "$1: no editor window"; return 1; }
+  sleep 0.5
+  xdotool mousemove 300 150
+  xdotool key alt+m
+  wait_for '[ -z "$(window_named "$title")" ]' 10 || { fail "$1: no performance after Alt+M"; return 1; }
+  sleep 0.5
+  xdotool mousemove 640 512
+}
+
 # Whether a window covering the whole screen (the performance) is mapped.
 performance_shown() {
   local w

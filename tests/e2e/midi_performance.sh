@@ -24,13 +24,7 @@ title="VelvamixFree ver.0.92 - demo.kmp"
 perform() {
   "$velvamix" "$keymap" 2>"$shots/$1.stderr" &
   pid=$!
-  wait_for '[ -n "$(window_named "$title")" ]' 20 || { fail "$1: no editor window"; return 1; }
-  sleep 0.5
-  xdotool mousemove 300 150
-  xdotool key alt+m
-  wait_for '[ -z "$(window_named "$title")" ]' 10 || { fail "$1: no performance after Alt+M"; return 1; }
-  sleep 0.5
-  xdotool mousemove 640 512
+  enter_performance "$1"
 }
 finish() {
   kill "$pid" 2>/dev/null

@@ -13,7 +13,9 @@
 #include "platform/services.h"
 #include "resources/commands.h"
 #include "support/memory_settings.h"
+#include "support/memory_stream.h"
 #include "support/recording_monitor.h"
+#include "stream/live_stream.h"
 #include "video/frame_pacer.h"
 #include "video/output_choice.h"
 #include "video/performance_state.h"
@@ -134,6 +136,35 @@ TEST_F(StageOutputTest, AnotherDisplayGetsThePerformanceAndTheEditorsAMonitorOfT
   app().leaveFullScreen();
   EXPECT_EQ(monitor, nullptr);  // closed with the performance
   EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A performance going out live: the monitor's last line is the stream's,
+// and the picture the display shows is the one offered.
+TEST_F(StageOutputTest, TheMonitorShowsTheStreamsLineUnderThePerformance) {
+  putSolidClip(DIK_Q, 0, 255, 0);
+  app().outputDisplay = 2;
+  enter();
+  ASSERT_NE(monitor, nullptr);
+  auto owned = std::make_unique<platform::memory::MemoryStreamConnector>();
+  platform::memory::MemoryStreamConnector& relay = *owned;
+  platform::StreamFormat format;
+  format.url = "rtmp://127.0.0.1/live/key";
+  app().liveStream = std::make_unique<LiveStream>(std::move(owned), format, LiveStream::Options{});
+  ASSERT_TRUE(relay.waitUntil([&] { return relay.connects == 1; }));
+  keymap().keyDown(DIK_Q);
+  for (int k = 0; k < 2; ++k) {
+    clock.ms += 40;
+    app().frameTick();
+  }
+  ASSERT_TRUE(relay.waitUntil([&] { return !relay.pictures.empty(); }));
+  EXPECT_EQ(relay.pictures.back().g, 255);
+  const std::string& text = monitor->lastState.text;
+  const std::string last = text.substr(text.rfind('\n') + 1);
+  EXPECT_EQ(last.rfind("配信: ", 0), 0u) << text;
+  EXPECT_NE(last.find("kbit/s"), std::string::npos) << last;
+  EXPECT_NE(text.find("Q  clip16.avi"), std::string::npos) << "the performance's lines stay: " << text;
+  app().liveStream.reset();
+  app().leaveFullScreen();
 }
 
 // A prepared copy is named by the video it was made from, whether its player

@@ -4,6 +4,7 @@
 #include "platform/clip_preparer.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
+#include "backends/ffmpeg/ffmpeg_stream_connection.h"
 
 ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
     : services_(platform::servicesWith(
@@ -11,7 +12,8 @@ ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
            .clipPreparer = &toolClipPreparer(),
            .videoEncoders = &toolVideoEncoderBackend(),
            .onsets = &toolOnsetDetectorBackend(),
-           .audioFiles = &toolAudioFileDecoder()})),
+           .audioFiles = &toolAudioFileDecoder(),
+           .streamConnector = platform::ffmpeg::ffmpegStreamConnector()})),
       keymap_(std::make_unique<Keymap>()) {
   keymap_->installPresets();
 }

@@ -8,7 +8,8 @@ class Keymap;
 // What the tool's commands work with, set up as at start-up but without
 // windows or skins: a keymap of its own (presets installed; files/keymap_file.h
 // reads and writes it), the clip backend given and the tool's video encoders
-// in force, the FFmpeg preparer, FFmpeg's sound file decoder and aubio's
+// in force, the FFmpeg preparer, FFmpeg's sound file decoder, its stream
+// connector (a take streamed to a relay) and aubio's
 // onset detection. The backends are given back when the
 // environment goes.
 class ToolEnvironment {

@@ -48,7 +48,12 @@ CommandLine readCommandLine(const QStringList& arguments) {
                                       QStringLiteral("Hear and record the sound of <DEVICE> with every take: a "
                                                      "capture device's name, or default."),
                                       QStringLiteral("DEVICE"));
-  parser.addOptions({tempo, sync, division, audioInput});
+  const QCommandLineOption stream(QStringLiteral("stream"),
+                                  QStringLiteral("Stream every performance of this run live to <URL> (rtmp://host/app/key, "
+                                                 "srt://host:port or udp://host:port), over what Output > Stream... "
+                                                 "remembers."),
+                                  QStringLiteral("URL"));
+  parser.addOptions({tempo, sync, division, audioInput, stream});
   // Qt's own options stay for the QApplication that follows ("-style fusion").
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   for (const char* qtOption : {"platform", "display", "style", "stylesheet", "qwindowgeometry", "qwindowtitle"}) {
@@ -81,6 +86,7 @@ CommandLine readCommandLine(const QStringList& arguments) {
   if (parser.isSet(sync)) line.options.sync = parser.value(sync).toStdString();
   if (parser.isSet(division)) line.options.division = parser.value(division).toStdString();
   if (parser.isSet(audioInput)) line.options.audioInput = parser.value(audioInput).toStdString();
+  if (parser.isSet(stream)) line.options.streamUrl = parser.value(stream).toStdString();
   for (const QString& file : parser.positionalArguments()) line.options.files.push_back(fileSystemPath(file));
   return line;
 }

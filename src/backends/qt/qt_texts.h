@@ -9,6 +9,7 @@
 namespace platform::qt::texts {
 
 inline QString outputMenu() { return localizedString(VELVAMIX_TEXT("OutputMenu", "出力(&D)")); }
+inline QString streamItem() { return localizedString(VELVAMIX_TEXT("OutputMenu", "配信(&S)...")); }
 inline QString followEditor() { return localizedString(VELVAMIX_TEXT("OutputMenu", "エディタのディスプレイ")); }
 // "2: DUMMY1 1280×720", with " (editor)" on the editor's own display.
 inline QString screenItem(int number, const QString& name, int width, int height, bool editors) {

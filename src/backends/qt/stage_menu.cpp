@@ -48,6 +48,9 @@ void rebuild(QMenu& menu, QWidget& window, const std::function<void(StageMenu&)>
     const auto fill = static_cast<PictureFill>(f);
     item(fills, texts::fillItem(fill), CMD_FILL_WHOLE_PIXELS + f, state.fill == fill);
   }
+  menu.addSeparator();
+  QObject::connect(menu.addAction(texts::streamItem()), &QAction::triggered, &window,
+                   [post] { post(CMD_STREAM_DIALOG); });
 }
 
 }  // namespace

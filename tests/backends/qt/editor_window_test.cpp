@@ -247,7 +247,9 @@ TEST_F(EditorWindowTest, TheOutputMenuListsTheDisplaysAndFillsAsTheProcedureDesc
                                        {"", 0, false},
                                        {"整数倍", CMD_FILL_WHOLE_PIXELS, false},
                                        {"高さに合わせる (4:3)", CMD_FILL_HEIGHT, true},
-                                       {"画面全体に引き伸ばす", CMD_FILL_SCREEN, false}};
+                                       {"画面全体に引き伸ばす", CMD_FILL_SCREEN, false},
+                                       {"", 0, false},
+                                       {"配信(&S)...", CMD_STREAM_DIALOG, false}};
   QList<QAction*> entries = menu->actions();
   ASSERT_EQ(entries.size(), static_cast<qsizetype>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {

@@ -23,7 +23,8 @@ TEST(CommandLine, HelpListsEveryOptionOnTheStandardOutput) {
     EXPECT_EQ(line.exitCode, 0);
     EXPECT_EQ(line.errorOutput, "");
     for (const char* listed : {"Usage: ", "[FILE.kmp | CLIP...]", "--help", "--version", "--output <N>",
-                               "--tempo <SOURCE>", "--sync <LIST>", "--division <NOTE>", "--audio-input <DEVICE>"})
+                               "--tempo <SOURCE>", "--sync <LIST>", "--division <NOTE>", "--audio-input <DEVICE>",
+                               "--stream <URL>"})
       EXPECT_NE(line.standardOutput.find(listed), std::string::npos) << listed;
     // Qt's own options are taken but not advertised.
     EXPECT_EQ(line.standardOutput.find("-platform"), std::string::npos);
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, CommandLineMistakes,
                                            MistakeCase{{"--output", "0"}, "'0'"},
                                            MistakeCase{{"--output=two"}, "'two'"},
                                            MistakeCase{{"--tempo"}, "tempo"},
-                                           MistakeCase{{"set.kmp", "--division"}, "division"}));
+                                           MistakeCase{{"set.kmp", "--division"}, "division"},
+                                           MistakeCase{{"--stream"}, "stream"}));
 
 TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
   platform::CommandLine line = read({"set.kmp"});
@@ -84,8 +86,10 @@ TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
 // The program checks the words itself (app/beat_options.h); they come as written.
 TEST(CommandLine, TheBeatOptionsAreHandedOnAsWritten) {
   platform::CommandLine line = read(
-      {"--tempo", "midi", "--sync=strobe,loops", "--division", "1/8", "--audio-input", "USB mic", "set.kmp"});
+      {"--tempo", "midi", "--sync=strobe,loops", "--division", "1/8", "--audio-input", "USB mic",
+       "--stream", "rtmp://127.0.0.1/live/key", "set.kmp"});
   EXPECT_TRUE(line.run) << line.errorOutput;
+  EXPECT_EQ(line.options.streamUrl, "rtmp://127.0.0.1/live/key");
   EXPECT_EQ(line.options.tempo, "midi");
   EXPECT_EQ(line.options.sync, "strobe,loops");
   EXPECT_EQ(line.options.division, "1/8");
@@ -93,7 +97,8 @@ TEST(CommandLine, TheBeatOptionsAreHandedOnAsWritten) {
   EXPECT_EQ(line.options.files, std::vector<std::string>{"set.kmp"});
 
   line = read({"set.kmp"});
-  EXPECT_FALSE(line.options.tempo || line.options.sync || line.options.division || line.options.audioInput);
+  EXPECT_FALSE(line.options.tempo || line.options.sync || line.options.division || line.options.audioInput ||
+               line.options.streamUrl);
 }
 
 }  // namespace

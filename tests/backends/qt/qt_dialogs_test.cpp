@@ -9,6 +9,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,6 +28,7 @@
 #include "backends/qt/qt_file_dialogs.h"
 #include "backends/qt/qt_message_boxes.h"
 #include "backends/qt/qt_question_box.h"
+#include "backends/qt/qt_stream_dialog.h"
 #include "backends/qt/qt_translation.h"
 #include "files/file_commands.h"
 #include "files/file_messages.h"
@@ -218,6 +224,62 @@ TEST_F(EnglishDialogsTest, MessageBoxesSpeakEnglishButtonsIncluded) {
   wide.bitCount = 24;
   showClipRefusals(nullptr, {{"/clips/wide.avi", clipRefusalReason("/clips/wide.avi", wide)},
                              {"/clips/gone.avi", clipRefusalReason("/clips/gone.avi", ClipAcceptance{})}});
+}
+
+// The stream dialog shows the values, keeps OK from taking what the check
+// refuses (saying why, in place) and hands back what the user left.
+TEST_F(EnglishDialogsTest, TheStreamDialogShowsRefusesAndHandsBackTheValues) {
+  platform::qt::QtStreamDialogs streams;
+  platform::StreamDialogValues values{
+      .url = "rtmp://127.0.0.1/live/key", .width = 1280, .performanceRate = true, .videoKbps = 4000,
+      .everyPerformance = true};
+  std::vector<std::string> checked;
+  const platform::StreamDialogCheck check = [&](const platform::StreamDialogValues& v) {
+    checked.push_back(v.url);
+    return v.url.rfind("rtmp://", 0) == 0 ? std::string() : "not " + v.url;
+  };
+  bool stayedOpen = false;
+  whenShown<QDialog>([&](QDialog* d) {
+    EXPECT_EQ(d->windowTitle(), QString("Stream"));
+    auto* url = d->findChild<QLineEdit*>("url");
+    auto* size = d->findChild<QComboBox*>("size");
+    auto* rate = d->findChild<QComboBox*>("rate");
+    auto* kbps = d->findChild<QSpinBox*>("kbps");
+    auto* every = d->findChild<QCheckBox*>("every");
+    auto* problem = d->findChild<QLabel*>("problem");
+    ASSERT_TRUE(url && size && rate && kbps && every && problem);
+    EXPECT_EQ(url->text(), QString("rtmp://127.0.0.1/live/key"));
+    EXPECT_EQ(size->currentText(), QString("1280×960"));
+    EXPECT_EQ(size->itemText(0), QString("320×240 (as mixed)"));
+    EXPECT_EQ(rate->currentText(), QString("The performance's"));
+    EXPECT_EQ(kbps->value(), 4000);
+    EXPECT_TRUE(every->isChecked());
+    QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    url->setText("  srt:/typo  ");
+    ok->click();
+    stayedOpen = d->isVisible();
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_EQ(problem->text(), QString("not srt:/typo"));
+    url->setText("rtmp://127.0.0.1/live/other");
+    size->setCurrentIndex(0);
+    rate->setCurrentIndex(1);
+    kbps->setValue(900);
+    every->setChecked(false);
+    ok->click();
+  });
+  ASSERT_TRUE(streams.edit(nullptr, values, check));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(checked, (std::vector<std::string>{"srt:/typo", "rtmp://127.0.0.1/live/other"}));
+  EXPECT_EQ(values.url, "rtmp://127.0.0.1/live/other");
+  EXPECT_EQ(values.width, 320);
+  EXPECT_FALSE(values.performanceRate);
+  EXPECT_EQ(values.videoKbps, 900);
+  EXPECT_FALSE(values.everyPerformance);
+
+  // Cancelled: nothing changes.
+  whenShown<QDialog>([](QDialog* d) { d->reject(); });
+  EXPECT_FALSE(streams.edit(nullptr, values, check));
+  EXPECT_EQ(values.url, "rtmp://127.0.0.1/live/other");
 }
 
 TEST(QtJapaneseMessageBoxes, QtsOwnButtonsSpeakJapanese) {

@@ -752,6 +752,10 @@ Mend or remove the file first.</translation>
         <source>整数倍</source>
         <translation>Whole pixels</translation>
     </message>
+    <message>
+        <source>配信(&amp;S)...</source>
+        <translation>&amp;Stream...</translation>
+    </message>
 </context>
 <context>
     <name>PrepareVideos</name>
@@ -852,6 +856,69 @@ Mend or remove the file first.</translation>
     <message>
         <source>DirectDrawエラー</source>
         <translation>Display Error</translation>
+    </message>
+</context>
+<context>
+    <name>StreamDialog</name>
+    <message>
+        <source>映像のビットレートは %1〜%2 kbit/s です。</source>
+        <translation>The video bitrate is %1 to %2 kbit/s.</translation>
+    </message>
+    <message>
+        <source>配信先のURLを入力してください。</source>
+        <translation>Enter the address to stream to.</translation>
+    </message>
+    <message>
+        <source>配信先は rtmp://、srt://、udp:// で始まるURLです。</source>
+        <translation>Streams go to addresses that start with rtmp://, srt:// or udp://.</translation>
+    </message>
+    <message>
+        <source>URLにホスト名がありません。</source>
+        <translation>The address names no host.</translation>
+    </message>
+    <message>
+        <source>ポート番号 (1〜65535) が必要です (srt://host:port、udp://host:port)。</source>
+        <translation>The address needs a port from 1 to 65535 (srt://host:port, udp://host:port).</translation>
+    </message>
+    <message>
+        <source>RTMPのURLにはアプリケーション名とストリームキーが必要です (rtmp://host/app/key)。</source>
+        <translation>An RTMP address names the application and the stream key (rtmp://host/app/key).</translation>
+    </message>
+    <message>
+        <source>配信</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>320×240 (ミックスのまま)</source>
+        <translation>320×240 (as mixed)</translation>
+    </message>
+    <message>
+        <source>演奏と同じ</source>
+        <translation>The performance&apos;s</translation>
+    </message>
+    <message>
+        <source>30 fps</source>
+        <translation>30 fps</translation>
+    </message>
+    <message>
+        <source>演奏を毎回配信する</source>
+        <translation>Stream every performance</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>サイズ:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>フレームレート:</source>
+        <translation>Frame rate:</translation>
+    </message>
+    <message>
+        <source>映像ビットレート:</source>
+        <translation>Video bitrate:</translation>
     </message>
 </context>
 <context>

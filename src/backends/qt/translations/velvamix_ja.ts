@@ -752,6 +752,10 @@
         <source>整数倍</source>
         <translation>整数倍</translation>
     </message>
+    <message>
+        <source>配信(&amp;S)...</source>
+        <translation>配信(&amp;S)...</translation>
+    </message>
 </context>
 <context>
     <name>PrepareVideos</name>
@@ -852,6 +856,69 @@
     <message>
         <source>DirectDrawエラー</source>
         <translation>DirectDrawエラー</translation>
+    </message>
+</context>
+<context>
+    <name>StreamDialog</name>
+    <message>
+        <source>映像のビットレートは %1〜%2 kbit/s です。</source>
+        <translation>映像のビットレートは %1〜%2 kbit/s です。</translation>
+    </message>
+    <message>
+        <source>配信先のURLを入力してください。</source>
+        <translation>配信先のURLを入力してください。</translation>
+    </message>
+    <message>
+        <source>配信先は rtmp://、srt://、udp:// で始まるURLです。</source>
+        <translation>配信先は rtmp://、srt://、udp:// で始まるURLです。</translation>
+    </message>
+    <message>
+        <source>URLにホスト名がありません。</source>
+        <translation>URLにホスト名がありません。</translation>
+    </message>
+    <message>
+        <source>ポート番号 (1〜65535) が必要です (srt://host:port、udp://host:port)。</source>
+        <translation>ポート番号 (1〜65535) が必要です (srt://host:port、udp://host:port)。</translation>
+    </message>
+    <message>
+        <source>RTMPのURLにはアプリケーション名とストリームキーが必要です (rtmp://host/app/key)。</source>
+        <translation>RTMPのURLにはアプリケーション名とストリームキーが必要です (rtmp://host/app/key)。</translation>
+    </message>
+    <message>
+        <source>配信</source>
+        <translation>配信</translation>
+    </message>
+    <message>
+        <source>320×240 (ミックスのまま)</source>
+        <translation>320×240 (ミックスのまま)</translation>
+    </message>
+    <message>
+        <source>演奏と同じ</source>
+        <translation>演奏と同じ</translation>
+    </message>
+    <message>
+        <source>30 fps</source>
+        <translation>30 fps</translation>
+    </message>
+    <message>
+        <source>演奏を毎回配信する</source>
+        <translation>演奏を毎回配信する</translation>
+    </message>
+    <message>
+        <source>URL:</source>
+        <translation>URL:</translation>
+    </message>
+    <message>
+        <source>サイズ:</source>
+        <translation>サイズ:</translation>
+    </message>
+    <message>
+        <source>フレームレート:</source>
+        <translation>フレームレート:</translation>
+    </message>
+    <message>
+        <source>映像ビットレート:</source>
+        <translation>映像ビットレート:</translation>
     </message>
 </context>
 <context>
