@@ -5,6 +5,7 @@
 
 #include "beat/sync_options.h"
 #include "beat/tempo_source.h"
+#include "app/osc_choice.h"
 #include "perform/midi_map.h"
 #include "takes/take.h"
 #include "video/stage.h"
@@ -109,6 +110,11 @@ class Application : public Stage {
   // OSC (app/application_osc.cpp): messages that arrived outside a
   // performance, taken on the UI thread (only a request to perform acts).
   void oscArrived();
+  // Listens as choice says (stops when it is off); the line saying why it
+  // cannot is kept in oscProblem, for the menu, and written once on the
+  // standard error.
+  void listenForOsc(const OscChoice& choice);
+  std::string oscProblem;
   // The MIDI menu commands; false for any other command.
   bool runMidiCommand(int command);
 

@@ -10,3 +10,9 @@ void Application::oscArrived() {
   while (server->readMessages(messages, 16) > 0) {
   }
 }
+
+void Application::listenForOsc(const OscChoice& choice) {
+  platform::OscServer* server = platform::services().osc;
+  if (!server) return;
+  oscProblem = server->listen(choice.on ? choice.port : 0, choice.reach);
+}
