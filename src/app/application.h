@@ -115,6 +115,9 @@ class Application : public Stage {
   // standard error.
   void listenForOsc(const OscChoice& choice);
   std::string oscProblem;
+  // The choice listenForOsc listened by last: what the OSC menu shows and
+  // changes (app/osc_menu.cpp).
+  OscChoice oscChoice;
   // The MIDI menu commands; false for any other command.
   bool runMidiCommand(int command);
 

@@ -12,6 +12,7 @@ void Application::oscArrived() {
 }
 
 void Application::listenForOsc(const OscChoice& choice) {
+  oscChoice = choice;
   platform::OscServer* server = platform::services().osc;
   if (!server) return;
   oscProblem = server->listen(choice.on ? choice.port : 0, choice.reach);
