@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -151,7 +152,9 @@ int LibloOscServer::releaseDue(std::chrono::steady_clock::time_point now) {
     }
   }
   if (next == std::chrono::steady_clock::time_point::max()) return -1;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+  // poll() takes an int: a tag weeks ahead waits that long, then asks again.
+  const int64_t ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+  return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
 }
 
 // A message, or a bundle of elements each prefixed by its size.

@@ -184,6 +184,25 @@ TEST(LibloOscServerTest, ABundleTaggedInTheFutureWaitsForItsTime) {
   EXPECT_EQ(due[0].address, "/velvamix/tap");
 }
 
+// The server's thread polls for the wait releaseDue returns, an int of
+// milliseconds: a tag further ahead than that holds must not wrap round to
+// "nothing waits" (it would never be let go) or to a wait of moments (the
+// thread would spin).
+TEST(LibloOscServerTest, ABundleTaggedWeeksAheadWaitsAsLongAsPollCanSay) {
+  constexpr uint32_t DAY = 24 * 3600;
+  const uint32_t twoPow32Ms = 4294967;  // seconds, the length of the wrap
+  for (const uint32_t ahead : {30 * DAY, twoPow32Ms + 2}) {
+    LibloOscServer server;
+    lo_timetag now{};
+    lo_timetag_now(&now);
+    const auto bundle = bundleAt(now.sec + ahead, now.frac, {intMessage("/velvamix/tap", 0)});
+    server.takePacket(bundle.data(), bundle.size());
+    ASSERT_EQ(server.heldBundles(), 1u);
+    EXPECT_GE(server.releaseDue(std::chrono::steady_clock::now()), 24 * static_cast<int>(DAY) * 1000)
+        << ahead << " s ahead";
+  }
+}
+
 TEST(LibloOscServerTest, LocalListensOnLoopbackOnlyAndAPortInUseIsOneLine) {
   int port = 0;
   const int holder = boundSocket(port);
