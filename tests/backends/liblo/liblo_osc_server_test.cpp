@@ -103,6 +103,34 @@ TEST(LibloOscServerTest, MessagesFromOscsendArriveDecodedInOrder) {
   EXPECT_EQ(server.malformedPackets(), 0u);
 }
 
+// liblo lays the arguments out four bytes apart, so every other one lies
+// off the alignment of its lo_arg union: an x/y pad's two floats, an int
+// after an int. (Read through lo_arg, the second is undefined behaviour the
+// sanitizer build stops on.)
+TEST(LibloOscServerTest, EveryArgumentDecodesWhereverItLies) {
+  LibloOscServer server;
+  std::vector<uint8_t> m;
+  put(m, "/pad/xy");
+  put(m, ",ffiisi");
+  put32(m, 0x3E800000);  // 0.25
+  put32(m, 0x3F400000);  // 0.75
+  put32(m, 7);
+  put32(m, static_cast<uint32_t>(-9));
+  put(m, "abc");
+  put32(m, 11);
+  server.takePacket(m.data(), m.size());
+  const std::vector<OscMessage> got = waitFor(server, 1);
+  ASSERT_EQ(got.size(), 1u);
+  const auto& a = got[0].arguments;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_FLOAT_EQ(a[0].f, 0.25F);
+  EXPECT_FLOAT_EQ(a[1].f, 0.75F);
+  EXPECT_EQ(a[2].i, 7);
+  EXPECT_EQ(a[3].i, -9);
+  EXPECT_EQ(a[4].s, "abc");
+  EXPECT_EQ(a[5].i, 11);
+}
+
 TEST(LibloOscServerTest, ABundleQueuesItsMessagesInOrderAndBadPacketsAreCounted) {
   LibloOscServer server;
   std::vector<uint8_t> bundle;
