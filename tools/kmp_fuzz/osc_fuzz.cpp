@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the OSC server as one packet off the wire, then
-// translates every message it queued, as the frame tick would.
+// Feeds arbitrary bytes to the OSC server as one packet off the wire, lets
+// any bundle it held for a later time tag come due, and translates every
+// message it queued, as the frame tick would.
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::liblo::LibloOscServer server;
   server.takePacket(data, size);
+  // The wait the server's thread would poll for, then every held bundle due.
+  (void)server.releaseDue(std::chrono::steady_clock::now());
+  (void)server.releaseDue(std::chrono::steady_clock::time_point::max());
   std::vector<platform::OscMessage> batch(64);
   size_t count = 0;
   while ((count = server.readMessages(batch.data(), batch.size())) > 0) {

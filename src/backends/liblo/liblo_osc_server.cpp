@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -151,7 +152,9 @@ int LibloOscServer::releaseDue(std::chrono::steady_clock::time_point now) {
     }
   }
   if (next == std::chrono::steady_clock::time_point::max()) return -1;
-  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+  // poll() takes an int: a tag weeks ahead waits that long, then asks again.
+  const int64_t ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+  return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
 }
 
 // A message, or a bundle of elements each prefixed by its size.
@@ -184,11 +187,14 @@ bool LibloOscServer::takeElement(const uint8_t* data, size_t size, int depth, st
   const char* types = lo_message_get_types(message.get());
   lo_arg** args = lo_message_get_argv(message.get());
   for (int i = 0; i < count; ++i) {
+    // liblo packs the arguments four bytes apart, off the alignment of its
+    // lo_arg union: they are copied out as bytes, never read through it.
+    const auto* bytes = reinterpret_cast<const char*>(args[i]);
     OscArgument a;
     a.type = types[i];
-    if (a.type == LO_INT32) a.i = args[i]->i;
-    else if (a.type == LO_FLOAT) a.f = args[i]->f;
-    else if (a.type == LO_STRING) a.s = &args[i]->s;
+    if (a.type == LO_INT32) std::memcpy(&a.i, bytes, sizeof a.i);
+    else if (a.type == LO_FLOAT) std::memcpy(&a.f, bytes, sizeof a.f);
+    else if (a.type == LO_STRING) a.s = bytes;
     decoded.arguments.push_back(std::move(a));
   }
   return true;

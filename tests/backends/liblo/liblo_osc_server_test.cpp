@@ -103,6 +103,34 @@ TEST(LibloOscServerTest, MessagesFromOscsendArriveDecodedInOrder) {
   EXPECT_EQ(server.malformedPackets(), 0u);
 }
 
+// liblo lays the arguments out four bytes apart, so every other one lies
+// off the alignment of its lo_arg union: an x/y pad's two floats, an int
+// after an int. (Read through lo_arg, the second is undefined behaviour the
+// sanitizer build stops on.)
+TEST(LibloOscServerTest, EveryArgumentDecodesWhereverItLies) {
+  LibloOscServer server;
+  std::vector<uint8_t> m;
+  put(m, "/pad/xy");
+  put(m, ",ffiisi");
+  put32(m, 0x3E800000);  // 0.25
+  put32(m, 0x3F400000);  // 0.75
+  put32(m, 7);
+  put32(m, static_cast<uint32_t>(-9));
+  put(m, "abc");
+  put32(m, 11);
+  server.takePacket(m.data(), m.size());
+  const std::vector<OscMessage> got = waitFor(server, 1);
+  ASSERT_EQ(got.size(), 1u);
+  const auto& a = got[0].arguments;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_FLOAT_EQ(a[0].f, 0.25F);
+  EXPECT_FLOAT_EQ(a[1].f, 0.75F);
+  EXPECT_EQ(a[2].i, 7);
+  EXPECT_EQ(a[3].i, -9);
+  EXPECT_EQ(a[4].s, "abc");
+  EXPECT_EQ(a[5].i, 11);
+}
+
 TEST(LibloOscServerTest, ABundleQueuesItsMessagesInOrderAndBadPacketsAreCounted) {
   LibloOscServer server;
   std::vector<uint8_t> bundle;
@@ -182,6 +210,25 @@ TEST(LibloOscServerTest, ABundleTaggedInTheFutureWaitsForItsTime) {
   const std::vector<OscMessage> due = waitFor(server, 1);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].address, "/velvamix/tap");
+}
+
+// The server's thread polls for the wait releaseDue returns, an int of
+// milliseconds: a tag further ahead than that holds must not wrap round to
+// "nothing waits" (it would never be let go) or to a wait of moments (the
+// thread would spin).
+TEST(LibloOscServerTest, ABundleTaggedWeeksAheadWaitsAsLongAsPollCanSay) {
+  constexpr uint32_t DAY = 24 * 3600;
+  const uint32_t twoPow32Ms = 4294967;  // seconds, the length of the wrap
+  for (const uint32_t ahead : {30 * DAY, twoPow32Ms + 2}) {
+    LibloOscServer server;
+    lo_timetag now{};
+    lo_timetag_now(&now);
+    const auto bundle = bundleAt(now.sec + ahead, now.frac, {intMessage("/velvamix/tap", 0)});
+    server.takePacket(bundle.data(), bundle.size());
+    ASSERT_EQ(server.heldBundles(), 1u);
+    EXPECT_GE(server.releaseDue(std::chrono::steady_clock::now()), 24 * static_cast<int>(DAY) * 1000)
+        << ahead << " s ahead";
+  }
 }
 
 TEST(LibloOscServerTest, LocalListensOnLoopbackOnlyAndAPortInUseIsOneLine) {
