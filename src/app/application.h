@@ -140,7 +140,13 @@ class Application : public Stage {
   // other than off is chosen, "" otherwise. Never waits.
   std::string beatStatusText() const;
 
+ protected:
+  // A request from OSC to end the performance ends it as the full-screen
+  // window's close does (app/application_osc.cpp).
+  void tickEnded() override;
+
  private:
+  std::string oscProblemWritten_;  // the last oscProblem written, "" after a success
   std::shared_ptr<const Take> autopilotTake_;
   bool autopilotLoop_ = false;
   std::unique_ptr<Autopilot> autopilot_;

@@ -29,6 +29,7 @@
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/main_windows.h"
+#include "app/osc_choice.h"
 #include "app/window_procedure.h"
 #include "platform/command_line.h"
 #include "platform/display.h"
@@ -165,6 +166,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
     const bool ready = g_app->initialize(appHost(), editorHooks()) == 1;
     if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
     if (ready) g_app->useBeatOptions(beat);
+    if (ready) g_app->listenForOsc(runOscChoice(readOscChoice(), options.oscPort, options.oscNetwork));
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
     const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};

@@ -1,6 +1,5 @@
 #include "perform/osc_feed.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "perform/dik_codes.h"
@@ -64,21 +63,16 @@ void OscFeed::act(platform::KeyboardDevice& device, const OscAction& action, uin
 
 void OscFeed::feed(platform::KeyboardDevice& device, uint8_t level, bool latchMode, int32_t nowMs) {
   size_t count = 0;
-  bool any = false;
-  int32_t latency = 0;
+  latency_.beginTick();
   while ((count = server_.readMessages(batch_.data(), batch_.size())) > 0) {
     for (size_t i = 0; i < count; ++i) {
       const platform::OscMessage& message = batch_[i];
       act(device, translateOsc(message), static_cast<uint32_t>(message.arrivalMs), latchMode);
-      any = true;
-      latency = std::max(latency, nowMs - message.arrivalMs);
+      latency_.took(message.arrivalMs, nowMs);
     }
     if (count < batch_.size()) break;
   }
-  if (any) {
-    lastLatencyMs_ = latency;
-    maxLatencyMs_ = std::max(maxLatencyMs_, latency);
-  }
+  latency_.endTick();
   if (pendingLevel_ < 0) return;
   if (stepLevelToward(device, level, pendingLevel_, static_cast<uint32_t>(nowMs)) == pendingLevel_) pendingLevel_ = -1;
 }

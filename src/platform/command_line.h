@@ -16,6 +16,10 @@ struct ProgramOptions {
   std::optional<std::string> division;
   // --audio-input DEVICE|default, for this run only.
   std::optional<std::string> audioInput;
+  // --osc-port N (0: no OSC) and --osc-network, over the remembered OSC
+  // choice for this run only.
+  std::optional<int> oscPort;
+  bool oscNetwork = false;
   // The files named, as given (a keymap, or clips taken as if dropped).
   std::vector<std::string> files;
 };

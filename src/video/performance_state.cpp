@@ -7,6 +7,7 @@
 #include "clips/clip_player.h"
 #include "perform/blend_mode.h"
 #include "perform/keymap.h"
+#include "perform/osc_feed.h"
 #include "video/stage_texts.h"
 #include "video/tick_stats.h"
 
@@ -52,6 +53,12 @@ platform::MonitorState describePerformance(const Keymap& keymap, const TickStats
     const BeatState& beat = keymap.beat;
     const bool lamp = beatLampLit(beat, int64_t{keymap.tickMs} * 1000);
     text += stageTexts::tempoLine(tempoText(beat), keymap.beatClock->source(), lamp) + "\n";
+  }
+  if (keymap.oscFeed && keymap.oscFeed->server().listening()) {
+    const platform::OscServer& server = keymap.oscFeed->server();
+    const uint64_t ignored =
+        keymap.oscFeed->ignoredMessages() + server.malformedPackets() + server.droppedMessages();
+    text += stageTexts::oscIgnoredLine(ignored) + "\n";
   }
   text += stageTexts::rateLine(stats.framesPerSecond, stats.lateFrames);
   return platform::MonitorState{text, stageTexts::monitorTitle(clips)};

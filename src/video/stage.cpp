@@ -88,6 +88,7 @@ int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
   if (keymap && target.readyPlayerCap > 0) keymap->startReadying(target.readyPlayerCap);
   if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);
+  if (keymap && target.osc) keymap->openOsc(*target.osc);
   startPacing();
   // After the full-screen window has the keyboard; the monitor never takes it.
   if (fullScreen && target.makeMonitor && editorScreen >= 0 && outputScreen >= 0 && outputScreen != editorScreen &&
@@ -112,6 +113,7 @@ void Stage::waitForNextTick() {
 int Stage::endPerformance(Keymap* keymap) {
   if (keymap) {
     keymap->closeMidi();
+    keymap->closeOsc();
     keymap->closeKeyboard();
     keymap->stopReadying();
   }
@@ -136,7 +138,9 @@ int Stage::performancePass(const std::function<void()>& takeEvents) {
 }
 
 int Stage::idle() {
-  if (performing()) frameTick();
+  if (!performing()) return 1;
+  frameTick();
+  tickEnded();
   return 1;
 }
 

@@ -20,6 +20,7 @@ class Display;
 class DisplayBackend;
 class InputBackend;
 class MidiInput;
+class OscServer;
 class PrimarySurface;
 class Surface;
 }  // namespace platform
@@ -37,6 +38,8 @@ struct StageTarget {
   // MIDI played as keys, through midiMap; none when either is missing.
   platform::MidiInput* midi = nullptr;
   const MidiMap* midiMap = nullptr;
+  // OSC played as keys; none when missing.
+  platform::OscServer* osc = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
   // How many players of the shown bank are opened ahead, off the tick
@@ -105,8 +108,8 @@ class Stage {
   // window's events on (keys to the keyboard, a close to the window
   // procedure); it may end the performance, and then no picture follows.
   int performancePass(const std::function<void()>& takeEvents);
-  // The frame tick while a performance is on (both flags set); nothing
-  // otherwise. Always 1.
+  // The frame tick while a performance is on (both flags set), then
+  // tickEnded; nothing otherwise. Always 1.
   int idle();
   // The picture of one pass without pacing or events, as the renderer runs
   // it: input, mix, present, monitor, stats. 0 when a surface is missing.
@@ -124,6 +127,11 @@ class Stage {
   // The surface the last frame tick showed (what went to the back buffer),
   // or nullptr before the first tick.
   const platform::Surface* shownSurface() const { return shown_; }
+
+ protected:
+  // After each frame tick of the event loop's passes; may end the
+  // performance, and nothing of the stage is touched after it.
+  virtual void tickEnded() {}
 
  private:
   void startPacing();

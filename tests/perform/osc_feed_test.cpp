@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "beat/beat_clock.h"
 #include "perform/osc_feed.h"
 #include "performing_keymap_fixture.h"
 #include "support/memory_osc.h"
@@ -87,7 +88,10 @@ TEST_F(OscFeedTest, MessagesShareTheBufferWithStruckKeysAndMidi) {
   EXPECT_EQ(keymap.effectCount, 0u);
 }
 
-TEST_F(OscFeedTest, UnknownMessagesAreCountedAndTempoAndPerformAreKeptForTheCaller) {
+TEST_F(OscFeedTest, UnknownMessagesAreCountedTempoGoesToTheTapsAndPerformIsKeptForTheCaller) {
+  BeatClock beat;
+  beat.setSource(TempoSource::TAP);
+  keymap.beatClock = &beat;
   osc.send("/velvamix/nothing");
   osc.send("/velvamix/bank", {oscFloat(2.0F)});
   osc.send("/velvamix/tempo", {oscFloat(90.0F)});
@@ -95,11 +99,12 @@ TEST_F(OscFeedTest, UnknownMessagesAreCountedAndTempoAndPerformAreKeptForTheCall
   osc.send("/velvamix/perform", {oscInt(0)});
   tick(16);
   EXPECT_EQ(keymap.oscFeed->ignoredMessages(), 2u);
-  EXPECT_DOUBLE_EQ(keymap.oscFeed->takeTempo(), 128.0);
-  EXPECT_DOUBLE_EQ(keymap.oscFeed->takeTempo(), 0.0);
+  EXPECT_EQ(keymap.beat, (BeatState{true, 16000, beatPeriodUs(128.0)})) << "in the tick that took it";
+  EXPECT_DOUBLE_EQ(keymap.oscFeed->takeTempo(), 0.0) << "taken by the poll";
   EXPECT_EQ(keymap.oscFeed->takePerform(), 0);
   EXPECT_EQ(keymap.oscFeed->takePerform(), -1);
   EXPECT_EQ(keymap.currentBank, 0);
+  keymap.beatClock = nullptr;
 }
 
 TEST_F(OscFeedTest, WhatArrivedBeforeThePerformanceIsDropped) {

@@ -697,6 +697,10 @@ Mend or remove the file first.</translation>
         <source>Velvamixモニター: </source>
         <translation>Velvamix monitor: </translation>
     </message>
+    <message>
+        <source>OSC 無視したメッセージ: %1</source>
+        <translation>OSC messages ignored: %1</translation>
+    </message>
 </context>
 <context>
     <name>OscMenu</name>

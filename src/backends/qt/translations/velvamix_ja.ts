@@ -697,6 +697,10 @@
         <source>Velvamixモニター: </source>
         <translation>Velvamixモニター: </translation>
     </message>
+    <message>
+        <source>OSC 無視したメッセージ: %1</source>
+        <translation>OSC 無視したメッセージ: %1</translation>
+    </message>
 </context>
 <context>
     <name>OscMenu</name>
