@@ -41,9 +41,14 @@ class OscFeed {
   static constexpr size_t BATCH = 64;
 
   void act(platform::KeyboardDevice& device, const OscAction& action, uint32_t stamp, bool& latchMode);
+  static uint32_t recordsFor(const OscAction& action, bool latchMode);
 
   platform::OscServer& server_;
+  // Messages read from the server that did not fit this tick's buffer wait
+  // here, in order, for the next: a burst is spread over ticks, never lost.
   std::array<platform::OscMessage, BATCH> batch_{};
+  size_t batchCount_ = 0;
+  size_t batchNext_ = 0;
   int pendingLevel_ = -1;
   double tempo_ = 0.0;
   int perform_ = -1;

@@ -73,19 +73,24 @@ TEST_F(OscFeedTest, BankLevelAndLatchActAsTheirKeysWould) {
   expectConsistent();
 }
 
-TEST_F(OscFeedTest, MessagesShareTheBufferWithStruckKeysAndMidi) {
+TEST_F(OscFeedTest, MessagesShareTheBufferWithStruckKeysAndMidiAndWhatDoesNotFitWaitsInOrder) {
   keys.keyDown(DIK_Q);
   midi.send({0x90, 36, 100});  // 1
   for (int i = 0; i < 12; ++i) {
     osc.send("/velvamix/key/LCONTROL", {oscInt(1)});
     osc.send("/velvamix/key/LCONTROL", {oscInt(0)});
   }
+  osc.send("/velvamix/bank", {oscInt(3)});
   tick(16);
-  // 1 key, 1 note and 18 of the 24 OSC records fit; the rest overflow.
+  // 1 key, 1 note and 18 of the 24 OSC records fit.
   EXPECT_EQ(layers(), (std::vector<uint8_t>{DIK_Q, DIK_1}));
-  EXPECT_EQ(keymap.effectCount, 0u);
+  EXPECT_EQ(keymap.currentBank, 0);
   tick(33);
+  // The 6 left and the bank after them, in their order.
   EXPECT_EQ(keymap.effectCount, 0u);
+  EXPECT_EQ(keymap.currentBank, 2);
+  EXPECT_EQ(keymap.oscFeed->ignoredMessages(), 0u);
+  expectConsistent();
 }
 
 TEST_F(OscFeedTest, UnknownMessagesAreCountedTempoGoesToTheTapsAndPerformIsKeptForTheCaller) {
