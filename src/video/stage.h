@@ -27,6 +27,7 @@ class Surface;
 class Keymap;
 class MidiMap;
 class Mixer;
+class OscState;
 
 // What a performance is played on, chosen by whoever starts it: the display
 // and keyboard backends, and the full-screen window both are bound to.
@@ -48,6 +49,9 @@ struct StageTarget {
   // Makes the monitor on the screen with these bounds, for a performance
   // that plays on another screen than the editor's; may be empty.
   std::function<std::unique_ptr<platform::MonitorWindow>(const platform::Rect& screen)> makeMonitor;
+  // The server whose subscribers hear the performance's state, each tick;
+  // none for a render.
+  platform::OscServer* oscSubscribers = nullptr;
 };
 
 // Where no refresh rate is known, the tick is paced to this.
@@ -141,10 +145,13 @@ class Stage {
   void mix();
   const platform::Surface& present();
   void showOnMonitor(const platform::Surface& picture);
+  void publishState();
   void recordStats(int64_t startUs);
 
   const platform::Surface* shown_ = nullptr;
   FramePacer pacer_;
   int64_t refreshIntervalUs_ = 0;
   TickStats stats_;
+  // What the performance tells OSC subscribers; only while one runs.
+  std::unique_ptr<OscState> oscState_;
 };
