@@ -128,14 +128,33 @@ void LibloOscServer::receive() {
       if (stop) return;
       sendQueued();
     }
-    // An error on the socket (where a send's ICMP "unreachable" is told to a
-    // later receive) is taken by the receive and changes nothing.
-    if (!(fds[0].revents & (POLLIN | POLLERR))) continue;
+    // A send's ICMP "unreachable" can come back as an error on the socket
+    // (and on Linux, with IP_RECVERR, in its error queue): read off, or poll
+    // would report it again at once, for ever.
+    if (fds[0].revents & POLLERR) clearSocketError();
+    if (!(fds[0].revents & POLLIN)) continue;
     sockaddr_in sender{};
     socklen_t senderSize = sizeof sender;
     const ssize_t got = ::recvfrom(socket_, packet.data(), packet.size(), MSG_DONTWAIT,
                                    reinterpret_cast<sockaddr*>(&sender), &senderSize);
     if (got > 0) takePacket(packet.data(), static_cast<size_t>(got), sender.sin_family == AF_INET ? &sender : nullptr);
+  }
+}
+
+void LibloOscServer::clearSocketError() {
+  int error = 0;
+  socklen_t size = sizeof error;
+  (void)::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size);
+  std::array<uint8_t, 512> bytes{};
+  std::array<uint8_t, 512> control{};
+  for (int i = 0; i < 64; ++i) {
+    iovec io{bytes.data(), bytes.size()};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control.data();
+    m.msg_controllen = control.size();
+    if (::recvmsg(socket_, &m, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) break;
   }
 }
 

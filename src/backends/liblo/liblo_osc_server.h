@@ -70,6 +70,7 @@ class LibloOscServer : public OscServer {
   void stop();
   void wake(char why);
   void receive();
+  void clearSocketError();
   void sendQueued();
   bool takeElement(const uint8_t* data, size_t size, int depth, std::vector<OscMessage>& out);
 

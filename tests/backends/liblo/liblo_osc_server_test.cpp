@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <filesystem>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -445,6 +448,61 @@ TEST(LibloOscServerTest, TheSeventeenthSubscriberIsRefusedAndAVanishedOneCostsNo
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].arguments.at(0).i, round + 1);
   }
+}
+
+// The server's own socket, found among the process's descriptors by the
+// port it is bound to; -1 when none is.
+int serverSocket(int port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (...) {
+      continue;
+    }
+    sockaddr_in a{};
+    socklen_t length = sizeof a;
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM) continue;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0 && a.sin_family == AF_INET &&
+        ntohs(a.sin_port) == port)
+      return fd;
+  }
+  return -1;
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Where the system hands a send's ICMP "port unreachable" back to the
+// socket (here: Linux with IP_RECVERR set on it, as another system does
+// without), the error is read off and the server goes on waiting, idle.
+TEST(LibloOscServerTest, AnUnreachableSubscriberReportedBackNeitherSpinsNorStopsTheServer) {
+  LibloOscServer server;
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  const int fd = serverSocket(port);
+  ASSERT_GE(fd, 0);
+  const int on = 1;
+  ASSERT_EQ(::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on), 0);
+  {
+    Peer gone;
+    gone.sendTo(port, subscribe());
+    ASSERT_TRUE(waitForSubscribers(server, 1));
+  }
+  server.publish(stateMessage("/velvamix/state/bank", {arg('i', 1)}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const double before = processCpuSeconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(processCpuSeconds() - before, 0.1) << "the server's thread spins on the error";
+  sendBytes(port, intMessage("/velvamix/bank", 4));
+  const std::vector<OscMessage> got = waitFor(server, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].arguments.at(0).i, 4);
 }
 
 }  // namespace
