@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,8 +97,10 @@ TEST(LibloOscServerTest, MessagesFromOscsendArriveDecodedInOrder) {
   ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/level f 0.25").c_str()), 0);
   ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/name s hello").c_str()), 0);
   ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/tap").c_str()), 0);
-  const std::vector<OscMessage> got = waitFor(server, 4);
-  ASSERT_EQ(got.size(), 4u);
+  // Arguments after a string start wherever its padding ends.
+  ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + p + " /velvamix/mixed ssif ab c 7 0.5").c_str()), 0);
+  const std::vector<OscMessage> got = waitFor(server, 5);
+  ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[0].address, "/velvamix/key/Q");
   ASSERT_EQ(got[0].arguments.size(), 1u);
   EXPECT_EQ(got[0].arguments[0].type, 'i');
@@ -107,6 +110,11 @@ TEST(LibloOscServerTest, MessagesFromOscsendArriveDecodedInOrder) {
   EXPECT_EQ(got[2].arguments.at(0).s, "hello");
   EXPECT_EQ(got[3].address, "/velvamix/tap");
   EXPECT_TRUE(got[3].arguments.empty());
+  ASSERT_EQ(got[4].arguments.size(), 4u);
+  EXPECT_EQ(got[4].arguments[0].s, "ab");
+  EXPECT_EQ(got[4].arguments[1].s, "c");
+  EXPECT_EQ(got[4].arguments[2].i, 7);
+  EXPECT_FLOAT_EQ(got[4].arguments[3].f, 0.5F);
   EXPECT_EQ(server.malformedPackets(), 0u);
 }
 
@@ -297,9 +305,10 @@ struct Peer {
     for (int i = 0; i < lo_message_get_argc(m); ++i) {
       OscArgument a;
       a.type = types[i];
-      if (a.type == 'i') a.i = argv[i]->i;
-      if (a.type == 'f') a.f = argv[i]->f;
-      if (a.type == 's') a.s = &argv[i]->s;
+      const char* at = reinterpret_cast<const char*>(argv[i]);  // aligned to 4 only
+      if (a.type == 'i') std::memcpy(&a.i, at, sizeof a.i);
+      if (a.type == 'f') std::memcpy(&a.f, at, sizeof a.f);
+      if (a.type == 's') a.s = at;
       got.arguments.push_back(a);
     }
     lo_message_free(m);
