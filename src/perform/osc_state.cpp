@@ -90,9 +90,13 @@ int32_t beatStartedInTick(const Keymap& keymap) {
 
 void OscState::tick(const Keymap& keymap) {
   OscStateValues now = oscStateOf(keymap);
+  // Counts rather than a flag: the server's thread takes subscriptions
+  // while this runs, and a count that moved is never missed.
   const size_t subscribers = server_.subscriberCount();
-  const bool everything = !last_ || subscribers > subscribers_;
+  const uint64_t subscriptions = server_.subscriptions();
+  const bool everything = !last_ || subscribers > subscribers_ || subscriptions != subscriptions_;
   subscribers_ = subscribers;
+  subscriptions_ = subscriptions;
   for (const platform::OscMessage& m : oscStateChanges(everything ? nullptr : &*last_, now)) server_.publish(m);
   if (const int32_t beat = beatStartedInTick(keymap)) server_.publish(oscBeatMessage(beat));
   last_ = std::move(now);

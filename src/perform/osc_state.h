@@ -43,9 +43,10 @@ platform::OscMessage oscBeatMessage(int32_t beatInBar);
 int32_t beatStartedInTick(const Keymap& keymap);
 
 // Tells a performance's state to a server's subscribers: everything when it
-// begins and whenever a subscriber joins (the count going up), so a new
-// client's buttons light at once; then, once per tick, only what changed,
-// and each beat. The tick's thread only: publish never waits.
+// begins and whenever a subscription is taken (a new peer, or one that
+// subscribes again after a restart), so a client's buttons light at once;
+// then, once per tick, only what changed, and each beat. The tick's thread
+// only: publish never waits.
 class OscState {
  public:
   explicit OscState(platform::OscServer& server) : server_(server) {}
@@ -59,4 +60,5 @@ class OscState {
   platform::OscServer& server_;
   std::optional<OscStateValues> last_;
   size_t subscribers_ = 0;
+  uint64_t subscriptions_ = 0;
 };

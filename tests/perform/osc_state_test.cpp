@@ -131,7 +131,7 @@ TEST_F(OscStateTest, KeysEffectsBanksAndLatchAreReadOffTheKeymap) {
   EXPECT_EQ(texts(osc.published), (std::vector<std::string>{"performing 0"}));
 }
 
-TEST_F(OscStateTest, ASubscriberJoiningHearsEverythingAtOnce) {
+TEST_F(OscStateTest, ASubscriberJoiningOrSubscribingAgainHearsEverythingAtOnce) {
   tickWith(0, {DIK_Q});
   EXPECT_TRUE(tickWith(16).empty());
   osc.subscribers = 2;
@@ -140,6 +140,11 @@ TEST_F(OscStateTest, ASubscriberJoiningHearsEverythingAtOnce) {
   EXPECT_EQ(all[0], "performing 1");
   EXPECT_EQ(all[2], "layers Q");
   EXPECT_TRUE(tickWith(50).empty());
+  // One of them subscribes again (restarted on the same port): the count
+  // stays, and all of it goes out once more.
+  ++osc.subscriptionsTaken;
+  EXPECT_EQ(tickWith(55).size(), 8u);
+  EXPECT_TRUE(tickWith(60).empty());
   // Without anyone listening nothing goes out, and nothing is owed after.
   osc.subscribers = 0;
   EXPECT_TRUE(tickWith(66, {}, {DIK_Q}).empty());

@@ -76,6 +76,7 @@ void LibloOscServer::stop() {
   // Subscribers and what was on its way to them go with the socket.
   subscribers_.clear();
   subscriberCount_ = 0;
+  subscriptions_ = 0;
   OscMessage unsent[16];
   while (outgoing_.pop(unsent, 16) > 0) {
   }
@@ -201,13 +202,13 @@ bool LibloOscServer::takeSubscription(const OscMessage& message, const sockaddr_
   const bool known = std::any_of(subscribers_.begin(), subscribers_.end(), [&to](const sockaddr_in& s) {
     return s.sin_addr.s_addr == to.sin_addr.s_addr && s.sin_port == to.sin_port;
   });
-  if (known) return true;
-  if (subscribers_.size() >= MAX_OSC_SUBSCRIBERS) {
+  if (!known && subscribers_.size() >= MAX_OSC_SUBSCRIBERS) {
     refused_.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
-  subscribers_.push_back(to);
+  if (!known) subscribers_.push_back(to);
   subscriberCount_ = subscribers_.size();
+  subscriptions_.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 

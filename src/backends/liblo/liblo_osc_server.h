@@ -38,6 +38,7 @@ class LibloOscServer : public OscServer {
   void setArrivalNotice(std::function<void()> notice) override { queue_.setArrivalNotice(std::move(notice)); }
   void publish(const OscMessage& message) override;
   size_t subscriberCount() const override { return subscriberCount_.load(std::memory_order_relaxed); }
+  uint64_t subscriptions() const override { return subscriptions_.load(std::memory_order_relaxed); }
   uint64_t droppedSends() const override { return outgoing_.dropped(); }
   // Subscriptions turned away because MAX_OSC_SUBSCRIBERS were there.
   uint64_t refusedSubscribers() const { return refused_.load(std::memory_order_relaxed); }
@@ -83,6 +84,7 @@ class LibloOscServer : public OscServer {
   // Touched only by the server's thread while it runs.
   std::vector<sockaddr_in> subscribers_;
   std::atomic<size_t> subscriberCount_{0};
+  std::atomic<uint64_t> subscriptions_{0};
   std::atomic<uint64_t> refused_{0};
   int socket_ = -1;
   // The thread's wake-up: a byte says why; stopping_ makes a stop certain
