@@ -32,7 +32,6 @@ StageTarget liveTarget() {
     auto* system = platform::services().windows;
     return system ? system->createMonitorWindow(screen) : nullptr;
   };
-  target.oscSubscribers = platform::services().osc;
   return target;
 }
 

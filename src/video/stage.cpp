@@ -96,8 +96,8 @@ int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
       editorScreen < static_cast<int>(screens.size()))
     monitor = target.makeMonitor(screens[static_cast<size_t>(editorScreen)].bounds);
   // Subscribers hear it begin, with everything it starts from.
-  if (keymap && target.oscSubscribers) {
-    oscState_ = std::make_unique<OscState>(*target.oscSubscribers);
+  if (keymap && target.osc) {
+    oscState_ = std::make_unique<OscState>(*target.osc);
     oscState_->tick(*keymap);
   }
   return 1;

@@ -39,7 +39,8 @@ struct StageTarget {
   // MIDI played as keys, through midiMap; none when either is missing.
   platform::MidiInput* midi = nullptr;
   const MidiMap* midiMap = nullptr;
-  // OSC played as keys; none when missing.
+  // OSC played as keys, and the server whose subscribers hear the
+  // performance's state each tick; none when missing (a render).
   platform::OscServer* osc = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
@@ -49,9 +50,6 @@ struct StageTarget {
   // Makes the monitor on the screen with these bounds, for a performance
   // that plays on another screen than the editor's; may be empty.
   std::function<std::unique_ptr<platform::MonitorWindow>(const platform::Rect& screen)> makeMonitor;
-  // The server whose subscribers hear the performance's state, each tick;
-  // none for a render.
-  platform::OscServer* oscSubscribers = nullptr;
 };
 
 // Where no refresh rate is known, the tick is paced to this.
