@@ -1,6 +1,7 @@
 #include "video/stage.h"
 
 #include "perform/keymap.h"
+#include "perform/osc_state.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
@@ -94,6 +95,11 @@ int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
   if (fullScreen && target.makeMonitor && editorScreen >= 0 && outputScreen >= 0 && outputScreen != editorScreen &&
       editorScreen < static_cast<int>(screens.size()))
     monitor = target.makeMonitor(screens[static_cast<size_t>(editorScreen)].bounds);
+  // Subscribers hear it begin, with everything it starts from.
+  if (keymap && target.osc) {
+    oscState_ = std::make_unique<OscState>(*target.osc);
+    oscState_->tick(*keymap);
+  }
   return 1;
 }
 
@@ -111,6 +117,8 @@ void Stage::waitForNextTick() {
 }
 
 int Stage::endPerformance(Keymap* keymap) {
+  if (oscState_) oscState_->end();
+  oscState_.reset();
   if (keymap) {
     keymap->closeMidi();
     keymap->closeOsc();
@@ -149,6 +157,7 @@ int Stage::frameTick() {
   const int64_t start = platform::pacingClock().nowUs();
   readInput();
   mix();
+  publishState();
   const platform::Surface& picture = present();
   showOnMonitor(picture);
   recordStats(start);
@@ -177,6 +186,11 @@ const platform::Surface& Stage::present() {
 
 void Stage::showOnMonitor(const platform::Surface& picture) {
   if (monitor && mixer && mixer->keymap) monitor->show(picture, describePerformance(*mixer->keymap, stats_));
+}
+
+// After the mix, which may have ended clips that ran out.
+void Stage::publishState() {
+  if (oscState_ && mixer && mixer->keymap) oscState_->tick(*mixer->keymap);
 }
 
 void Stage::recordStats(int64_t startUs) {

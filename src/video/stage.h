@@ -27,6 +27,7 @@ class Surface;
 class Keymap;
 class MidiMap;
 class Mixer;
+class OscState;
 
 // What a performance is played on, chosen by whoever starts it: the display
 // and keyboard backends, and the full-screen window both are bound to.
@@ -38,7 +39,8 @@ struct StageTarget {
   // MIDI played as keys, through midiMap; none when either is missing.
   platform::MidiInput* midi = nullptr;
   const MidiMap* midiMap = nullptr;
-  // OSC played as keys; none when missing.
+  // OSC played as keys, and the server whose subscribers hear the
+  // performance's state each tick; none when missing (a render).
   platform::OscServer* osc = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
@@ -141,10 +143,13 @@ class Stage {
   void mix();
   const platform::Surface& present();
   void showOnMonitor(const platform::Surface& picture);
+  void publishState();
   void recordStats(int64_t startUs);
 
   const platform::Surface* shown_ = nullptr;
   FramePacer pacer_;
   int64_t refreshIntervalUs_ = 0;
   TickStats stats_;
+  // What the performance tells OSC subscribers; only while one runs.
+  std::unique_ptr<OscState> oscState_;
 };
