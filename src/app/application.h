@@ -7,6 +7,7 @@
 
 #include "beat/sync_options.h"
 #include "beat/tempo_source.h"
+#include "app/osc_choice.h"
 #include "perform/midi_map.h"
 #include "takes/take.h"
 #include "video/stage.h"
@@ -116,6 +117,14 @@ class Application : public Stage {
   // OSC (app/application_osc.cpp): messages that arrived outside a
   // performance, taken on the UI thread (only a request to perform acts).
   void oscArrived();
+  // Listens as choice says (stops when it is off); the line saying why it
+  // cannot is kept in oscProblem, for the menu, and written once on the
+  // standard error.
+  void listenForOsc(const OscChoice& choice);
+  std::string oscProblem;
+  // The choice listenForOsc listened by last: what the OSC menu shows and
+  // changes (app/osc_menu.cpp).
+  OscChoice oscChoice;
   // The MIDI menu commands; false for any other command.
   bool runMidiCommand(int command);
 
@@ -138,7 +147,13 @@ class Application : public Stage {
   // other than off is chosen, "" otherwise. Never waits.
   std::string beatStatusText() const;
 
+ protected:
+  // A request from OSC to end the performance ends it as the full-screen
+  // window's close does (app/application_osc.cpp).
+  void tickEnded() override;
+
  private:
+  std::string oscProblemWritten_;  // the last oscProblem written, "" after a success
   std::shared_ptr<const Take> autopilotTake_;
   bool autopilotLoop_ = false;
   std::unique_ptr<Autopilot> autopilot_;

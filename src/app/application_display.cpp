@@ -28,6 +28,7 @@ StageTarget liveTarget() {
   target.window = g_mainWindow;
   target.midi = platform::services().midi;
   if (g_app) target.midiMap = &g_app->midiMap;
+  target.osc = platform::services().osc;
   target.makeMonitor = [](const platform::Rect& screen) -> std::unique_ptr<platform::MonitorWindow> {
     auto* system = platform::services().windows;
     return system ? system->createMonitorWindow(screen) : nullptr;

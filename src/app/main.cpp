@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "app/editor_hooks.h"
 #include "app/globals.h"
 #include "app/main_windows.h"
+#include "app/osc_choice.h"
 #include "app/window_procedure.h"
 #include "platform/command_line.h"
 #include "platform/display.h"
@@ -170,6 +172,7 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
     if (options.outputDisplay) g_app->outputDisplay = *options.outputDisplay;  // for this run only
     g_app->streamUrlForRun = options.streamUrl;
     if (ready) g_app->useBeatOptions(beat);
+    if (ready) g_app->listenForOsc(runOscChoice(readOscChoice(), options.oscPort, options.oscNetwork));
     if (g_mainWindow) g_mainWindow->acceptDrops(true);
 
     const std::vector<std::string> files = ready ? commandLineFiles(options.files) : std::vector<std::string>{};
@@ -187,6 +190,21 @@ int startEditor(QApplication& qtApplication, platform::qt::QtEventLoop& loop,
   // deleted the application; anything left goes before its services.
   g_app.reset();
   return exitCode;
+}
+
+// A notice a backend gives on its own thread: wakes the editor's loop to call
+// arrived on the application, with at most one such call waiting.
+std::function<void()> loopWake(QApplication& qtApplication, std::atomic<bool>& pending, void (Application::*arrived)()) {
+  return [&qtApplication, &pending, arrived] {
+    if (pending.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        &qtApplication,
+        [&pending, arrived] {
+          pending = false;
+          if (g_app) (g_app.get()->*arrived)();
+        },
+        Qt::QueuedConnection);
+  };
 }
 
 // The backends the program runs on: installed for the editor's whole run and
@@ -214,34 +232,14 @@ int runOnBackends(QApplication& qtApplication, const platform::ProgramOptions& o
   platform::aubio::AubioOnsetDetectorBackend onsets;
   platform::qt::QtSettings settings;
   platform::qt::QtDesktop desktop;
-  // MIDI arrives on RtMidi's threads; one queued call at a time wakes the
-  // editor's loop for it (a performance reads it in its frame tick).
+  // MIDI arrives on RtMidi's threads and OSC on the server's; one queued call
+  // at a time wakes the editor's loop for each (a performance reads them in
+  // its frame tick). OSC listens only once the editor has read its choice.
   std::atomic<bool> midiWakePending{false};
-  platform::rtmidi::RtMidiInput midi([&qtApplication, &midiWakePending] {
-    if (midiWakePending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        &qtApplication,
-        [&midiWakePending] {
-          midiWakePending = false;
-          if (g_app) g_app->midiArrived();
-        },
-        Qt::QueuedConnection);
-  });
-
-  // OSC arrives on the server's thread and wakes the loop the same way; it
-  // listens only once the editor has read its choice.
   std::atomic<bool> oscWakePending{false};
+  platform::rtmidi::RtMidiInput midi(loopWake(qtApplication, midiWakePending, &Application::midiArrived));
   platform::liblo::LibloOscServer osc;
-  osc.setArrivalNotice([&qtApplication, &oscWakePending] {
-    if (oscWakePending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        &qtApplication,
-        [&oscWakePending] {
-          oscWakePending = false;
-          if (g_app) g_app->oscArrived();
-        },
-        Qt::QueuedConnection);
-  });
+  osc.setArrivalNotice(loopWake(qtApplication, oscWakePending, &Application::oscArrived));
 
   platform::qt::QtListDialogs listDialogs(ownerWidget);
   platform::qt::QtUndoHistory undoHistory;

@@ -12,6 +12,7 @@
 #include "app/stream_choice_dialog.h"
 #include "app/take_commands.h"
 #include "app/main_windows.h"
+#include "app/osc_menu.h"
 #include "files/file_commands.h"
 #include "files/recent_keymaps.h"
 #include "panel/panel.h"
@@ -114,6 +115,7 @@ int runCommand(platform::WindowHandle window, int command) {
       }
       if (g_app && g_app->runMidiCommand(command)) return platform::MESSAGE_HANDLED;
       if (g_app && g_app->runBeatCommand(command)) return platform::MESSAGE_HANDLED;
+      if (g_app && runOscCommand(*g_app, window, command)) return platform::MESSAGE_HANDLED;
       if (g_app && runStageCommand(*g_app, command)) return platform::MESSAGE_HANDLED;
       return platform::MESSAGE_DEFAULT;
   }
@@ -218,6 +220,10 @@ int MainWindowProc(platform::WindowHandle window, platform::WindowMessage messag
 
     case platform::WM_INITBEATMENU:
       if (g_app && params.beatMenu) g_app->describeBeatMenu(*params.beatMenu);
+      return platform::MESSAGE_HANDLED;
+
+    case platform::WM_INITOSCMENU:
+      if (g_app && params.oscMenu) describeOscMenu(*g_app, *params.oscMenu);
       return platform::MESSAGE_HANDLED;
 
     case platform::WM_STATUSTEXT:

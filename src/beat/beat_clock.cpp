@@ -27,6 +27,13 @@ void BeatClock::tap(int64_t nowUs) {
   if (taps_.tap(nowUs, tapped)) state_ = tapped;
 }
 
+void BeatClock::setTapTempo(double bpm, int64_t nowUs) {
+  std::lock_guard lock(mutex_);
+  if (source_ != TempoSource::TAP) return;
+  BeatState told;
+  if (taps_.setTempo(bpm, nowUs, told)) state_ = told;
+}
+
 BeatState BeatClock::state() const {
   std::lock_guard lock(mutex_);
   return state_;

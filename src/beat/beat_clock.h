@@ -24,6 +24,9 @@ class BeatClock {
   // A tap (Tab, or the MIDI map's tap target) at nowUs of the program
   // clock; ignored unless the source is TAP.
   void tap(int64_t nowUs);
+  // A tempo told to the taps (TapTempo::setTempo); ignored unless the
+  // source is TAP, as a tap is.
+  void setTapTempo(double bpm, int64_t nowUs);
 
   BeatState state() const;
 

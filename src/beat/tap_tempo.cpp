@@ -19,6 +19,20 @@ bool TapTempo::tap(int64_t nowUs, BeatState& out) {
   return true;
 }
 
+bool TapTempo::setTempo(double bpm, int64_t nowUs, BeatState& out) {
+  if (!(bpm >= MIN_BPM && bpm <= MAX_BPM)) return false;
+  if (!last_.running) {
+    last_.anchorUs = nowUs;
+  } else if (last_.periodUs > 0 && nowUs > last_.anchorUs) {
+    last_.anchorUs += (nowUs - last_.anchorUs) / last_.periodUs * last_.periodUs;
+  }
+  last_.running = true;
+  last_.periodUs = beatPeriodUs(bpm);
+  taps_.clear();
+  out = last_;
+  return true;
+}
+
 void TapTempo::reset() {
   taps_.clear();
   last_ = BeatState{};

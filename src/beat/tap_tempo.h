@@ -19,6 +19,10 @@ class TapTempo {
   // (the phase moves to the tap even when the tempo cannot be known yet
   // but was known before); false for a bounce.
   bool tap(int64_t nowUs, BeatState& out);
+  // A tempo told at nowUs (MIN_BPM..MAX_BPM, else false): the beats that
+  // fell go on at the new period from the last of them (from nowUs when none
+  // ran), and the taps start over.
+  bool setTempo(double bpm, int64_t nowUs, BeatState& out);
   void reset();
 
  private:

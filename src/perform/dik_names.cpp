@@ -86,6 +86,13 @@ std::string_view dikNameForCode(uint8_t code) {
   return {};
 }
 
+std::string keyText(uint8_t code) {
+  const std::string_view name = dikNameForCode(code);
+  if (!name.empty()) return std::string(name);
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  return std::string("0x") + HEX[code >> 4] + HEX[code & 0xF];
+}
+
 std::optional<uint8_t> parseKey(std::string_view text) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return parseNumber(text.substr(2), 16);
   if (text.size() > 1 && std::isdigit(static_cast<unsigned char>(text[0]))) return parseNumber(text, 10);

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "perform/dik_codes.h"
@@ -10,6 +11,9 @@
 std::optional<uint8_t> dikCodeForName(std::string_view name);
 // The name of a code, or an empty view when the code has none.
 std::string_view dikNameForCode(uint8_t code);
+// A key as the program writes it: its name, or "0x" and two upper-case hex
+// digits for a code without one (what parseKey reads back).
+std::string keyText(uint8_t code);
 
 // A key as an events file or --at writes it: a name, a decimal code or a 0x
 // hex code (0..255). A single digit is the digit key's name ("1" is DIK_1,

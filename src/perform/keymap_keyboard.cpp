@@ -62,6 +62,9 @@ int Keymap::poll() {
   if (oscFeed && keyboard->device) {
     const KeySlot* caps = slotAt(DIK_CAPITAL);
     oscFeed->feed(*keyboard->device, level, caps && caps->latched, now);
+    // A told tempo goes to the taps, live only, as Tab does.
+    const double bpm = oscFeed->takeTempo();
+    if (bpm > 0.0 && beatClock && !autopilot) beatClock->setTapTempo(bpm, static_cast<int64_t>(now) * 1000);
   }
   std::array<platform::KeyEventRecord, INPUT_BUFFER_SIZE> records;
   int count = 0;

@@ -1,6 +1,5 @@
 #include "perform/midi_feed.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "perform/dik_codes.h"
@@ -20,8 +19,7 @@ void MidiFeed::feed(platform::KeyboardDevice& device, uint8_t level, int32_t now
   // Everything queued is taken now: a burst larger than the keyboard buffer
   // overflows it as a burst of keys would, instead of trickling in late.
   size_t count = 0;
-  bool any = false;
-  int32_t latency = 0;
+  latency_.beginTick();
   while ((count = input_.readMessages(batch_.data(), batch_.size())) > 0) {
     for (size_t i = 0; i < count; ++i) {
       const platform::MidiMessage& message = batch_[i];
@@ -48,15 +46,11 @@ void MidiFeed::feed(platform::KeyboardDevice& device, uint8_t level, int32_t now
         case MidiAction::Kind::None:
           break;
       }
-      any = true;
-      latency = std::max(latency, nowMs - message.arrivalMs);
+      latency_.took(message.arrivalMs, nowMs);
     }
     if (count < batch_.size()) break;
   }
-  if (any) {
-    lastLatencyMs_ = latency;
-    maxLatencyMs_ = std::max(maxLatencyMs_, latency);
-  }
+  latency_.endTick();
 
   if (pendingLevel_ < 0) return;
   const int reached = stepLevelToward(device, level, pendingLevel_, static_cast<uint32_t>(nowMs));

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "perform/arrival_latency.h"
 #include "perform/midi_map.h"
 #include "platform/keyboard_device.h"
 #include "platform/midi_input.h"
@@ -31,8 +32,8 @@ class MidiFeed {
   int pendingLevel() const { return pendingLevel_; }
   // Arrival to the tick that took it, over the messages of the last tick
   // that had any, and over the whole performance.
-  int32_t lastLatencyMs() const { return lastLatencyMs_; }
-  int32_t maxLatencyMs() const { return maxLatencyMs_; }
+  int32_t lastLatencyMs() const { return latency_.lastMs(); }
+  int32_t maxLatencyMs() const { return latency_.maxMs(); }
 
  private:
   static constexpr size_t BATCH = 64;
@@ -41,6 +42,5 @@ class MidiFeed {
   MidiMap map_;
   std::array<platform::MidiMessage, BATCH> batch_{};
   int pendingLevel_ = -1;
-  int32_t lastLatencyMs_ = 0;
-  int32_t maxLatencyMs_ = 0;
+  ArrivalLatency latency_;
 };

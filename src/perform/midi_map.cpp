@@ -1,7 +1,6 @@
 #include "perform/midi_map.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 
 #include "perform/constants.h"
@@ -208,13 +207,9 @@ std::string formatMidiMap(const MidiMap& map) {
     text += " " + std::to_string(m.number);
     if (m.channel != MIDI_ANY_CHANNEL) text += " channel " + std::to_string(m.channel + 1);
     switch (m.target) {
-      case MidiTarget::Key: {
-        const std::string_view name = dikNameForCode(m.value);
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", m.value);
-        text += " key " + (name.empty() ? std::string(hex) : std::string(name));
+      case MidiTarget::Key:
+        text += " key " + keyText(m.value);
         break;
-      }
       case MidiTarget::Level:
         text += " level";
         break;

@@ -1,6 +1,5 @@
 #include "perform/osc_feed.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "perform/dik_codes.h"
@@ -14,6 +13,7 @@ OscFeed::~OscFeed() = default;
 void OscFeed::discardPending() {
   while (server_.readMessages(batch_.data(), batch_.size()) == batch_.size()) {
   }
+  batchCount_ = batchNext_ = 0;
   pendingLevel_ = -1;
   tempo_ = 0.0;
 }
@@ -62,23 +62,38 @@ void OscFeed::act(platform::KeyboardDevice& device, const OscAction& action, uin
   }
 }
 
+uint32_t OscFeed::recordsFor(const OscAction& action, bool latchMode) {
+  switch (action.kind) {
+    case OscAction::Kind::KeyDown:
+    case OscAction::Kind::KeyUp:
+      return 1;
+    case OscAction::Kind::Bank:
+    case OscAction::Kind::Tap:
+      return 2;
+    case OscAction::Kind::Latch:
+      return (action.value != 0) != latchMode ? 2 : 0;
+    default:
+      return 0;
+  }
+}
+
 void OscFeed::feed(platform::KeyboardDevice& device, uint8_t level, bool latchMode, int32_t nowMs) {
-  size_t count = 0;
-  bool any = false;
-  int32_t latency = 0;
-  while ((count = server_.readMessages(batch_.data(), batch_.size())) > 0) {
-    for (size_t i = 0; i < count; ++i) {
-      const platform::OscMessage& message = batch_[i];
-      act(device, translateOsc(message), static_cast<uint32_t>(message.arrivalMs), latchMode);
-      any = true;
-      latency = std::max(latency, nowMs - message.arrivalMs);
+  latency_.beginTick();
+  for (;;) {
+    if (batchNext_ == batchCount_) {
+      batchNext_ = 0;
+      batchCount_ = server_.readMessages(batch_.data(), batch_.size());
+      if (batchCount_ == 0) break;
     }
-    if (count < batch_.size()) break;
+    const platform::OscMessage& message = batch_[batchNext_];
+    const OscAction action = translateOsc(message);
+    // What does not fit waits for the next tick, so the order holds.
+    if (recordsFor(action, latchMode) > device.freeRecords()) break;
+    act(device, action, static_cast<uint32_t>(message.arrivalMs), latchMode);
+    latency_.took(message.arrivalMs, nowMs);
+    ++batchNext_;
   }
-  if (any) {
-    lastLatencyMs_ = latency;
-    maxLatencyMs_ = std::max(maxLatencyMs_, latency);
-  }
+  latency_.endTick();
   if (pendingLevel_ < 0) return;
   if (stepLevelToward(device, level, pendingLevel_, static_cast<uint32_t>(nowMs)) == pendingLevel_) pendingLevel_ = -1;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "perform/arrival_latency.h"
 #include "perform/osc_address.h"
 #include "platform/keyboard_device.h"
 #include "platform/osc_server.h"
@@ -32,20 +33,25 @@ class OscFeed {
   // Messages whose address, arguments or packet did not fit, since the start.
   uint64_t ignoredMessages() const { return ignored_; }
   int pendingLevel() const { return pendingLevel_; }
-  int32_t lastLatencyMs() const { return lastLatencyMs_; }
-  int32_t maxLatencyMs() const { return maxLatencyMs_; }
+  const platform::OscServer& server() const { return server_; }
+  int32_t lastLatencyMs() const { return latency_.lastMs(); }
+  int32_t maxLatencyMs() const { return latency_.maxMs(); }
 
  private:
   static constexpr size_t BATCH = 64;
 
   void act(platform::KeyboardDevice& device, const OscAction& action, uint32_t stamp, bool& latchMode);
+  static uint32_t recordsFor(const OscAction& action, bool latchMode);
 
   platform::OscServer& server_;
+  // Messages read from the server that did not fit this tick's buffer wait
+  // here, in order, for the next: a burst is spread over ticks, never lost.
   std::array<platform::OscMessage, BATCH> batch_{};
+  size_t batchCount_ = 0;
+  size_t batchNext_ = 0;
   int pendingLevel_ = -1;
   double tempo_ = 0.0;
   int perform_ = -1;
   uint64_t ignored_ = 0;
-  int32_t lastLatencyMs_ = 0;
-  int32_t maxLatencyMs_ = 0;
+  ArrivalLatency latency_;
 };

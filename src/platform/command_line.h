@@ -19,6 +19,10 @@ struct ProgramOptions {
   // --stream URL: every performance of this run goes out live to URL (the
   // program checks it, app/stream_options.h).
   std::optional<std::string> streamUrl;
+  // --osc-port N (0: no OSC) and --osc-network, over the remembered OSC
+  // choice for this run only.
+  std::optional<int> oscPort;
+  bool oscNetwork = false;
   // The files named, as given (a keymap, or clips taken as if dropped).
   std::vector<std::string> files;
 };

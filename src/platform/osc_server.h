@@ -69,6 +69,10 @@ class OscServer {
   // while not listening it does nothing. arrivalMs is not sent.
   virtual void publish(const OscMessage& message) = 0;
   virtual size_t subscriberCount() const = 0;
+  // Subscriptions taken since the server began listening, each repeat of a
+  // peer already subscribed included: when it moves, someone asked for the
+  // state (a peer that subscribes again wants all of it again).
+  virtual uint64_t subscriptions() const = 0;
   virtual uint64_t droppedSends() const = 0;
 };
 

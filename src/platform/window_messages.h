@@ -29,6 +29,7 @@ enum WindowMessage {
   WM_TOOLTIP,        // the pointer rests at lParam: fill in params.tooltipText ("" for none)
   WM_INITEDITMENU,   // the Edit menu is about to open, or a shortcut of it is pressed: fill in params.editMenu
   WM_INITRECENTMENU, // File's recent keymaps are about to show: fill in params.recentMenu
+  WM_INITOSCMENU,    // the OSC menu is about to open: fill in params.oscMenu
 };
 
 // What the editor's Edit menu offers; texts in the user's language.
@@ -78,6 +79,16 @@ struct BeatMenu {
   int division = 4;  // 1, 2, 4, 8 or 16
 };
 
+// What the editor's OSC menu offers, asked for each time it opens.
+struct OscMenu {
+  bool on = false;        // listening is chosen
+  bool listening = false;  // and the server listens now
+  int port = 0;
+  bool network = false;  // every interface; otherwise this computer only (127.0.0.1)
+  // Why the last listen failed (one line, as on the standard error); "" when it did not.
+  std::string problem;
+};
+
 // Virtual key codes of the function keys as WM_KEYDOWN carries them.
 constexpr uint32_t VK_F1 = 0x70;
 constexpr uint32_t VK_F9 = 0x78;
@@ -95,6 +106,7 @@ struct MessageParams {
   std::string* tooltipText = nullptr;                      // WM_TOOLTIP: the text, "" for none
   EditMenu* editMenu = nullptr;                            // WM_INITEDITMENU
   RecentMenu* recentMenu = nullptr;                        // WM_INITRECENTMENU
+  OscMenu* oscMenu = nullptr;                              // WM_INITOSCMENU
   // WM_DROPFILES: true when the drop point, in panel coordinates, is in
   // lParam (x low word, y high word); false for a drop the window could not
   // place.

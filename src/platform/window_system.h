@@ -48,6 +48,10 @@ class WindowSystem {
   // callable from any thread (work off the UI thread tells the editor so).
   virtual void postTask(std::function<void()> task) = 0;
 
+  // Whether a modal dialog or box is open: what would take the editor
+  // window away then waits.
+  virtual bool modalOpen() const { return false; }
+
   // Runs the About box modally, owned by owner, its commands answered by
   // procedure; returns when it is closed.
   virtual void runAboutBox(WindowHandle owner, DialogProcedure procedure) = 0;

@@ -60,3 +60,9 @@ constexpr int CMD_REDO = 32872;
 constexpr int CMD_RECENT_KEYMAP_FIRST = 32873;
 constexpr int RECENT_KEYMAP_COUNT = 8;
 constexpr int CMD_RECENT_KEYMAP_LAST = CMD_RECENT_KEYMAP_FIRST + RECENT_KEYMAP_COUNT - 1;
+// OSC: listen or not, the port (asked for), and this computer only or the
+// local network.
+constexpr int CMD_OSC_LISTEN = 32890;
+constexpr int CMD_OSC_PORT = 32891;
+constexpr int CMD_OSC_LOCAL = 32892;
+constexpr int CMD_OSC_NETWORK = 32893;

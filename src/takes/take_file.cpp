@@ -16,6 +16,7 @@
 #include "files/file.h"
 #include "perform/dik_codes.h"
 #include "perform/keymap.h"
+#include "perform/blend_mode_words.h"
 #include "perform/dik_names.h"
 #include "platform/byte_order_mark.h"
 #include "platform/printable_text.h"
@@ -25,28 +26,10 @@ namespace T = take_texts;
 
 namespace {
 
-struct BlendName {
-  std::string_view name;
-  int32_t mode;
-};
-constexpr std::array<BlendName, 5> BLEND_NAMES{{{"crossfade", BLEND_CROSSFADE},
-                                                {"selfkey", BLEND_SELF_KEY},
-                                                {"difference", BLEND_DIFFERENCE},
-                                                {"alternate", BLEND_ALTERNATE},
-                                                {"bluekey", BLEND_BLUE_KEY}}};
-
 // The preset effect keys (their slots exist in every bank).
 constexpr std::array<uint8_t, 7> EFFECT_KEYS{DIK_LCONTROL, DIK_RCONTROL, DIK_SPACE, DIK_DELETE,
                                              DIK_PRIOR,    DIK_NEXT,     DIK_HOME};
 bool isEffectKey(uint8_t code) { return std::find(EFFECT_KEYS.begin(), EFFECT_KEYS.end(), code) != EFFECT_KEYS.end(); }
-
-std::string keyText(uint8_t code) {
-  std::string_view name = dikNameForCode(code);
-  if (!name.empty()) return std::string(name);
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "0x%02X", code);
-  return hex;
-}
 
 // A path or name written to the end of its line, as the reader's endText
 // takes it back.
@@ -109,8 +92,8 @@ std::string writeTakeText(const Take& take) {
   const TakeStart& s = take.start;
   out += "start " + std::to_string(s.clockMs) + '\n';
   out += "bank " + std::to_string(s.bank) + '\n';
-  for (const BlendName& blend : BLEND_NAMES)
-    if (blend.mode == s.blendMode) out += "blend " + std::string(blend.name) + '\n';
+  if (const std::string_view blend = blendModeWord(s.blendMode); !blend.empty())
+    out += "blend " + std::string(blend) + '\n';
   out += "level " + std::to_string(s.level) + '\n';
   out += "alternate " + std::to_string(s.alternateCounter) + '\n';
   out += std::string("strobe ") + (s.strobeToggle ? "on" : "off") + '\n';
@@ -193,11 +176,10 @@ class TakeParser {
       return fail(T::asString(T::EXPECTED_STROBE));
     }
     if (word == "blend") {
-      for (const BlendName& blend : BLEND_NAMES) {
-        if (words.size() == 1 && words[0] == blend.name) {
-          take_.start.blendMode = blend.mode;
-          return true;
-        }
+      const std::optional<int32_t> blend = words.size() == 1 ? blendModeForWord(words[0]) : std::nullopt;
+      if (blend) {
+        take_.start.blendMode = *blend;
+        return true;
       }
       return fail(T::asString(T::EXPECTED_BLEND));
     }

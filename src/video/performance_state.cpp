@@ -7,6 +7,8 @@
 #include "clips/clip_player.h"
 #include "perform/blend_mode.h"
 #include "perform/keymap.h"
+#include "perform/keymap_state.h"
+#include "perform/osc_feed.h"
 #include "video/stage_texts.h"
 #include "video/tick_stats.h"
 
@@ -16,12 +18,6 @@ namespace {
 // readying thread or at the key's press), so nothing is opened here.
 std::string layerClipName(const KeySlot& slot) {
   return clipFileName(slot.player && !slot.player->userPath.empty() ? slot.player->userPath : slot.clipPath);
-}
-
-bool latchModeOn(const Keymap& keymap) {
-  for (const auto& slot : keymap.slots[static_cast<size_t>(keymap.currentBank) % BANK_COUNT])
-    if (slot && !slot->isSystemKey) return slot->latchMode;
-  return false;
 }
 
 }  // namespace
@@ -38,20 +34,21 @@ platform::MonitorState describePerformance(const Keymap& keymap, const TickStats
   }
   if (keymap.layerCount == 0) text += stageTexts::noLayers() + "\n";
   std::string effects;
-  for (uint32_t i = 0; i < keymap.effectCount && i < KEY_LIST_SIZE; ++i) {
-    int32_t value = 0;
-    const KeySlot* slot = keymap.slotAt(keymap.effectList[i]);
-    if (!slot || !slot->getEffectValue(value) || !isEffectValue(value)) continue;
-    effects += (effects.empty() ? "" : ", ") + stageTexts::effectName(value & 0xFF);
-  }
+  for (const int32_t kind : heldEffectKinds(keymap)) effects += (effects.empty() ? "" : ", ") + stageTexts::effectName(kind);
   text += stageTexts::effectsLine(effects) + "\n";
   text += stageTexts::blendLine(stageTexts::blendModeName(keymap.blendMode)) + "\n";
   text += stageTexts::levelLine(keymap.level, MAX_LEVEL) + "\n";
   text += stageTexts::latchLine(latchModeOn(keymap)) + "\n";
-  if (keymap.beatClock && keymap.beatClock->source() != TempoSource::OFF) {
+  if (tempoSourceOn(keymap)) {
     const BeatState& beat = keymap.beat;
     const bool lamp = beatLampLit(beat, int64_t{keymap.tickMs} * 1000);
     text += stageTexts::tempoLine(tempoText(beat), keymap.beatClock->source(), lamp) + "\n";
+  }
+  if (keymap.oscFeed && keymap.oscFeed->server().listening()) {
+    const platform::OscServer& server = keymap.oscFeed->server();
+    const uint64_t ignored =
+        keymap.oscFeed->ignoredMessages() + server.malformedPackets() + server.droppedMessages();
+    text += stageTexts::oscIgnoredLine(ignored) + "\n";
   }
   text += stageTexts::rateLine(stats.framesPerSecond, stats.lateFrames);
   return platform::MonitorState{text, stageTexts::monitorTitle(clips)};

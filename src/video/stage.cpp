@@ -1,6 +1,7 @@
 #include "video/stage.h"
 
 #include "perform/keymap.h"
+#include "perform/osc_state.h"
 #include "platform/display.h"
 #include "platform/keyboard_device.h"
 #include "platform/message_box.h"
@@ -93,11 +94,17 @@ int Stage::beginPerformance(Keymap* keymap, const StageTarget& target) {
   if (keymap) keymap->openKeyboard(target.instance, target.window, target.input);
   if (keymap && target.readyPlayerCap > 0) keymap->startReadying(target.readyPlayerCap);
   if (keymap && target.midi && target.midiMap) keymap->openMidi(*target.midi, *target.midiMap);
+  if (keymap && target.osc) keymap->openOsc(*target.osc);
   startPacing();
   // After the full-screen window has the keyboard; the monitor never takes it.
   if (fullScreen && target.makeMonitor && editorScreen >= 0 && outputScreen >= 0 && outputScreen != editorScreen &&
       editorScreen < static_cast<int>(screens.size()))
     monitor = target.makeMonitor(screens[static_cast<size_t>(editorScreen)].bounds);
+  // Subscribers hear it begin, with everything it starts from.
+  if (keymap && target.osc) {
+    oscState_ = std::make_unique<OscState>(*target.osc);
+    oscState_->tick(*keymap);
+  }
   return 1;
 }
 
@@ -115,8 +122,11 @@ void Stage::waitForNextTick() {
 }
 
 int Stage::endPerformance(Keymap* keymap) {
+  if (oscState_) oscState_->end();
+  oscState_.reset();
   if (keymap) {
     keymap->closeMidi();
+    keymap->closeOsc();
     keymap->closeKeyboard();
     keymap->stopReadying();
   }
@@ -144,7 +154,9 @@ int Stage::performancePass(const std::function<void()>& takeEvents) {
 }
 
 int Stage::idle() {
-  if (performing()) frameTick();
+  if (!performing()) return 1;
+  frameTick();
+  tickEnded();
   return 1;
 }
 
@@ -153,6 +165,7 @@ int Stage::frameTick() {
   const int64_t start = platform::pacingClock().nowUs();
   readInput();
   mix();
+  publishState();
   const platform::Surface& picture = present();
   offerToStream(picture);
   showOnMonitor(picture);
@@ -198,6 +211,11 @@ void Stage::showOnMonitor(const platform::Surface& picture) {
   platform::MonitorState state = describePerformance(*mixer->keymap, stats_);
   if (liveStream) state.text += "\n" + streamTexts::monitorLine(liveStream->stats());
   monitor->show(picture, state);
+}
+
+// After the mix, which may have ended clips that ran out.
+void Stage::publishState() {
+  if (oscState_ && mixer && mixer->keymap) oscState_->tick(*mixer->keymap);
 }
 
 void Stage::recordStats(int64_t startUs) {

@@ -20,6 +20,7 @@ class Display;
 class DisplayBackend;
 class InputBackend;
 class MidiInput;
+class OscServer;
 class PrimarySurface;
 class Surface;
 }  // namespace platform
@@ -28,6 +29,7 @@ class LiveStream;
 class PictureRate;
 class MidiMap;
 class Mixer;
+class OscState;
 
 // What a performance is played on, chosen by whoever starts it: the display
 // and keyboard backends, and the full-screen window both are bound to.
@@ -39,6 +41,9 @@ struct StageTarget {
   // MIDI played as keys, through midiMap; none when either is missing.
   platform::MidiInput* midi = nullptr;
   const MidiMap* midiMap = nullptr;
+  // OSC played as keys, and the server whose subscribers hear the
+  // performance's state each tick; none when missing (a render).
+  platform::OscServer* osc = nullptr;
   // A display that cannot go full screen says so in a message box.
   bool reportFailures = true;
   // How many players of the shown bank are opened ahead, off the tick
@@ -112,8 +117,8 @@ class Stage {
   // window's events on (keys to the keyboard, a close to the window
   // procedure); it may end the performance, and then no picture follows.
   int performancePass(const std::function<void()>& takeEvents);
-  // The frame tick while a performance is on (both flags set); nothing
-  // otherwise. Always 1.
+  // The frame tick while a performance is on (both flags set), then
+  // tickEnded; nothing otherwise. Always 1.
   int idle();
   // The picture of one pass without pacing or events, as the renderer runs
   // it: input, mix, present, monitor, stats. 0 when a surface is missing.
@@ -132,6 +137,11 @@ class Stage {
   // or nullptr before the first tick.
   const platform::Surface* shownSurface() const { return shown_; }
 
+ protected:
+  // After each frame tick of the event loop's passes; may end the
+  // performance, and nothing of the stage is touched after it.
+  virtual void tickEnded() {}
+
  private:
   void startPacing();
   bool performing() const { return fullScreen && surfacesCreated; }
@@ -141,6 +151,7 @@ class Stage {
   const platform::Surface& present();
   void offerToStream(const platform::Surface& picture);
   void showOnMonitor(const platform::Surface& picture);
+  void publishState();
   void recordStats(int64_t startUs);
 
   const platform::Surface* shown_ = nullptr;
@@ -150,4 +161,6 @@ class Stage {
   FramePacer pacer_;
   int64_t refreshIntervalUs_ = 0;
   TickStats stats_;
+  // What the performance tells OSC subscribers; only while one runs.
+  std::unique_ptr<OscState> oscState_;
 };

@@ -73,6 +73,9 @@ std::string rateLine(int framesPerSecond, int64_t lateFrames) {
   return shownWith(VELVAMIX_TEXT("Monitor", "%1 フレーム/秒、遅れ %2"),
                    {std::to_string(framesPerSecond), std::to_string(lateFrames)});
 }
+std::string oscIgnoredLine(uint64_t count) {
+  return shownWith(VELVAMIX_TEXT("Monitor", "OSC 無視したメッセージ: %1"), {std::to_string(count)});
+}
 std::string tempoSourceName(TempoSource source) {
   switch (source) {
     case TempoSource::TAP:

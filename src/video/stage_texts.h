@@ -22,6 +22,8 @@ std::string blendLine(const std::string& name);
 std::string levelLine(int level, int maxLevel);
 std::string latchLine(bool on);
 std::string rateLine(int framesPerSecond, int64_t lateFrames);
+// The OSC messages ignored so far (unknown, malformed or dropped).
+std::string oscIgnoredLine(uint64_t count);
 std::string tempoSourceName(TempoSource source);
 // The tempo (beat/tempo_text.h), where it comes from, and the beat lamp.
 std::string tempoLine(const std::string& tempo, TempoSource source, bool lampLit);

@@ -26,7 +26,7 @@ run "$velvamix" --help
 code=$?
 [ "$code" -eq 0 ] || fail "velvamix --help: status $code: $(cat "$err")"
 for listed in "Usage:" "--help" "--version" "--output <N>" "--tempo <SOURCE>" "--sync <LIST>" "--division <NOTE>" \
-  "--stream <URL>" "FILE.kmp"; do
+  "--stream <URL>" "--osc-port <N>" "--osc-network" "FILE.kmp"; do
   grep -qF -- "$listed" "$out" || fail "velvamix --help does not list $listed"
 done
 
@@ -40,9 +40,9 @@ code=$?
 [ "$code" -eq 2 ] || fail "velvamix --no-such-option: status $code"
 grep -qF "no-such-option" "$err" || fail "the error does not name the option: $(cat "$err")"
 
-# The beat's words are checked before anything opens: a wrong one is named,
+# The beat's words and the OSC port are checked before anything opens: a wrong one is named,
 # with status 2 and no display needed.
-for wrong in "--tempo mic:'mic'" "--sync strobe,wobble:\"wobble\"" "--division 1/3:'1/3'"; do
+for wrong in "--tempo mic:'mic'" "--sync strobe,wobble:\"wobble\"" "--division 1/3:'1/3'" "--osc-port 70000:'70000'"; do
   option=${wrong%%:*}
   named=${wrong#*:}
   # shellcheck disable=SC2086

@@ -29,6 +29,25 @@ class RecordingMessageBoxes : public platform::MessageBoxService {
   std::vector<platform::MessageBoxRequest> shown;
 };
 
+// A one-frame 320x240 clip of one colour, put on a key of the keymap's
+// current bank.
+inline void addSolidClip(platform::memory::MemoryClips& clips, Keymap& keymap, uint8_t code, uint8_t red,
+                         uint8_t green, uint8_t blue) {
+  std::string path = "clip" + std::to_string(code) + ".avi";
+  std::vector<uint8_t> pixels(static_cast<size_t>(320) * 3 * 240);
+  for (size_t i = 0; i < pixels.size(); i += 3) {
+    pixels[i] = blue;
+    pixels[i + 1] = green;
+    pixels[i + 2] = red;
+  }
+  platform::StreamInfo info;
+  info.dwScale = 1;
+  info.dwRate = 25;
+  info.dwLength = 1;
+  clips.addClip(path, info, {platform::memory::packBitmap(320, 240, 24, pixels)});
+  keymap.assignClip(code, path);
+}
+
 // An application with its keymap (presets installed), in-memory display,
 // keyboard and clips, and a full-screen window to own them.
 class DisplayFixture : public ::testing::Test {
@@ -50,21 +69,8 @@ class DisplayFixture : public ::testing::Test {
   Application& app() { return *g_app; }
   Keymap& keymap() { return *g_app->keymap; }
 
-  // A one-frame 320x240 clip of one colour, put on a key of the current bank.
   void putSolidClip(uint8_t code, uint8_t red, uint8_t green, uint8_t blue) {
-    std::string path = "clip" + std::to_string(code) + ".avi";
-    std::vector<uint8_t> pixels(static_cast<size_t>(320) * 3 * 240);
-    for (size_t i = 0; i < pixels.size(); i += 3) {
-      pixels[i] = blue;
-      pixels[i + 1] = green;
-      pixels[i + 2] = red;
-    }
-    platform::StreamInfo info;
-    info.dwScale = 1;
-    info.dwRate = 25;
-    info.dwLength = 1;
-    clips.addClip(path, info, {platform::memory::packBitmap(320, 240, 24, pixels)});
-    keymap().assignClip(code, path);
+    addSolidClip(clips, keymap(), code, red, green, blue);
   }
 
   platform::memory::MemoryDisplayBackend display;

@@ -83,6 +83,32 @@ TEST(TapTempo, ABounceIsNoTap) {
   EXPECT_FALSE(taps.tap(5000000, out)) << "reset forgets the tempo";
 }
 
+TEST(TapTempo, AToldTempoKeepsTheLastBeatAndTheTapsStartOver) {
+  TapTempo taps;
+  BeatState out;
+  // None ran: the beat starts where the tempo is told.
+  ASSERT_TRUE(taps.setTempo(120.0, 1000000, out));
+  EXPECT_EQ(out, (BeatState{true, 1000000, 500000}));
+  // 1.7 s later the last beat fell at 2.5 s; 128 BPM goes on from there.
+  ASSERT_TRUE(taps.setTempo(128.0, 2700000, out));
+  EXPECT_EQ(out, (BeatState{true, 2500000, 468750}));
+  // A tap within the pause limit moves the beat only: no interval reaches
+  // back over the told tempo.
+  ASSERT_TRUE(taps.tap(3000000, out));
+  EXPECT_EQ(out, (BeatState{true, 3000000, 468750}));
+  ASSERT_TRUE(taps.tap(3400000, out));
+  EXPECT_EQ(out.periodUs, 400000);
+}
+
+TEST(TapTempo, ATempoOutsideTheRangeIsNotTaken) {
+  for (double bpm : {0.0, MIN_BPM - 0.5, MAX_BPM + 1.0, -120.0}) {
+    TapTempo taps;
+    BeatState out;
+    EXPECT_FALSE(taps.setTempo(bpm, 1000000, out)) << bpm;
+    EXPECT_FALSE(taps.tap(2000000, out)) << "no tempo was left behind by " << bpm;
+  }
+}
+
 TEST(BeatClock, TapsCountOnlyWithTheTapSource) {
   BeatClock clock;
   clock.tap(0);
@@ -94,6 +120,10 @@ TEST(BeatClock, TapsCountOnlyWithTheTapSource) {
   EXPECT_FALSE(clock.state().running);
   clock.tap(1600000);
   EXPECT_EQ(clock.state(), (BeatState{true, 1600000, 600000}));
+  clock.setTapTempo(100.0, 1700000);
+  EXPECT_EQ(clock.state(), (BeatState{true, 1600000, 600000}));
+  clock.setTapTempo(150.0, 1700000);
+  EXPECT_EQ(clock.state(), (BeatState{true, 1600000, 400000}));
 
   // Choosing again stops the clock and forgets the taps.
   clock.setSource(TempoSource::TAP);
@@ -122,6 +152,7 @@ TEST(BeatClock, PublishedStatesCountOnlyFromTheChosenSource) {
 
   clock.tap(0);
   clock.tap(500000);
+  clock.setTapTempo(140.0, 600000);
   EXPECT_FALSE(clock.state().running);
   clock.publish(TempoSource::MIDI, midi);
   clock.setSource(TempoSource::AUDIO);

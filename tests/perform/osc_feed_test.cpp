@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "beat/beat_clock.h"
 #include "perform/osc_feed.h"
 #include "performing_keymap_fixture.h"
 #include "support/memory_osc.h"
@@ -72,22 +73,30 @@ TEST_F(OscFeedTest, BankLevelAndLatchActAsTheirKeysWould) {
   expectConsistent();
 }
 
-TEST_F(OscFeedTest, MessagesShareTheBufferWithStruckKeysAndMidi) {
+TEST_F(OscFeedTest, MessagesShareTheBufferWithStruckKeysAndMidiAndWhatDoesNotFitWaitsInOrder) {
   keys.keyDown(DIK_Q);
   midi.send({0x90, 36, 100});  // 1
   for (int i = 0; i < 12; ++i) {
     osc.send("/velvamix/key/LCONTROL", {oscInt(1)});
     osc.send("/velvamix/key/LCONTROL", {oscInt(0)});
   }
+  osc.send("/velvamix/bank", {oscInt(3)});
   tick(16);
-  // 1 key, 1 note and 18 of the 24 OSC records fit; the rest overflow.
+  // 1 key, 1 note and 18 of the 24 OSC records fit.
   EXPECT_EQ(layers(), (std::vector<uint8_t>{DIK_Q, DIK_1}));
-  EXPECT_EQ(keymap.effectCount, 0u);
+  EXPECT_EQ(keymap.currentBank, 0);
   tick(33);
+  // The 6 left and the bank after them, in their order.
   EXPECT_EQ(keymap.effectCount, 0u);
+  EXPECT_EQ(keymap.currentBank, 2);
+  EXPECT_EQ(keymap.oscFeed->ignoredMessages(), 0u);
+  expectConsistent();
 }
 
-TEST_F(OscFeedTest, UnknownMessagesAreCountedAndTempoAndPerformAreKeptForTheCaller) {
+TEST_F(OscFeedTest, UnknownMessagesAreCountedTempoGoesToTheTapsAndPerformIsKeptForTheCaller) {
+  BeatClock beat;
+  beat.setSource(TempoSource::TAP);
+  keymap.beatClock = &beat;
   osc.send("/velvamix/nothing");
   osc.send("/velvamix/bank", {oscFloat(2.0F)});
   osc.send("/velvamix/tempo", {oscFloat(90.0F)});
@@ -95,11 +104,12 @@ TEST_F(OscFeedTest, UnknownMessagesAreCountedAndTempoAndPerformAreKeptForTheCall
   osc.send("/velvamix/perform", {oscInt(0)});
   tick(16);
   EXPECT_EQ(keymap.oscFeed->ignoredMessages(), 2u);
-  EXPECT_DOUBLE_EQ(keymap.oscFeed->takeTempo(), 128.0);
-  EXPECT_DOUBLE_EQ(keymap.oscFeed->takeTempo(), 0.0);
+  EXPECT_EQ(keymap.beat, (BeatState{true, 16000, beatPeriodUs(128.0)})) << "in the tick that took it";
+  EXPECT_DOUBLE_EQ(keymap.oscFeed->takeTempo(), 0.0) << "taken by the poll";
   EXPECT_EQ(keymap.oscFeed->takePerform(), 0);
   EXPECT_EQ(keymap.oscFeed->takePerform(), -1);
   EXPECT_EQ(keymap.currentBank, 0);
+  keymap.beatClock = nullptr;
 }
 
 TEST_F(OscFeedTest, WhatArrivedBeforeThePerformanceIsDropped) {

@@ -23,6 +23,7 @@ class MemoryOscServer : public OscServer {
   // Kept in published, in order, while listening with a subscriber.
   void publish(const OscMessage& message) override;
   size_t subscriberCount() const override { return subscribers; }
+  uint64_t subscriptions() const override { return subscriptionsTaken; }
   uint64_t droppedSends() const override { return 0; }
 
   // False when it was refused (not listening, or the queue is full).
@@ -34,8 +35,10 @@ class MemoryOscServer : public OscServer {
   OscReach reach() const { return reach_; }
   // Ports another program holds: listening there fails.
   std::set<int> portsInUse;
-  // How many peers subscribed, as the test says.
+  // How many peers subscribed, and how many subscriptions were taken
+  // (repeats included), as the test says.
   size_t subscribers = 0;
+  uint64_t subscriptionsTaken = 0;
   std::vector<OscMessage> published;
 
  private:

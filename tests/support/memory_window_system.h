@@ -54,6 +54,7 @@ class MemoryWindowSystem : public WindowSystem {
   // Runs the tasks posted so far, in order; their number.
   int runPostedTasks();
   void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
+  bool modalOpen() const override { return modal; }
 
   // The living window behind a handle, or nullptr once it was destroyed.
   MemoryWindow* find(WindowHandle window) const;
@@ -65,6 +66,8 @@ class MemoryWindowSystem : public WindowSystem {
   bool failEditorCreation = false;
   bool failFullScreenCreation = false;
   bool quitPosted = false;
+  // As if a modal dialog were open.
+  bool modal = false;
   int exitCode = -1;
   WindowHandle aboutOwner = nullptr;
   int aboutBoxes = 0;

@@ -61,6 +61,14 @@ void ScriptedDialogs::chooseItemAt(int index) {
   script_.push_back(step);
 }
 
+void ScriptedDialogs::answerNumber(std::optional<int> value) {
+  Step step;
+  step.other = Kind::NUMBER;
+  step.confirm = value.has_value();
+  step.result = value.value_or(0);
+  script_.push_back(step);
+}
+
 bool ScriptedDialogs::nextIs(Kind kind) const { return !script_.empty() && script_.front().other == kind; }
 
 std::vector<ScriptedDialogs::Shown> ScriptedDialogs::boxesShown() const {
@@ -143,6 +151,17 @@ QuestionAnswer ScriptedDialogs::ask(const QuestionRequest& request) {
   return answer;
 }
 
+std::optional<ScriptedDialogs::Step> ScriptedDialogs::takeStep(const Shown& seen, const char* what) {
+  shown.push_back(seen);
+  if (!nextIs(seen.kind)) {
+    errors.push_back(std::string(what) + " \"" + seen.title + "\" shown out of turn");
+    return std::nullopt;
+  }
+  const Step step = script_.front();
+  script_.pop_front();
+  return step;
+}
+
 int ScriptedDialogs::chooseItem(WindowHandle, const std::string& title, const std::string&,
                                 const std::vector<std::string>& items, int initial) {
   Shown seen;
@@ -150,14 +169,25 @@ int ScriptedDialogs::chooseItem(WindowHandle, const std::string& title, const st
   seen.title = title;
   seen.items = items;
   seen.initial = initial;
-  shown.push_back(seen);
-  if (!nextIs(Kind::CHOICE)) {
-    errors.push_back("list \"" + title + "\" shown out of turn");
-    return -1;
-  }
-  const int index = script_.front().result;
-  script_.pop_front();
+  const std::optional<Step> step = takeStep(seen, "list");
+  if (!step) return -1;
+  const int index = step->result;
   return index >= 0 && index < static_cast<int>(items.size()) ? index : -1;
+}
+
+// Confirms what the script typed, also out of range: the caller must not
+// trust a dialog's range.
+std::optional<int> ScriptedDialogs::chooseNumber(WindowHandle, const std::string& title, const std::string&,
+                                                 int initial, int lowest, int highest) {
+  Shown seen;
+  seen.kind = Kind::NUMBER;
+  seen.title = title;
+  seen.initial = initial;
+  seen.lowest = lowest;
+  seen.highest = highest;
+  const std::optional<Step> step = takeStep(seen, "number");
+  if (!step || !step->confirm) return std::nullopt;
+  return step->result;
 }
 
 namespace {

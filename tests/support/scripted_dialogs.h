@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ class ScriptedDialogs : public FileDialogService,
                         public ProgressDialogService,
                         public ListDialogService {
  public:
-  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, QUESTION, PROGRESS, CHOICE };
+  enum class Kind { OPEN_DIALOG, SAVE_DIALOG, MESSAGE_BOX, QUESTION, PROGRESS, CHOICE, NUMBER };
 
   struct Shown {
     Kind kind = Kind::MESSAGE_BOX;
@@ -38,7 +39,9 @@ class ScriptedDialogs : public FileDialogService,
     ProgressRequest progress;  // progress dialogs
     std::string title;               // choices
     std::vector<std::string> items;  // choices
-    int initial = -1;                // choices
+    int initial = -1;                // choices and numbers
+    int lowest = 0;                  // numbers
+    int highest = 0;
   };
 
   ScriptedDialogs();
@@ -69,6 +72,8 @@ class ScriptedDialogs : public FileDialogService,
   int progressPercent() const;
   // The next list dialog picks item index (-1: cancels it).
   void chooseItemAt(int index);
+  // The next number dialog confirms value as typed (nothing: cancels it).
+  void answerNumber(std::optional<int> value);
 
   bool scriptUsedUp() const { return script_.empty(); }
   std::vector<Shown> boxesShown() const;
@@ -85,6 +90,8 @@ class ScriptedDialogs : public FileDialogService,
   void run(const ProgressRequest& request, const std::function<void(ProgressReporter&)>& work) override;
   int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
                  const std::vector<std::string>& items, int initial) override;
+  std::optional<int> chooseNumber(WindowHandle owner, const std::string& title, const std::string& prompt,
+                                  int initial, int lowest, int highest) override;
 
  private:
   struct Step {
@@ -95,9 +102,12 @@ class ScriptedDialogs : public FileDialogService,
     int choice = 0;
     std::string path;
     std::vector<std::string> names;
-    Kind other = Kind::OPEN_DIALOG;  // CHOICE for a list's step
+    Kind other = Kind::OPEN_DIALOG;  // CHOICE for a list's step, NUMBER for a number's
   };
   bool nextIs(Kind kind) const;
+  // Notes seen, and takes the script's next step when it is for seen's kind
+  // (a list's or a number's); otherwise notes the error.
+  std::optional<Step> takeStep(const Shown& seen, const char* what);
   int answerDialog(Kind kind, const FileDialogRecord& record, FileSelection& selection);
 
   std::deque<Step> script_;

@@ -28,6 +28,7 @@
 #include "backends/qt/beat_menus.h"
 #include "backends/qt/edit_menu.h"
 #include "backends/qt/midi_menu.h"
+#include "backends/qt/osc_menu.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_drawing.h"
 #include "backends/qt/recent_menu.h"
@@ -231,6 +232,14 @@ void EditorWindow::buildMenu() {
       },
       [this](int id) { postCommand(id); });
   addMidiMenu(*menuBar(), [this](int id) { postCommand(id); });
+  addOscMenu(
+      *menuBar(), *this,
+      [this](OscMenu& state) {
+        MessageParams params;
+        params.oscMenu = &state;
+        send(WM_INITOSCMENU, params);
+      },
+      [this](int id) { postCommand(id); });
   addBeatMenus(
       *menuBar(), *this,
       [this](BeatMenu& state) {

@@ -53,7 +53,13 @@ CommandLine readCommandLine(const QStringList& arguments) {
                                                  "srt://host:port or udp://host:port), over what Output > Stream... "
                                                  "remembers."),
                                   QStringLiteral("URL"));
-  parser.addOptions({tempo, sync, division, audioInput, stream});
+  const QCommandLineOption oscPort(QStringLiteral("osc-port"),
+                                   QStringLiteral("Listen for OSC on UDP port <N> in this run (0 does not listen)."),
+                                   QStringLiteral("N"));
+  const QCommandLineOption oscNetwork(QStringLiteral("osc-network"),
+                                      QStringLiteral("Listen for OSC on the local network in this run, not only on "
+                                                     "this computer: anyone on the network can then play."));
+  parser.addOptions({tempo, sync, division, audioInput, stream, oscPort, oscNetwork});
   // Qt's own options stay for the QApplication that follows ("-style fusion").
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   for (const char* qtOption : {"platform", "display", "style", "stylesheet", "qwindowgeometry", "qwindowtitle"}) {
@@ -82,6 +88,17 @@ CommandLine readCommandLine(const QStringList& arguments) {
                          .arg(parser.value(output)));
     line.options.outputDisplay = display;
   }
+  if (parser.isSet(oscPort)) {
+    bool number = false;
+    const int port = parser.value(oscPort).toInt(&number);
+    if (!number || port < 0 || port > 65535)
+      return endWith(EXIT_USAGE, {},
+                     QStringLiteral("velvamix: --osc-port needs a port from 1 to 65535, or 0 for none, not '%1'\n"
+                                    "Try 'velvamix --help'.\n")
+                         .arg(parser.value(oscPort)));
+    line.options.oscPort = port;
+  }
+  line.options.oscNetwork = parser.isSet(oscNetwork);
   if (parser.isSet(tempo)) line.options.tempo = parser.value(tempo).toStdString();
   if (parser.isSet(sync)) line.options.sync = parser.value(sync).toStdString();
   if (parser.isSet(division)) line.options.division = parser.value(division).toStdString();

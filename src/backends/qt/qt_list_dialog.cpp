@@ -23,4 +23,14 @@ int QtListDialogs::chooseItem(WindowHandle owner, const std::string& title, cons
   return ok ? static_cast<int>(list.indexOf(chosen)) : -1;
 }
 
+std::optional<int> QtListDialogs::chooseNumber(WindowHandle owner, const std::string& title, const std::string& prompt,
+                                               int initial, int lowest, int highest) {
+  bool ok = false;
+  // The spin box takes only digits within the range.
+  const int chosen = QInputDialog::getInt(ownerWidget_ ? ownerWidget_(owner) : nullptr, fromUtf8(title),
+                                          fromUtf8(prompt), initial, lowest, highest, 1, &ok);
+  if (!ok) return std::nullopt;
+  return chosen;
+}
+
 }  // namespace platform::qt

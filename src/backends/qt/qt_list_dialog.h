@@ -7,7 +7,7 @@ class QWidget;
 
 namespace platform::qt {
 
-// The list as a QInputDialog over the owner's window.
+// The list and the number as a QInputDialog over the owner's window.
 class QtListDialogs : public ListDialogService {
  public:
   using OwnerWidget = std::function<QWidget*(WindowHandle)>;
@@ -16,6 +16,8 @@ class QtListDialogs : public ListDialogService {
 
   int chooseItem(WindowHandle owner, const std::string& title, const std::string& prompt,
                  const std::vector<std::string>& items, int initial) override;
+  std::optional<int> chooseNumber(WindowHandle owner, const std::string& title, const std::string& prompt,
+                                  int initial, int lowest, int highest) override;
 
  private:
   OwnerWidget ownerWidget_;

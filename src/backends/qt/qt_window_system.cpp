@@ -1,5 +1,6 @@
 #include "backends/qt/qt_window_system.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -72,6 +73,8 @@ void QtWindowSystem::postQuit(int exitCode) { loop_.postQuit(exitCode); }
 void QtWindowSystem::postTask(std::function<void()> task) {
   QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
 }
+
+bool QtWindowSystem::modalOpen() const { return QApplication::activeModalWidget() != nullptr; }
 
 void QtWindowSystem::runAboutBox(WindowHandle owner, DialogProcedure procedure) {
   QWidget* parent = nullptr;

@@ -35,6 +35,7 @@ class QtWindowSystem : public WindowSystem {
   void postQuit(int exitCode) override;
   void postTask(std::function<void()> task) override;
   void runAboutBox(WindowHandle owner, DialogProcedure procedure) override;
+  bool modalOpen() const override;
   std::unique_ptr<MonitorWindow> createMonitorWindow(const Rect& screen) override;
 
  private:

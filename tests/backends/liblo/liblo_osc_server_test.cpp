@@ -1,10 +1,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +22,7 @@
 
 namespace {
 
+using platform::OscArgument;
 using platform::OscMessage;
 using platform::OscReach;
 using platform::liblo::LibloOscServer;
@@ -103,6 +110,34 @@ TEST(LibloOscServerTest, MessagesFromOscsendArriveDecodedInOrder) {
   EXPECT_EQ(server.malformedPackets(), 0u);
 }
 
+// liblo lays the arguments out four bytes apart, so every other one lies
+// off the alignment of its lo_arg union: an x/y pad's two floats, an int
+// after an int. (Read through lo_arg, the second is undefined behaviour the
+// sanitizer build stops on.)
+TEST(LibloOscServerTest, EveryArgumentDecodesWhereverItLies) {
+  LibloOscServer server;
+  std::vector<uint8_t> m;
+  put(m, "/pad/xy");
+  put(m, ",ffiisi");
+  put32(m, 0x3E800000);  // 0.25
+  put32(m, 0x3F400000);  // 0.75
+  put32(m, 7);
+  put32(m, static_cast<uint32_t>(-9));
+  put(m, "abc");
+  put32(m, 11);
+  server.takePacket(m.data(), m.size());
+  const std::vector<OscMessage> got = waitFor(server, 1);
+  ASSERT_EQ(got.size(), 1u);
+  const auto& a = got[0].arguments;
+  ASSERT_EQ(a.size(), 6u);
+  EXPECT_FLOAT_EQ(a[0].f, 0.25F);
+  EXPECT_FLOAT_EQ(a[1].f, 0.75F);
+  EXPECT_EQ(a[2].i, 7);
+  EXPECT_EQ(a[3].i, -9);
+  EXPECT_EQ(a[4].s, "abc");
+  EXPECT_EQ(a[5].i, 11);
+}
+
 TEST(LibloOscServerTest, ABundleQueuesItsMessagesInOrderAndBadPacketsAreCounted) {
   LibloOscServer server;
   std::vector<uint8_t> bundle;
@@ -184,6 +219,25 @@ TEST(LibloOscServerTest, ABundleTaggedInTheFutureWaitsForItsTime) {
   EXPECT_EQ(due[0].address, "/velvamix/tap");
 }
 
+// The server's thread polls for the wait releaseDue returns, an int of
+// milliseconds: a tag further ahead than that holds must not wrap round to
+// "nothing waits" (it would never be let go) or to a wait of moments (the
+// thread would spin).
+TEST(LibloOscServerTest, ABundleTaggedWeeksAheadWaitsAsLongAsPollCanSay) {
+  constexpr uint32_t DAY = 24 * 3600;
+  const uint32_t twoPow32Ms = 4294967;  // seconds, the length of the wrap
+  for (const uint32_t ahead : {30 * DAY, twoPow32Ms + 2}) {
+    LibloOscServer server;
+    lo_timetag now{};
+    lo_timetag_now(&now);
+    const auto bundle = bundleAt(now.sec + ahead, now.frac, {intMessage("/velvamix/tap", 0)});
+    server.takePacket(bundle.data(), bundle.size());
+    ASSERT_EQ(server.heldBundles(), 1u);
+    EXPECT_GE(server.releaseDue(std::chrono::steady_clock::now()), 24 * static_cast<int>(DAY) * 1000)
+        << ahead << " s ahead";
+  }
+}
+
 TEST(LibloOscServerTest, LocalListensOnLoopbackOnlyAndAPortInUseIsOneLine) {
   int port = 0;
   const int holder = boundSocket(port);
@@ -205,6 +259,257 @@ TEST(LibloOscServerTest, LocalListensOnLoopbackOnlyAndAPortInUseIsOneLine) {
   EXPECT_EQ(waitFor(server, 1).size(), 1u);
   EXPECT_EQ(server.listen(0, OscReach::Local), "");
   EXPECT_FALSE(server.listening());
+}
+
+// A subscriber: a socket of the test's own on 127.0.0.1.
+struct Peer {
+  int port = 0;
+  int fd = -1;
+  Peer() : fd(boundSocket(port)) {}
+  ~Peer() {
+    if (fd >= 0) ::close(fd);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  void sendTo(int serverPort, const std::vector<uint8_t>& bytes) const {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(serverPort));
+    ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  // The next message that comes within waitMs, decoded by liblo; an empty
+  // address when none came.
+  OscMessage receive(int waitMs = 2000) const {
+    pollfd p{fd, POLLIN, 0};
+    OscMessage got;
+    if (::poll(&p, 1, waitMs) != 1) return got;
+    std::vector<uint8_t> bytes(65536);
+    const ssize_t n = ::recv(fd, bytes.data(), bytes.size(), 0);
+    if (n <= 0) return got;
+    int result = 0;
+    lo_message m = lo_message_deserialise(bytes.data(), static_cast<size_t>(n), &result);
+    if (!m) return got;
+    got.address = lo_get_path(bytes.data(), n);
+    const char* types = lo_message_get_types(m);
+    lo_arg** argv = lo_message_get_argv(m);
+    for (int i = 0; i < lo_message_get_argc(m); ++i) {
+      OscArgument a;
+      a.type = types[i];
+      const char* at = reinterpret_cast<const char*>(argv[i]);  // aligned to 4 only
+      if (a.type == 'i') std::memcpy(&a.i, at, sizeof a.i);
+      if (a.type == 'f') std::memcpy(&a.f, at, sizeof a.f);
+      if (a.type == 's') a.s = at;
+      got.arguments.push_back(a);
+    }
+    lo_message_free(m);
+    return got;
+  }
+};
+
+std::vector<uint8_t> subscribe() {
+  std::vector<uint8_t> m;
+  put(m, platform::OSC_SUBSCRIBE_ADDRESS);
+  put(m, ",");
+  return m;
+}
+
+OscMessage stateMessage(std::string address, std::vector<OscArgument> arguments) {
+  OscMessage m;
+  m.address = std::move(address);
+  m.arguments = std::move(arguments);
+  return m;
+}
+
+OscArgument arg(char type, int32_t i, float f = 0.0F, std::string s = {}) {
+  OscArgument a;
+  a.type = type;
+  a.i = i;
+  a.f = f;
+  a.s = std::move(s);
+  return a;
+}
+
+bool waitForSubscribers(const LibloOscServer& server, size_t count) {
+  for (int i = 0; i < 500 && server.subscriberCount() != count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return server.subscriberCount() == count;
+}
+
+TEST(LibloOscServerTest, ASubscriberHearsWhatIsPublishedAndTheSubscriptionIsNotQueued) {
+  LibloOscServer server;
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  // Nobody listens yet: nothing is queued to send.
+  server.publish(stateMessage("/velvamix/state/bank", {arg('i', 1)}));
+  EXPECT_EQ(server.droppedSends(), 0u);
+
+  Peer peer;
+  peer.sendTo(port, subscribe());
+  ASSERT_TRUE(waitForSubscribers(server, 1));
+  // The subscription is the server's: the tick never sees it.
+  std::vector<OscMessage> none(4);
+  EXPECT_EQ(server.readMessages(none.data(), none.size()), 0u);
+
+  const std::vector<OscMessage> sent = {
+      stateMessage("/velvamix/state/performing", {arg('i', 1)}),
+      stateMessage("/velvamix/state/tempo", {arg('f', 0, 128.5F)}),
+      stateMessage("/velvamix/state/blend", {arg('s', 0, 0, "crossfade")}),
+      stateMessage("/velvamix/state/layers", {arg('s', 0, 0, "Q"), arg('s', 0, 0, "SEMICOLON")}),
+      stateMessage("/velvamix/state/layers", {}),
+  };
+  for (const OscMessage& m : sent) server.publish(m);
+  for (const OscMessage& want : sent) {
+    const OscMessage got = peer.receive();
+    EXPECT_EQ(got.address, want.address);
+    ASSERT_EQ(got.arguments.size(), want.arguments.size()) << want.address;
+    for (size_t i = 0; i < want.arguments.size(); ++i) {
+      EXPECT_EQ(got.arguments[i].type, want.arguments[i].type);
+      EXPECT_EQ(got.arguments[i].i, want.arguments[i].i);
+      EXPECT_FLOAT_EQ(got.arguments[i].f, want.arguments[i].f);
+      EXPECT_EQ(got.arguments[i].s, want.arguments[i].s);
+    }
+  }
+  EXPECT_EQ(server.droppedSends(), 0u);
+
+  // Stopping forgets the subscriber.
+  EXPECT_EQ(server.listen(0, OscReach::Local), "");
+  EXPECT_EQ(server.subscriberCount(), 0u);
+  EXPECT_EQ(server.subscriptions(), 0u);
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  server.publish(sent[0]);
+  EXPECT_EQ(peer.receive(200).address, "");
+}
+
+TEST(LibloOscServerTest, ASubscriptionWithAPortIsSentThereAndBadOnesGoOnAsMessages) {
+  LibloOscServer server;
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  Peer listener;
+  // oscsend's socket is gone once it exits; the port names where to send.
+  ASSERT_EQ(std::system(("oscsend 127.0.0.1 " + std::to_string(port) + " " + platform::OSC_SUBSCRIBE_ADDRESS + " i " +
+                         std::to_string(listener.port))
+                            .c_str()),
+            0);
+  ASSERT_TRUE(waitForSubscribers(server, 1));
+  server.publish(stateMessage("/velvamix/state/level", {arg('i', 17)}));
+  const OscMessage got = listener.receive();
+  EXPECT_EQ(got.address, "/velvamix/state/level");
+  ASSERT_EQ(got.arguments.size(), 1u);
+  EXPECT_EQ(got.arguments[0].i, 17);
+
+  // A repeat changes nothing; a port out of range or a string is no
+  // subscription, and reaches the tick to be counted there.
+  Peer peer;
+  std::vector<uint8_t> again;
+  put(again, platform::OSC_SUBSCRIBE_ADDRESS);
+  put(again, ",i");
+  put32(again, static_cast<uint32_t>(listener.port));
+  peer.sendTo(port, again);
+  peer.sendTo(port, intMessage(platform::OSC_SUBSCRIBE_ADDRESS, 0));
+  peer.sendTo(port, intMessage(platform::OSC_SUBSCRIBE_ADDRESS, 70000));
+  std::vector<uint8_t> named;
+  put(named, platform::OSC_SUBSCRIBE_ADDRESS);
+  put(named, ",s");
+  put(named, "7771");
+  peer.sendTo(port, named);
+  const std::vector<OscMessage> passed = waitFor(server, 3);
+  ASSERT_EQ(passed.size(), 3u);
+  EXPECT_EQ(passed[0].arguments.at(0).i, 0);
+  EXPECT_EQ(passed[1].arguments.at(0).i, 70000);
+  EXPECT_EQ(passed[2].arguments.at(0).s, "7771");
+  EXPECT_EQ(server.subscriberCount(), 1u);
+  EXPECT_EQ(server.subscriptions(), 2u);  // the repeat asked for the state again
+  server.publish(stateMessage("/velvamix/state/level", {arg('i', 18)}));
+  EXPECT_EQ(listener.receive().arguments.at(0).i, 18);
+  EXPECT_EQ(listener.receive(100).address, "") << "sent once, to one subscriber";
+}
+
+TEST(LibloOscServerTest, TheSeventeenthSubscriberIsRefusedAndAVanishedOneCostsNothing) {
+  LibloOscServer server;
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (size_t i = 0; i <= platform::MAX_OSC_SUBSCRIBERS; ++i) {
+    peers.push_back(std::make_unique<Peer>());
+    peers.back()->sendTo(port, subscribe());
+    ASSERT_TRUE(waitForSubscribers(server, std::min(i + 1, platform::MAX_OSC_SUBSCRIBERS))) << i;
+  }
+  for (int i = 0; i < 200 && server.refusedSubscribers() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(server.refusedSubscribers(), 1u);
+  EXPECT_EQ(server.subscriberCount(), platform::MAX_OSC_SUBSCRIBERS);
+  EXPECT_EQ(server.subscriptions(), platform::MAX_OSC_SUBSCRIBERS);
+
+  // The first goes away; the others still hear every message, and what
+  // comes in is still read.
+  peers.front().reset();
+  for (int round = 0; round < 3; ++round) {
+    server.publish(stateMessage("/velvamix/state/bank", {arg('i', round + 1)}));
+    for (size_t i = 1; i < platform::MAX_OSC_SUBSCRIBERS; ++i)
+      EXPECT_EQ(peers[i]->receive().arguments.at(0).i, round + 1) << "subscriber " << i;
+    EXPECT_EQ(peers.back()->receive(50).address, "") << "the refused one hears nothing";
+    sendBytes(port, intMessage("/velvamix/bank", round + 1));
+    const std::vector<OscMessage> got = waitFor(server, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].arguments.at(0).i, round + 1);
+  }
+}
+
+// The server's own socket, found among the process's descriptors by the
+// port it is bound to; -1 when none is.
+int serverSocket(int port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = -1;
+    try {
+      fd = std::stoi(entry.path().filename().string());
+    } catch (...) {
+      continue;
+    }
+    sockaddr_in a{};
+    socklen_t length = sizeof a;
+    int type = 0;
+    socklen_t typeLength = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeLength) != 0 || type != SOCK_DGRAM) continue;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0 && a.sin_family == AF_INET &&
+        ntohs(a.sin_port) == port)
+      return fd;
+  }
+  return -1;
+}
+
+double processCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Where the system hands a send's ICMP "port unreachable" back to the
+// socket (here: Linux with IP_RECVERR set on it, as another system does
+// without), the error is read off and the server goes on waiting, idle.
+TEST(LibloOscServerTest, AnUnreachableSubscriberReportedBackNeitherSpinsNorStopsTheServer) {
+  LibloOscServer server;
+  const int port = freePort();
+  ASSERT_EQ(server.listen(port, OscReach::Local), "");
+  const int fd = serverSocket(port);
+  ASSERT_GE(fd, 0);
+  const int on = 1;
+  ASSERT_EQ(::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on), 0);
+  {
+    Peer gone;
+    gone.sendTo(port, subscribe());
+    ASSERT_TRUE(waitForSubscribers(server, 1));
+  }
+  server.publish(stateMessage("/velvamix/state/bank", {arg('i', 1)}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const double before = processCpuSeconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_LT(processCpuSeconds() - before, 0.1) << "the server's thread spins on the error";
+  sendBytes(port, intMessage("/velvamix/bank", 4));
+  const std::vector<OscMessage> got = waitFor(server, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].arguments.at(0).i, 4);
 }
 
 }  // namespace

@@ -51,9 +51,10 @@ struct Received {
 std::vector<Received> g_received;
 int g_paintAnswer = platform::MESSAGE_HANDLED;
 
-// What WM_INITSTAGEMENU, WM_INITBEATMENU and WM_STATUSTEXT answer.
+// What WM_INITSTAGEMENU, WM_INITBEATMENU, WM_INITOSCMENU and WM_STATUSTEXT answer.
 platform::StageMenu g_stageMenu;
 platform::BeatMenu g_beatMenu;
+platform::OscMenu g_oscMenu;
 std::string g_status;
 std::string g_tooltip;  // what WM_TOOLTIP answers
 
@@ -70,6 +71,7 @@ int recordingProcedure(platform::WindowHandle, platform::WindowMessage message, 
     *params.beatMenu = g_beatMenu;
     params.beatMenu->tempoOnly = tempoOnly;
   }
+  if (message == platform::WM_INITOSCMENU && params.oscMenu) *params.oscMenu = g_oscMenu;
   if (message == platform::WM_STATUSTEXT && params.statusText) *params.statusText = g_status;
   if (message == platform::WM_TOOLTIP && params.tooltipText) *params.tooltipText = g_tooltip;
   Received r{message, params.wParam, params.lParam, {}, params.paintTarget != nullptr};
@@ -97,6 +99,7 @@ class EditorWindowTest : public ::testing::Test {
     g_received.clear();
     g_paintAnswer = platform::MESSAGE_HANDLED;
     g_beatMenu = platform::BeatMenu{};
+    g_oscMenu = platform::OscMenu{};
     g_status.clear();
     g_tooltip.clear();
     window = std::make_unique<EditorWindow>(recordingProcedure, EditorWindow::SHOW_NORMAL);
@@ -129,7 +132,7 @@ class ScopedLanguage {
 struct MenuTexts {
   const char* name;
   platform::UiLanguage language;
-  std::vector<QString> bar;   // File, Edit, Motion!, Output, MIDI, Tempo, Audio input, Sync, Help
+  std::vector<QString> bar;   // File, Edit, Motion!, Output, MIDI, OSC, Tempo, Audio input, Sync, Help
   std::vector<QString> file;  // the items, separators and the recent keymaps left out
   QString recent;
   QString keyGuide;
@@ -209,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, EditorMenuTest,
     ::testing::Values(MenuTexts{"Japanese",
                                 platform::UiLanguage::Japanese,
-                                {"File(&F)", "編集(&E)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "テンポ(&T)", "音声入力(&A)",
+                                {"File(&F)", "編集(&E)", "Motion!(&M)", "出力(&D)", "MIDI(&I)", "OSC(&O)", "テンポ(&T)", "音声入力(&A)",
                                  "同期(&S)", "Help(&H)"},
                                 {"キーマップの新規作成(&N)", "キーマップを開く...(&O)", "キーマップの保存...(&S)",
                                  "AVIファイルを開く...(&A)", "テイクをビデオに書き出す...(&R)", "終了(&X)"},
@@ -218,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "バージョン情報(&A) ..."},
                       MenuTexts{"English",
                                 platform::UiLanguage::English,
-                                {"&File", "&Edit", "&Motion!", "&Display", "M&IDI", "&Tempo", "&Audio input", "&Sync",
+                                {"&File", "&Edit", "&Motion!", "&Display", "M&IDI", "&OSC", "&Tempo", "&Audio input", "&Sync",
                                  "&Help"},
                                 {"&New Keymap", "&Open Keymap...", "&Save Keymap...", "Open &AVI Files...",
                                  "&Render Take to Video...", "E&xit"},
@@ -403,6 +406,52 @@ TEST_F(EditorWindowTest, TheSyncMenuChecksTheOptionsAndTheDivision) {
   for (int i = 0; i < SYNC_DIVISION_COUNT; ++i)
     EXPECT_EQ(postedBy(divisions->actions()[i]), CMD_SYNC_DIVISION_FIRST + i);
 }
+
+struct OscMenuCase {
+  const char* name;
+  platform::OscMenu state;
+  bool localChecked;
+  QString status;  // the greyed last line
+};
+
+void PrintTo(const OscMenuCase& c, std::ostream* out) { *out << c.name; }
+
+class OscMenuTest : public EditorWindowTest, public ::testing::WithParamInterface<OscMenuCase> {};
+
+TEST_P(OscMenuTest, ShowsTheChoiceAndWhoCanPlayAndEachItemPostsItsCommand) {
+  g_oscMenu = GetParam().state;
+  QMenu* menu = barMenu(*window, "OSC(&O)");
+  ASSERT_NE(menu, nullptr);
+  const QString port = QStringLiteral("ポート: %1...(&P)").arg(GetParam().state.port);
+  EXPECT_EQ(shownEntries(*menu), (std::vector<Shown>{{"OSCを受け付ける(&L)", GetParam().state.on, true},
+                                                     {port, false, true},
+                                                     {"", false, true},
+                                                     {"このコンピュータのみ (127.0.0.1)(&C)", GetParam().localChecked, true},
+                                                     {"ローカルネットワーク (すべてのインターフェース)(&N)",
+                                                      !GetParam().localChecked, true},
+                                                     {"", false, true},
+                                                     {GetParam().status, false, false}}));
+  const QList<QAction*> entries = menu->actions();
+  EXPECT_TRUE(entries[4]->toolTip().contains("誰でも"));
+  EXPECT_EQ(postedBy(entries[0]), CMD_OSC_LISTEN);
+  EXPECT_EQ(postedBy(entries[1]), CMD_OSC_PORT);
+  EXPECT_EQ(postedBy(entries[3]), CMD_OSC_LOCAL);
+  EXPECT_EQ(postedBy(entries[4]), CMD_OSC_NETWORK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OscMenuTest,
+    ::testing::Values(
+        OscMenuCase{"off", {.port = 7770, .problem = ""}, true, "OSCは受け付けていません"},
+        OscMenuCase{"local", {.on = true, .listening = true, .port = 7770, .problem = ""}, true,
+                    "受付中 (ポート 7770): このコンピュータからだけ演奏を操作できます"},
+        OscMenuCase{"network", {.on = true, .listening = true, .port = 9000, .network = true, .problem = ""}, false,
+                    "受付中 (ポート 9000): ネットワーク上の誰でも演奏を操作できます"},
+        OscMenuCase{"portInUse", {.on = true, .port = 7770, .problem = "OSC: port 7770 is in use"}, true,
+                    "受け付けられません: OSC: port 7770 is in use"},
+        // Chosen, but no server listens (none installed).
+        OscMenuCase{"notListening", {.on = true, .port = 7770, .network = true, .problem = ""}, false, "OSCは受け付けていません"}),
+    [](const ::testing::TestParamInfo<OscMenuCase>& info) { return std::string(info.param.name); });
 
 // The entries the MIDI menu shows as it opens (hidden ones left out), with
 // each one's tooltip.

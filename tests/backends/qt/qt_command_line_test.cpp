@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QStringList>
@@ -24,7 +25,7 @@ TEST(CommandLine, HelpListsEveryOptionOnTheStandardOutput) {
     EXPECT_EQ(line.errorOutput, "");
     for (const char* listed : {"Usage: ", "[FILE.kmp | CLIP...]", "--help", "--version", "--output <N>",
                                "--tempo <SOURCE>", "--sync <LIST>", "--division <NOTE>", "--audio-input <DEVICE>",
-                               "--stream <URL>"})
+                               "--stream <URL>", "--osc-port <N>", "--osc-network"})
       EXPECT_NE(line.standardOutput.find(listed), std::string::npos) << listed;
     // Qt's own options are taken but not advertised.
     EXPECT_EQ(line.standardOutput.find("-platform"), std::string::npos);
@@ -63,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, CommandLineMistakes,
                                            MistakeCase{{"--output=two"}, "'two'"},
                                            MistakeCase{{"--tempo"}, "tempo"},
                                            MistakeCase{{"set.kmp", "--division"}, "division"},
-                                           MistakeCase{{"--stream"}, "stream"}));
+                                           MistakeCase{{"--stream"}, "stream"},
+                                           MistakeCase{{"--osc-port"}, "osc-port"},
+                                           MistakeCase{{"--osc-port", "65536"}, "'65536'"},
+                                           MistakeCase{{"--osc-port=-1"}, "'-1'"},
+                                           MistakeCase{{"--osc-port", "7770x"}, "'7770x'"},
+                                           MistakeCase{{"--osc-network=yes"}, "osc-network"}));
 
 TEST(CommandLine, FilesAndTheOutputDisplayAreHandedOn) {
   platform::CommandLine line = read({"set.kmp"});
@@ -99,6 +105,19 @@ TEST(CommandLine, TheBeatOptionsAreHandedOnAsWritten) {
   line = read({"set.kmp"});
   EXPECT_FALSE(line.options.tempo || line.options.sync || line.options.division || line.options.audioInput ||
                line.options.streamUrl);
+}
+
+TEST(CommandLine, TheOscOptionsAreHandedOn) {
+  platform::CommandLine line = read({"set.kmp"});
+  EXPECT_FALSE(line.options.oscPort.has_value());
+  EXPECT_FALSE(line.options.oscNetwork);
+
+  for (const auto& [port, given] : {std::pair{"0", 0}, std::pair{"1", 1}, std::pair{"65535", 65535}}) {
+    line = read({"--osc-port", port, "--osc-network"});
+    EXPECT_TRUE(line.run) << line.errorOutput;
+    EXPECT_EQ(line.options.oscPort, given);
+    EXPECT_TRUE(line.options.oscNetwork);
+  }
 }
 
 }  // namespace

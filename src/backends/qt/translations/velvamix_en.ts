@@ -721,6 +721,61 @@ Mend or remove the file first.</translation>
         <source>配信: %1、%2 kbit/s、落としたフレーム %3</source>
         <translation>stream: %1, %2 kbit/s, %3 dropped</translation>
     </message>
+    <message>
+        <source>OSC 無視したメッセージ: %1</source>
+        <translation>OSC messages ignored: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OscMenu</name>
+    <message>
+        <source>OSCのポート</source>
+        <translation>OSC Port</translation>
+    </message>
+    <message>
+        <source>OSCを受け付けるUDPポート (1〜65535):</source>
+        <translation>The UDP port to listen for OSC on (1–65535):</translation>
+    </message>
+    <message>
+        <source>OSC(&amp;O)</source>
+        <translation>&amp;OSC</translation>
+    </message>
+    <message>
+        <source>OSCを受け付ける(&amp;L)</source>
+        <translation>&amp;Listen for OSC</translation>
+    </message>
+    <message>
+        <source>ポート: %1...(&amp;P)</source>
+        <translation>&amp;Port: %1...</translation>
+    </message>
+    <message>
+        <source>このコンピュータのみ (127.0.0.1)(&amp;C)</source>
+        <translation>This &amp;computer only (127.0.0.1)</translation>
+    </message>
+    <message>
+        <source>ローカルネットワーク (すべてのインターフェース)(&amp;N)</source>
+        <translation>The local &amp;network (all interfaces)</translation>
+    </message>
+    <message>
+        <source>ネットワーク上の誰でも演奏を操作できます。信頼できるネットワークでだけ選んでください。</source>
+        <translation>Anyone on the network can play the show. Choose this only on a network you trust.</translation>
+    </message>
+    <message>
+        <source>OSCは受け付けていません</source>
+        <translation>Not listening for OSC</translation>
+    </message>
+    <message>
+        <source>受付中 (ポート %1): このコンピュータからだけ演奏を操作できます</source>
+        <translation>Listening on port %1: only this computer can play the show</translation>
+    </message>
+    <message>
+        <source>受付中 (ポート %1): ネットワーク上の誰でも演奏を操作できます</source>
+        <translation>Listening on port %1: anyone on the network can play the show</translation>
+    </message>
+    <message>
+        <source>受け付けられません: %1</source>
+        <translation>Not listening: %1</translation>
+    </message>
 </context>
 <context>
     <name>OutputMenu</name>

@@ -721,6 +721,61 @@
         <source>配信: %1、%2 kbit/s、落としたフレーム %3</source>
         <translation>配信: %1、%2 kbit/s、落としたフレーム %3</translation>
     </message>
+    <message>
+        <source>OSC 無視したメッセージ: %1</source>
+        <translation>OSC 無視したメッセージ: %1</translation>
+    </message>
+</context>
+<context>
+    <name>OscMenu</name>
+    <message>
+        <source>OSCのポート</source>
+        <translation>OSCのポート</translation>
+    </message>
+    <message>
+        <source>OSCを受け付けるUDPポート (1〜65535):</source>
+        <translation>OSCを受け付けるUDPポート (1〜65535):</translation>
+    </message>
+    <message>
+        <source>OSC(&amp;O)</source>
+        <translation>OSC(&amp;O)</translation>
+    </message>
+    <message>
+        <source>OSCを受け付ける(&amp;L)</source>
+        <translation>OSCを受け付ける(&amp;L)</translation>
+    </message>
+    <message>
+        <source>ポート: %1...(&amp;P)</source>
+        <translation>ポート: %1...(&amp;P)</translation>
+    </message>
+    <message>
+        <source>このコンピュータのみ (127.0.0.1)(&amp;C)</source>
+        <translation>このコンピュータのみ (127.0.0.1)(&amp;C)</translation>
+    </message>
+    <message>
+        <source>ローカルネットワーク (すべてのインターフェース)(&amp;N)</source>
+        <translation>ローカルネットワーク (すべてのインターフェース)(&amp;N)</translation>
+    </message>
+    <message>
+        <source>ネットワーク上の誰でも演奏を操作できます。信頼できるネットワークでだけ選んでください。</source>
+        <translation>ネットワーク上の誰でも演奏を操作できます。信頼できるネットワークでだけ選んでください。</translation>
+    </message>
+    <message>
+        <source>OSCは受け付けていません</source>
+        <translation>OSCは受け付けていません</translation>
+    </message>
+    <message>
+        <source>受付中 (ポート %1): このコンピュータからだけ演奏を操作できます</source>
+        <translation>受付中 (ポート %1): このコンピュータからだけ演奏を操作できます</translation>
+    </message>
+    <message>
+        <source>受付中 (ポート %1): ネットワーク上の誰でも演奏を操作できます</source>
+        <translation>受付中 (ポート %1): ネットワーク上の誰でも演奏を操作できます</translation>
+    </message>
+    <message>
+        <source>受け付けられません: %1</source>
+        <translation>受け付けられません: %1</translation>
+    </message>
 </context>
 <context>
     <name>OutputMenu</name>
