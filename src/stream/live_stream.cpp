@@ -136,6 +136,9 @@ void LiveStream::stop() {
     if (current_) current_->interrupt();
   }
   worker_.join();
+  // What never went out is counted, so sent and dropped add up to what was
+  // offered.
+  discardQueued();
 }
 
 void LiveStream::setState(StreamState state) {

@@ -197,6 +197,8 @@ TEST_F(LiveStreamTest, APermanentFailureIsSaidOnceWithTheKeyMaskedAndNeverRetrie
     ASSERT_TRUE(eventually([&] { return !stream->offerPicture(picture, 0); }));
     const uint64_t dropped = stream->stats().picturesDropped;
     EXPECT_FALSE(stream->offerPicture(picture, 0));
+    // Offers after the end are refused, not counted.
+    EXPECT_EQ(stream->stats().picturesDropped, dropped);
     stream->stop();
     const StreamStats stats = stream->stats();
     EXPECT_EQ(stats.state, StreamState::Failed);
@@ -205,8 +207,6 @@ TEST_F(LiveStreamTest, APermanentFailureIsSaidOnceWithTheKeyMaskedAndNeverRetrie
     EXPECT_TRUE(pauses().empty());
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], "velvamix: cannot stream to rtmp://127.0.0.1:1935/live/****: " + relay->permanentError);
-    // Offers after the end are refused, not counted.
-    EXPECT_EQ(stats.picturesDropped, dropped);
   }
 }
 
@@ -238,10 +238,14 @@ TEST_F(LiveStreamTest, StopInterruptsAWriteThatOutlastsTheGrace) {
   ASSERT_TRUE(becomesLive());
   ASSERT_TRUE(stream->offerPicture(picture, 0));
   ASSERT_TRUE(relay->waitUntil([&] { return relay->writesBlocked == 1; }));
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(stream->offerPicture(picture, i * 33'333));
   stream->stop();
   EXPECT_EQ(relay->writesGivenUp, 1);
   EXPECT_EQ(relay->finishes, 0);
   EXPECT_EQ(stream->stats().state, StreamState::Stopped);
+  // The one given up and the three still queued: none is lost from the count.
+  EXPECT_EQ(stream->stats().picturesSent, 0u);
+  EXPECT_EQ(stream->stats().picturesDropped, 4u);
 }
 
 TEST_F(LiveStreamTest, TheBitrateIsWhatWentOutOverTheLastThreeSeconds) {
