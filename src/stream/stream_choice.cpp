@@ -119,10 +119,15 @@ platform::StreamFormat streamFormat(const StreamChoice& choice, int performanceF
   return format;
 }
 
+bool isStreamScheme(const std::string& url) {
+  const std::string scheme = parts(url).scheme;
+  return scheme == "rtmp" || scheme == "srt" || scheme == "udp";
+}
+
 StreamUrlProblem streamUrlProblem(const std::string& url) {
   if (url.empty()) return StreamUrlProblem::Empty;
+  if (!isStreamScheme(url)) return StreamUrlProblem::Scheme;
   const UrlParts p = parts(url);
-  if (p.scheme != "rtmp" && p.scheme != "srt" && p.scheme != "udp") return StreamUrlProblem::Scheme;
   if (p.host.empty()) return StreamUrlProblem::Host;
   // RTMP has a port of its own (1935); SRT and UDP have none.
   if (p.hasPort ? !isPort(p.port) : p.scheme != "rtmp") return StreamUrlProblem::Port;

@@ -33,6 +33,10 @@ StreamChoice runStreamChoice(const StreamChoice& remembered, const std::optional
 // What the connection is asked for; the caller adds the sound.
 platform::StreamFormat streamFormat(const StreamChoice& choice, int performanceFramesPerSecond);
 
+// Whether url names a scheme streams go to (rtmp, srt, udp, in any case),
+// whatever else may be wrong with it: an address, not a file name.
+bool isStreamScheme(const std::string& url);
+
 // Why a URL cannot work, before anything connects.
 enum class StreamUrlProblem { None, Empty, Scheme, Host, Port, StreamKey };
 StreamUrlProblem streamUrlProblem(const std::string& url);

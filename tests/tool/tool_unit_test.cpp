@@ -16,6 +16,7 @@
 #include "perform/dik_names.h"
 #include "render/event_script.h"
 #include "platform/pixel_widening.h"
+#include "stream/stream_choice.h"
 #include "tool_stream.h"
 #include "../render/reference_mixer.h"
 
@@ -184,10 +185,10 @@ TEST(ToolStreamFormat, TheRememberedChoiceWithSizeAndRateOverIt) {
 TEST(ToolStreamFormat, OnlyRtmpSrtAndUdpAddressesAreStreams) {
   for (const char* url : {"rtmp://127.0.0.1/live/k", "RTMP://127.0.0.1/live/k", "srt://127.0.0.1:9000",
                           "udp://127.0.0.1:9000"})
-    EXPECT_TRUE(isStreamAddress(url)) << url;
+    EXPECT_TRUE(isStreamScheme(url)) << url;
   for (const char* path : {"out.mkv", "-", "/tmp/rtmp://x", "http://127.0.0.1/x", "rtmp:/127.0.0.1/live/k",
                            "file:///tmp/o.mkv", "udp"})
-    EXPECT_FALSE(isStreamAddress(path)) << path;
+    EXPECT_FALSE(isStreamScheme(path)) << path;
 }
 
 TEST(PixelWidening, RepeatsTheTopBitsOfEachField) {

@@ -123,7 +123,7 @@ RenderRequest readRequest(const CommandLine& line) {
     throw UsageError("render", "empty output file name");
   for (const CommandLine::Option& option : line.options)
     if (option.name == "no-sound") request.withSound = false;
-  request.stream = haveVideo && isStreamAddress(request.video);
+  request.stream = haveVideo && isStreamScheme(request.video);
   std::string size = singleOption("render", line, "size", &present);
   if (present && !request.stream) throw UsageError("render", "--size is for a stream (--video rtmp://, srt:// or udp://)");
   if (present) request.streamWidth = streamWidth(size);

@@ -4,7 +4,6 @@
 #include "platform/clip_preparer.h"
 #include "platform/video_encoder.h"
 #include "platform/video_stream.h"
-#include "backends/ffmpeg/ffmpeg_stream_connection.h"
 
 ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
     : services_(platform::servicesWith(
@@ -12,8 +11,7 @@ ToolEnvironment::ToolEnvironment(platform::ClipBackend* clips)
            .clipPreparer = &toolClipPreparer(),
            .videoEncoders = &toolVideoEncoderBackend(),
            .onsets = &toolOnsetDetectorBackend(),
-           .audioFiles = &toolAudioFileDecoder(),
-           .streamConnector = platform::ffmpeg::ffmpegStreamConnector()})),
+           .audioFiles = &toolAudioFileDecoder()})),
       keymap_(std::make_unique<Keymap>()) {
   keymap_->installPresets();
 }

@@ -1,7 +1,5 @@
 #include "tool_stream.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -60,13 +58,6 @@ class ToolStream::Connector : public platform::StreamConnector {
   mutable std::mutex mutex_;
   std::string lastError_;
 };
-
-bool isStreamAddress(const std::string& video) {
-  std::string scheme = video.substr(0, video.find("://"));
-  if (scheme.size() == video.size()) return false;
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme == "rtmp" || scheme == "srt" || scheme == "udp";
-}
 
 platform::StreamFormat toolStreamFormat(const std::string& url, int width, int fps) {
   StreamChoice choice;

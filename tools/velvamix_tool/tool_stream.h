@@ -11,9 +11,6 @@ class TakeStreamSound;
 
 // A render sent live to a relay: --video rtmp://, srt:// or udp://.
 
-// Whether a --video argument is an address to stream to, not a file name.
-bool isStreamAddress(const std::string& video);
-
 // What the stream is encoded as: the choice the editor remembers, with the
 // render's --size (width 320, 640 or 1280; 0 for the remembered) and --fps
 // (0 for the remembered: 30, or the render's default rate when the choice is
